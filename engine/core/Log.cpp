@@ -1,0 +1,123 @@
+#include "engine/core/Log.h"
+
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::FILE* file = nullptr;
+    bool echo = true;
+    std::map<int, Log::Sink> sinks;
+    int nextSink = 1;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+std::atomic<std::uint64_t> currentFrame{0};
+
+}  // namespace
+
+const char* Log::LevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::INFO: return "info";
+        case LogLevel::WARNING: return "warning";
+        case LogLevel::ERROR: return "error";
+    }
+    return "?";
+}
+
+void Log::Info(std::string_view message) { Write(LogLevel::INFO, message); }
+void Log::Warning(std::string_view message) { Write(LogLevel::WARNING, message); }
+void Log::Error(std::string_view message) { Write(LogLevel::ERROR, message); }
+
+void Log::Write(LogLevel level, std::string_view message) {
+    std::string line = "[" + std::to_string(currentFrame.load()) + "] " + LevelName(level) + ": ";
+    line.append(message);
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.echo) std::fprintf(stderr, "%s\n", line.c_str());
+    if (state.file) {
+        std::fprintf(state.file, "%s\n", line.c_str());
+        std::fflush(state.file);
+    }
+    for (auto& [id, sink] : state.sinks) sink(level, line);
+}
+
+bool Log::OpenFile(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "a");
+    if (!file) {
+        Warning("cannot open log file '" + path + "'; logging to standard error only");
+        return false;
+    }
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.file) std::fclose(state.file);
+    state.file = file;
+    return true;
+}
+
+void Log::CloseFile() {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.file) std::fclose(state.file);
+    state.file = nullptr;
+}
+
+void Log::SetFrame(std::uint64_t frame) { currentFrame = frame; }
+
+void Log::SetEchoToStderr(bool echo) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.echo = echo;
+}
+
+int Log::AddSink(Sink sink) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    int id = state.nextSink++;
+    state.sinks[id] = std::move(sink);
+    return id;
+}
+
+void Log::RemoveSink(int id) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.sinks.erase(id);
+}
+
+LogCapture::LogCapture() {
+    sinkId = Log::AddSink([this](LogLevel level, const std::string& line) {
+        std::lock_guard lock(mutex);
+        entries.push_back({level, line});
+    });
+}
+
+LogCapture::~LogCapture() { Log::RemoveSink(sinkId); }
+
+int LogCapture::Count(LogLevel level) const { return Count(level, ""); }
+
+int LogCapture::Count(LogLevel level, std::string_view containing) const {
+    std::lock_guard lock(mutex);
+    int n = 0;
+    for (const Entry& e : entries)
+        if (e.level == level && e.line.find(containing) != std::string::npos) ++n;
+    return n;
+}
+
+std::string LogCapture::All() const {
+    std::lock_guard lock(mutex);
+    std::string all;
+    for (const Entry& e : entries) all += e.line + "\n";
+    return all;
+}
+
+}  // namespace engine
