@@ -1,0 +1,96 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+Engine* current = nullptr;
+// Accumulated float steps land a hair short of whole values; a wait of 1 s at 60 fps is due at
+// frame 60, not 61.
+constexpr double TIME_EPSILON = 1e-7;
+}  // namespace
+
+Engine::Engine(std::unique_ptr<Clock> engineClock)
+    : clock(engineClock ? std::move(engineClock) : std::make_unique<VirtualClock>()), previous(current) {
+    current = this;
+    scene = std::make_unique<Scene>(*this);
+}
+
+Engine::~Engine() {
+    scene.reset();
+    routines.StopAll();
+    if (current == this) current = previous;
+}
+
+Engine* Engine::Current() { return current; }
+
+void Engine::AdvanceClock() {
+    double now = clock->NextFrameTime();
+    double realDelta = std::max(0.0, now - lastClock);
+    lastClock = now;
+    time.unscaledDeltaTime = static_cast<float>(realDelta);
+    time.unscaledTime += realDelta;
+    double clamped = std::min(realDelta, static_cast<double>(time.maximumDeltaTime));
+    time.deltaTime = static_cast<float>(clamped * time.timeScale);
+    time.time += clamped * time.timeScale;
+    ++time.frameCount;
+    Log::SetFrame(time.frameCount);
+    routines.frame = time.frameCount;
+    routines.gameTime = time.time + TIME_EPSILON;
+    routines.realTime = time.unscaledTime + TIME_EPSILON;
+}
+
+void Engine::RunFixedSteps() {
+    time.fixedAccumulator += time.deltaTime;
+    const double step = time.fixedDeltaTime;
+    while (time.fixedAccumulator + TIME_EPSILON >= step && step > 0.0) {
+        time.fixedAccumulator -= step;
+        time.fixedTime += step;
+        ++time.fixedStepCount;
+        time.inFixedStep = true;
+        physics.FixedStep(*scene);
+        routines.fixedStep = time.fixedStepCount;
+        routines.RunFixedStep();
+        time.inFixedStep = false;
+    }
+    if (time.fixedAccumulator < 0.0) time.fixedAccumulator = 0.0;
+}
+
+void Engine::Frame() {
+    current = this;
+    AdvanceClock();
+    RunHooks(Phase::FRAME_BEGIN);
+    input.BeginFrame();
+    RunHooks(Phase::UI_EVENTS);
+    RunFixedSteps();
+    scene->RunStarts();
+    scene->RunUpdates();
+    routines.RunFramePhase();
+    tweens.Update(time.deltaTime, time.unscaledDeltaTime);
+    scene->RunLateUpdates();
+    RunHooks(Phase::RENDER);
+    scene->RunDestroys();
+    RunHooks(Phase::FRAME_END);
+}
+
+void Engine::RunFrames(int count) {
+    for (int i = 0; i < count && !quitRequested; ++i) Frame();
+}
+
+int Engine::AddHook(Phase phase, std::function<void()> hook) {
+    hooks.push_back({nextHook, phase, std::move(hook)});
+    return nextHook++;
+}
+
+void Engine::RemoveHook(int id) {
+    std::erase_if(hooks, [id](const Hook& h) { return h.id == id; });
+}
+
+void Engine::RunHooks(Phase phase) {
+    for (std::size_t i = 0; i < hooks.size(); ++i)
+        if (hooks[i].phase == phase) hooks[i].run();
+}
+
+}  // namespace engine

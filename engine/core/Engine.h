@@ -1,0 +1,74 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Clock.h"
+#include "engine/time/Time.h"
+#include "engine/tween/TweenManager.h"
+
+namespace engine {
+
+// The frame loop and the systems it drives. One engine is current at a time; game code reaches
+// it through Engine::Current() and the static facades (Time, Random, ...).
+//
+// One frame: clock → FRAME_BEGIN hooks (backend events, finished loads) → input snapshot →
+// UI_EVENTS hooks → fixed steps (triggers, then fixed-step routines) → start hooks → updates →
+// routines → tweens → post-frame updates → RENDER hooks → deferred destroys → FRAME_END hooks.
+class Engine {
+public:
+    enum class Phase { FRAME_BEGIN, UI_EVENTS, RENDER, FRAME_END };
+
+    explicit Engine(std::unique_ptr<Clock> clock = nullptr);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* Current();
+
+    Scene& GetScene() { return *scene; }
+    RoutineScheduler& Routines() { return routines; }
+    TweenManager& Tweens() { return tweens; }
+    Physics& GetPhysics() { return physics; }
+    Input& GetInput() { return input; }
+    TimeState& GetTime() { return time; }
+    Clock& GetClock() { return *clock; }
+
+    void Frame();
+    void RunFrames(int count);
+
+    int AddHook(Phase phase, std::function<void()> hook);
+    void RemoveHook(int id);
+
+    void RequestQuit() { quitRequested = true; }
+    bool QuitRequested() const { return quitRequested; }
+
+private:
+    struct Hook {
+        int id;
+        Phase phase;
+        std::function<void()> run;
+    };
+    void AdvanceClock();
+    void RunFixedSteps();
+    void RunHooks(Phase phase);
+
+    std::unique_ptr<Clock> clock;
+    TimeState time;
+    Input input;
+    Physics physics;
+    TweenManager tweens;
+    RoutineScheduler routines;
+    std::unique_ptr<Scene> scene;
+    std::vector<Hook> hooks;
+    int nextHook = 1;
+    double lastClock = 0.0;
+    bool quitRequested = false;
+    Engine* previous = nullptr;
+};
+
+}  // namespace engine

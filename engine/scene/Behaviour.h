@@ -1,0 +1,79 @@
+#pragma once
+#include <any>
+#include <functional>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/routine/Routine.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+// A component with lifecycle hooks, called by the engine in the order written in
+// docs/ARCHITECTURE.md: Awake once at first activation, OnEnable/OnDisable on every activation
+// change, Start before the first Update, Update and LateUpdate every frame, OnTriggerEnter when a
+// trigger volume meets another, OnDestroy when the object really goes away.
+class Behaviour : public Component {
+public:
+    ~Behaviour() override;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnTriggerEnter(Object& /*other*/) {}
+    virtual void OnDestroy() {}
+
+    bool Enabled() const { return enabled; }
+    void SetEnabled(bool value);
+    // Enabled, on an object active in the hierarchy, not being destroyed.
+    bool IsActiveAndEnabled() const { return activeAndEnabled; }
+
+    // Routines belong to this behaviour's object: they stop when it is destroyed or deactivated.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle& handle);
+    void StopAllRoutines();
+
+    // Named messages: registered once (usually in Awake or the constructor), called by SendMessage.
+    void RegisterMessage(const std::string& name, std::function<void()> receiver);
+    template <class Arg>
+    void RegisterMessage(const std::string& name, std::function<void(Arg)> receiver);
+    // Returns whether a receiver of that name exists; calls it with `arg` (or none).
+    bool ReceiveMessage(const std::string& name, const std::any* arg);
+
+protected:
+    Behaviour() = default;
+    // A copy keeps the settings (enabled) but none of the live state: message receivers are
+    // registered again by the copy's own Awake.
+    Behaviour(const Behaviour& other) : Component(other), enabled(other.enabled) {}
+
+private:
+    friend class Scene;
+    friend class Object;
+    struct Receiver {
+        std::string name;
+        const std::type_info* argType = nullptr;  // none: takes no argument
+        std::function<void(const std::any*)> call;
+    };
+    std::vector<Receiver> receivers;
+    bool enabled = true;
+    bool activeAndEnabled = false;
+    bool awoken = false;
+    bool started = false;
+    bool startQueued = false;
+    // activeAndEnabled, started and not being destroyed: the one flag the update passes read.
+    bool updatable = false;
+};
+
+template <class Arg>
+void Behaviour::RegisterMessage(const std::string& name, std::function<void(Arg)> receiver) {
+    using Plain = std::decay_t<Arg>;
+    receivers.push_back({name, &typeid(Plain), [fn = std::move(receiver)](const std::any* arg) {
+                             fn(*std::any_cast<Plain>(arg));
+                         }});
+}
+
+}  // namespace engine
