@@ -1,1 +1,73 @@
-int main() { return 0; }
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "AppOptions.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/input/InputScript.h"
+#include "engine/scene/SceneDump.h"
+
+namespace {
+
+bool HasDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && *driver) return true;  // offscreen, kmsdrm, ... chosen on purpose
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+std::unique_ptr<engine::Clock> MakeClock(const AppOptions& o) {
+    if (o.fixedDt) return std::make_unique<engine::VirtualClock>(*o.fixedDt);
+    if (o.headless) return std::make_unique<engine::VirtualClock>(1.0 / 60.0);
+    return std::make_unique<engine::RealClock>();
+}
+
+bool ShouldStop(const engine::Engine& engine, const AppOptions& o, long long frame) {
+    if (engine.QuitRequested()) return true;
+    if (o.frames && frame >= *o.frames) return true;
+    if (o.seconds && const_cast<engine::Engine&>(engine).GetTime().unscaledTime + 1e-9 >= *o.seconds) return true;
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AppOptions options;
+    if (auto exitCode = ParseAppOptions(argc, argv, options)) return *exitCode;
+    if (!options.logFile.empty()) engine::Log::OpenFile(options.logFile);
+    if (!options.headless && !HasDisplay()) {
+        std::fprintf(stderr, "salvo: no display found (DISPLAY is not set); run with --headless, or under Xvfb\n");
+        return 2;
+    }
+    if (options.seed) engine::Random::Seed(*options.seed);
+
+    std::unique_ptr<engine::Backend> backend = std::make_unique<engine::HeadlessBackend>();
+    engine::BackendOptions backendOptions{options.windowWidth, options.windowHeight, options.fullScreen};
+    if (!backend->Init(backendOptions)) return 1;
+
+    engine::Engine engine(MakeClock(options));
+    engine::InputScript script;
+    if (!options.inputFile.empty()) script.LoadFile(options.inputFile);
+    engine.AddHook(engine::Engine::Phase::FRAME_BEGIN, [&] {
+        backend->PumpEvents(engine);
+        script.FeedDue(engine.GetTime().unscaledTime, engine.GetInput());
+    });
+    engine.AddHook(engine::Engine::Phase::RENDER, [&] { backend->Present(engine); });
+
+    long long frame = 0;
+    while (!ShouldStop(engine, options, frame)) {
+        engine.Frame();
+        ++frame;
+    }
+    int status = 0;
+    if (!options.screenshotFile.empty() && !backend->SaveScreenshot(options.screenshotFile)) status = 1;
+    if (!options.dumpSceneFile.empty() && !engine::SceneDump::WriteFile(engine.GetScene(), options.dumpSceneFile))
+        status = 1;
+    engine::Log::Info("salvo stopped after " + std::to_string(frame) + " frames");
+    engine::Log::CloseFile();
+    return status;
+}

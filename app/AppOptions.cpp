@@ -1,0 +1,58 @@
+#include "AppOptions.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+namespace {
+
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    int w = 0;
+    int h = 0;
+    char x = 0;
+    char extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+}  // namespace
+
+std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
+    CLI::App app{"Salvo: naval artillery for touch screens"};
+    std::string window;
+    long long frames = 0;
+    double seconds = 0;
+    double fixedDt = 0;
+    std::uint64_t seed = 0;
+    app.add_flag("--headless", o.headless, "Run without a window, sound or real clock");
+    auto* framesOpt = app.add_option("--frames", frames, "Stop after N frames")->check(CLI::PositiveNumber);
+    auto* secondsOpt = app.add_option("--seconds", seconds, "Stop after S seconds of the game clock")->check(CLI::PositiveNumber);
+    auto* fixedOpt = app.add_option("--fixed-dt", fixedDt, "Advance the clock by exactly S seconds per frame")
+                         ->check(CLI::Range(1e-4, 1.0));
+    auto* seedOpt = app.add_option("--seed", seed, "Seed of the random generator");
+    app.add_option("--input", o.inputFile, "Scripted pointer and key events")->check(CLI::ExistingFile);
+    app.add_option("--log", o.logFile, "Also write the log to FILE");
+    app.add_option("--dump-scene", o.dumpSceneFile, "Write the scene hierarchy as JSON at exit");
+    app.add_option("--screenshot", o.screenshotFile, "Write the last frame as PNG");
+    app.add_option("--scene", o.scene, "Scene template to run (default Scenes/Main)");
+    app.add_option("--data-dir", o.dataDir, "Folder of the preference store");
+    app.add_option("--assets", o.assetsDir, "Resource store folder")->check(CLI::ExistingDirectory);
+    app.add_option("--window", window, "Window size WxH (default 540x1170)");
+    app.add_flag("--fullscreen", o.fullScreen, "Full-screen window");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    if (!window.empty() && !ParseWindowSize(window, o.windowWidth, o.windowHeight)) {
+        std::fprintf(stderr, "--window: expected WxH, e.g. 540x1170, got '%s'\n", window.c_str());
+        return 2;
+    }
+    if (*framesOpt) o.frames = frames;
+    if (*secondsOpt) o.seconds = seconds;
+    if (*fixedOpt) o.fixedDt = fixedDt;
+    if (*seedOpt) o.seed = seed;
+    return std::nullopt;
+}

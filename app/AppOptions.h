@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// What the command line asks of one run of the game.
+struct AppOptions {
+    bool headless = false;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    std::optional<double> fixedDt;
+    std::optional<std::uint64_t> seed;
+    std::string inputFile;
+    std::string logFile;
+    std::string dumpSceneFile;
+    std::string screenshotFile;
+    std::string scene = "Scenes/Main";
+    std::string dataDir;
+    std::string assetsDir;
+    int windowWidth = 540;
+    int windowHeight = 1170;
+    bool fullScreen = false;
+};
+
+// Parses argv; returns an exit code to stop with (0 after --help, 2 on bad flags), or nothing to run.
+std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& options);

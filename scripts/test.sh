@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the normal build, the asset check, the sanitizer build
+# (AddressSanitizer + UndefinedBehaviorSanitizer) and a short fuzzing run of the template loader.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+
+jobs=$(nproc)
+# Render and audio tests need no display or sound card: SDL draws offscreen and mixes to nothing.
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+echo "== build (release with debug info)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$jobs"
+echo "== tests"
+ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+
+if [ -x build/salvo-check-assets ]; then
+  echo "== asset check"
+  build/salvo-check-assets assets
+fi
+
+echo "== sanitizer build and tests"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSALVO_SANITIZE=ON -DSALVO_BENCH=OFF
+cmake --build build-asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
+
+if [ -f fuzz/CMakeLists.txt ]; then
+  echo "== fuzzing the template loader for 60 s"
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSALVO_FUZZ=ON -DSALVO_BENCH=OFF
+  cmake --build build-fuzz -j "$jobs" --target fuzz_templates
+  mkdir -p build-fuzz/corpus
+  build-fuzz/fuzz/fuzz_templates -max_total_time=60 -timeout=10 -rss_limit_mb=2048 build-fuzz/corpus fuzz/corpus
+fi
+echo "== all tests passed"
