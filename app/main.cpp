@@ -7,6 +7,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/data/PreferenceStore.h"
+#include "engine/data/ResourceStore.h"
+#include "engine/data/Services.h"
 #include "engine/input/InputScript.h"
 #include "engine/scene/SceneDump.h"
 
@@ -26,11 +29,38 @@ std::unique_ptr<engine::Clock> MakeClock(const AppOptions& o) {
     return std::make_unique<engine::RealClock>();
 }
 
-bool ShouldStop(const engine::Engine& engine, const AppOptions& o, long long frame) {
+bool ShouldStop(engine::Engine& engine, const AppOptions& o, long long frame) {
     if (engine.QuitRequested()) return true;
     if (o.frames && frame >= *o.frames) return true;
-    if (o.seconds && const_cast<engine::Engine&>(engine).GetTime().unscaledTime + 1e-9 >= *o.seconds) return true;
+    if (o.seconds && engine.GetTime().unscaledTime + 1e-9 >= *o.seconds) return true;
     return false;
+}
+
+
+// Runs the loop until a stop condition; the engine (and every behaviour) is gone when this returns,
+// before the stores close.
+int RunGame(const AppOptions& options, engine::Backend& backend, engine::ResourceStore& resources) {
+    engine::Engine engine(MakeClock(options));
+    engine::InputScript script;
+    if (!options.inputFile.empty()) script.LoadFile(options.inputFile);
+    engine.AddHook(engine::Engine::Phase::FRAME_BEGIN, [&] {
+        backend.PumpEvents(engine);
+        resources.Pump();
+        script.FeedDue(engine.GetTime().unscaledTime, engine.GetInput());
+    });
+    engine.AddHook(engine::Engine::Phase::RENDER, [&] { backend.Present(engine); });
+
+    long long frame = 0;
+    while (!ShouldStop(engine, options, frame)) {
+        engine.Frame();
+        ++frame;
+    }
+    int status = 0;
+    if (!options.screenshotFile.empty() && !backend.SaveScreenshot(options.screenshotFile)) status = 1;
+    if (!options.dumpSceneFile.empty() && !engine::SceneDump::WriteFile(engine.GetScene(), options.dumpSceneFile))
+        status = 1;
+    engine::Log::Info("salvo stopped after " + std::to_string(frame) + " frames");
+    return status;
 }
 
 }  // namespace
@@ -49,25 +79,15 @@ int main(int argc, char** argv) {
     engine::BackendOptions backendOptions{options.windowWidth, options.windowHeight, options.fullScreen};
     if (!backend->Init(backendOptions)) return 1;
 
-    engine::Engine engine(MakeClock(options));
-    engine::InputScript script;
-    if (!options.inputFile.empty()) script.LoadFile(options.inputFile);
-    engine.AddHook(engine::Engine::Phase::FRAME_BEGIN, [&] {
-        backend->PumpEvents(engine);
-        script.FeedDue(engine.GetTime().unscaledTime, engine.GetInput());
-    });
-    engine.AddHook(engine::Engine::Phase::RENDER, [&] { backend->Present(engine); });
+    auto resources = options.assetsDir.empty() ? std::make_shared<engine::ResourceStore>()
+                                               : std::make_shared<engine::ResourceStore>(options.assetsDir);
+    engine::Services::SetResources(resources);
+    auto preferences = std::make_shared<engine::PreferenceStore>();
+    preferences->Open(engine::PreferenceStore::ResolveDataDir(options.dataDir));
+    engine::Services::SetPreferences(preferences);
 
-    long long frame = 0;
-    while (!ShouldStop(engine, options, frame)) {
-        engine.Frame();
-        ++frame;
-    }
-    int status = 0;
-    if (!options.screenshotFile.empty() && !backend->SaveScreenshot(options.screenshotFile)) status = 1;
-    if (!options.dumpSceneFile.empty() && !engine::SceneDump::WriteFile(engine.GetScene(), options.dumpSceneFile))
-        status = 1;
-    engine::Log::Info("salvo stopped after " + std::to_string(frame) + " frames");
+    int status = RunGame(options, *backend, *resources);
+    engine::Services::Reset();
     engine::Log::CloseFile();
     return status;
 }

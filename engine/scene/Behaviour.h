@@ -21,8 +21,10 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base versions mark the behaviour as having no such hook, so the frame passes skip it
+    // from then on: an override must not call them.
+    virtual void Update() { hasUpdate = false; }
+    virtual void LateUpdate() { hasLateUpdate = false; }
     virtual void OnDisable() {}
     virtual void OnTriggerEnter(Object& /*other*/) {}
     virtual void OnDestroy() {}
@@ -66,6 +68,8 @@ private:
     bool startQueued = false;
     // activeAndEnabled, started and not being destroyed: the one flag the update passes read.
     bool updatable = false;
+    bool hasUpdate = true;
+    bool hasLateUpdate = true;
 };
 
 template <class Arg>

@@ -241,7 +241,7 @@ void Scene::RunUpdates() {
     const std::size_t count = behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours[i];
-        if (b && b->updatable) b->Update();
+        if (b && b->updatable && b->hasUpdate) b->Update();
     }
 }
 
@@ -249,7 +249,7 @@ void Scene::RunLateUpdates() {
     const std::size_t count = behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours[i];
-        if (b && b->updatable) b->LateUpdate();
+        if (b && b->updatable && b->hasLateUpdate) b->LateUpdate();
     }
 }
 

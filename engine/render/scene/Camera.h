@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/render/CameraView.h"
+#include "engine/scene/Behaviour.h"
+
+namespace engine {
+
+// A camera on a scene object: looks down the object's forward axis. The main camera is the first
+// active camera tagged "MainCamera", else the first active camera.
+class Camera : public Behaviour {
+    SALVO_COMPONENT(Camera)
+public:
+    Camera() = default;
+
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+
+    static Camera* Main();
+
+    // Width over height of the render target (the screen's render resolution).
+    float Aspect() const;
+    CameraView View() const;
+    // Pixels, origin bottom-left; `behind` set for points behind the camera.
+    ScreenPoint WorldToScreenPoint(const glm::vec3& world) const;
+    Ray ScreenPointToRay(const glm::vec2& screen) const;
+};
+
+}  // namespace engine
