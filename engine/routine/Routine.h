@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "engine/core/AsyncOperation.h"
 #include "engine/routine/Coroutine.h"
@@ -98,6 +99,8 @@ private:
 };
 
 // Waits. Each records itself in the routine's task; none allocates.
+// Waits that hold something with a destructor have constructors on purpose: g++ 12 destroys an
+// aggregate-initialised temporary in a co_await expression twice.
 struct WaitFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;
@@ -130,6 +133,7 @@ struct WaitFixedStep {
 // Resumes in the first routine phase where the predicate holds (at once if it holds already).
 template <class Predicate>
 struct WaitUntil {
+    explicit WaitUntil(Predicate p) : predicate(std::move(p)) {}
     Predicate predicate;
     bool await_ready() { return predicate(); }
     void await_suspend(Routine::Handle h) noexcept;
@@ -141,6 +145,7 @@ WaitUntil(Predicate) -> WaitUntil<Predicate>;
 
 // Another, separately started routine to its end.
 struct WaitRoutine {
+    explicit WaitRoutine(RoutineHandle r) : routine(std::move(r)) {}
     RoutineHandle routine;
     bool await_ready() const noexcept { return !routine.IsRunning(); }
     void await_suspend(Routine::Handle h) const noexcept;
@@ -149,6 +154,7 @@ struct WaitRoutine {
 
 // A completion flag (asynchronous loads).
 struct WaitFor {
+    explicit WaitFor(std::shared_ptr<const AsyncOperation> op) : operation(std::move(op)) {}
     std::shared_ptr<const AsyncOperation> operation;
     bool await_ready() const noexcept { return !operation || operation->IsDone(); }
     void await_suspend(Routine::Handle h) const noexcept;

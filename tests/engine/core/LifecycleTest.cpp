@@ -32,9 +32,9 @@ public:
 
 class LifecycleTest : public ::testing::Test {
 protected:
+    std::vector<std::string> journal;  // outlives the engine: teardown hooks still write to it
     Engine engine;
     Scene& scene = engine.GetScene();
-    std::vector<std::string> journal;
 
     Probe* MakeProbe(Object* o, const std::string& label) { return o->AddComponent<Probe>(&journal, label); }
     std::vector<std::string> Take() {
