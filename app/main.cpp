@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "AppOptions.h"
+#include "engine/audio/AudioClipKind.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -49,6 +51,8 @@ int RunGame(const AppOptions& options, engine::Backend& backend, engine::Resourc
         script.FeedDue(engine.GetTime().unscaledTime, engine.GetInput());
     });
     engine.AddHook(engine::Engine::Phase::RENDER, [&] { backend.Present(engine); });
+    engine.AddHook(engine::Engine::Phase::FRAME_END,
+                   [&] { engine::AudioDevice::Default().Update(engine.GetTime().unscaledDeltaTime); });
 
     long long frame = 0;
     while (!ShouldStop(engine, options, frame)) {
@@ -82,12 +86,16 @@ int main(int argc, char** argv) {
     auto resources = options.assetsDir.empty() ? std::make_shared<engine::ResourceStore>()
                                                : std::make_shared<engine::ResourceStore>(options.assetsDir);
     engine::Services::SetResources(resources);
+    // Headless runs keep sounds on the virtual clock: silent output, exact clip lengths.
+    engine::AudioDevice::Default().Open({.silent = options.headless});
+    engine::RegisterAudioClipKind(*resources, engine::AudioDevice::Default());
     auto preferences = std::make_shared<engine::PreferenceStore>();
     preferences->Open(engine::PreferenceStore::ResolveDataDir(options.dataDir));
     engine::Services::SetPreferences(preferences);
 
     int status = RunGame(options, *backend, *resources);
     engine::Services::Reset();
+    engine::AudioDevice::Default().Close();
     engine::Log::CloseFile();
     return status;
 }
