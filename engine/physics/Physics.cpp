@@ -1,7 +1,166 @@
 #include "engine/physics/Physics.h"
 
-namespace engine {
+#include <algorithm>
+#include <cmath>
 
-void Physics::FixedStep(Scene&) {}
+#include "engine/core/Log.h"
+#include "engine/physics/Intersection.h"
+#include "engine/physics/TriggerVolume.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+namespace {
+
+bool InHierarchyOf(const Object* object, const Object* root) {
+    for (const Object* o = object; o; o = o->Parent())
+        if (o == root) return true;
+    return false;
+}
+
+}  // namespace
+
+Physics::~Physics() {
+    for (TriggerVolume* volume : volumes) volume->physics = nullptr;
+}
+
+void Physics::Register(TriggerVolume& volume) {
+    if (volume.physics) return;
+    volume.physics = this;
+    volume.id = nextId++;
+    volume.slot = volumes.size();
+    volumes.push_back(&volume);
+}
+
+void Physics::Unregister(TriggerVolume& volume) {
+    if (volume.physics != this) return;
+    const std::uint64_t id = volume.id;
+    std::erase_if(overlaps, [id](const PairKey& k) { return k.low == id || k.high == id; });
+    volumes[volume.slot] = volumes.back();
+    volumes[volume.slot]->slot = volume.slot;
+    volumes.pop_back();
+    volume.physics = nullptr;
+    volume.id = 0;
+}
+
+Physics::PairKey Physics::KeyOf(const TriggerVolume& a, const TriggerVolume& b) {
+    return {std::min(a.id, b.id), std::max(a.id, b.id)};
+}
+
+bool Physics::IsOverlapping(const TriggerVolume& a, const TriggerVolume& b) const {
+    if (a.physics != this || b.physics != this) return false;
+    return std::binary_search(overlaps.begin(), overlaps.end(), KeyOf(a, b));
+}
+
+void Physics::FixedStep(Scene& scene) {
+    GatherProxies(scene);
+    FindOverlaps();
+    // The set is updated before any hook runs: hooks that query it see this step's overlaps.
+    std::vector<Entered> entered = TakeEntered();
+    for (const Entered& pair : entered) {
+        CallEnter(pair.first, pair.second, pair);
+        CallEnter(pair.second, pair.first, pair);
+    }
+}
+
+void Physics::GatherProxies(const Scene& scene) {
+    proxies.clear();
+    bounds.clear();
+    for (TriggerVolume* volume : volumes) {
+        if (!volume->IsActive() || &volume->GetObject().GetScene() != &scene) continue;
+        WorldShape shape = volume->GetWorldShape();
+        Aabb box = BoundsOf(shape);
+        if (!box.IsFinite()) continue;
+        proxies.push_back({volume, volume->ObjectPtr(), shape});
+        bounds.push_back(box);
+    }
+}
+
+void Physics::FindOverlaps() {
+    current.clear();
+    for (auto [i, j] : broadPhase.FindPairs(bounds)) {
+        const Proxy& a = proxies[i];
+        const Proxy& b = proxies[j];
+        if (a.object == b.object || !Intersection::Overlaps(a.shape, b.shape)) continue;
+        bool aFirst = a.volume->id < b.volume->id;
+        current.push_back({KeyOf(*a.volume, *b.volume), aFirst ? i : j, aFirst ? j : i});
+    }
+    std::sort(current.begin(), current.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+}
+
+std::vector<Physics::Entered> Physics::TakeEntered() {
+    std::vector<Entered> entered;
+    auto before = overlaps.begin();
+    for (const Contact& contact : current) {
+        while (before != overlaps.end() && *before < contact.key) ++before;
+        if (before != overlaps.end() && *before == contact.key) continue;
+        entered.push_back({Ref<TriggerVolume>(proxies[contact.low].volume), Ref<TriggerVolume>(proxies[contact.high].volume)});
+    }
+    overlaps.clear();
+    for (const Contact& contact : current) overlaps.push_back(contact.key);
+    return entered;
+}
+
+bool Physics::StillTouching(const Entered& pair) {
+    return pair.first && pair.second && pair.first->IsActive() && pair.second->IsActive();
+}
+
+void Physics::CallEnter(const Ref<TriggerVolume>& self, const Ref<TriggerVolume>& other, const Entered& pair) {
+    if (!StillTouching(pair)) return;
+    // Hooks may add components to this object: call only the behaviours present now.
+    std::vector<Ref<Behaviour>> targets;
+    for (const auto& component : self->GetObject().Components())
+        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) targets.emplace_back(behaviour);
+    for (const Ref<Behaviour>& target : targets) {
+        // An earlier hook may have destroyed or deactivated either side.
+        if (!StillTouching(pair)) return;
+        Behaviour* behaviour = target.Get();
+        if (!behaviour || behaviour->IsBeingDestroyed() || !behaviour->IsActiveAndEnabled()) continue;
+        behaviour->OnTriggerEnter(other->GetObject());
+    }
+}
+
+std::vector<TriggerVolume*> Physics::OverlapSphere(const glm::vec3& point, float radius) const {
+    std::vector<TriggerVolume*> found;
+    if (!std::isfinite(radius) || radius < 0.0f) {
+        Log::Warning("OverlapSphere: the radius must be a number of at least 0");
+        return found;
+    }
+    const Sphere probe{point, radius};
+    const WorldShape probeShape = probe;
+    for (TriggerVolume* volume : volumes)
+        if (volume->IsActive() && Intersection::Overlaps(probeShape, volume->GetWorldShape())) found.push_back(volume);
+    std::sort(found.begin(), found.end(), [](const TriggerVolume* a, const TriggerVolume* b) { return a->id < b->id; });
+    return found;
+}
+
+std::optional<RaycastHit> Physics::Linecast(const glm::vec3& from, const glm::vec3& to, const Object* ignore) const {
+    std::optional<RaycastHit> best;
+    float bestFraction = 2.0f;
+    const TriggerVolume* bestVolume = nullptr;
+    for (TriggerVolume* volume : volumes) {
+        if (!volume->IsActive() || (ignore && InHierarchyOf(volume->ObjectPtr(), ignore))) continue;
+        std::optional<SegmentHit> hit = Intersection::Segment(from, to, volume->GetWorldShape());
+        if (!hit) continue;
+        // Equal distances go to the earlier volume, so the answer does not depend on list order.
+        bool better = hit->fraction < bestFraction || (hit->fraction == bestFraction && volume->id < bestVolume->id);
+        if (!better) continue;
+        bestFraction = hit->fraction;
+        bestVolume = volume;
+        best = RaycastHit{volume, volume->ObjectPtr(), from + hit->fraction * (to - from), hit->normal,
+                          hit->fraction * glm::length(to - from)};
+    }
+    return best;
+}
+
+std::optional<RaycastHit> Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                           const Object* ignore) const {
+    float length = glm::length(direction);
+    if (!(length > 0.0f) || !std::isfinite(length) || !(maxDistance >= 0.0f) || !std::isfinite(maxDistance)) {
+        Log::Warning("Raycast: needs a non-zero direction and a finite distance of at least 0");
+        return std::nullopt;
+    }
+    return Linecast(origin, origin + direction / length * maxDistance, ignore);
+}
 
 }  // namespace engine
