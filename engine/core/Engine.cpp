@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
 
 namespace engine {
 namespace {
@@ -76,8 +77,11 @@ void Engine::Frame() {
 }
 
 void Engine::RunFrames(int count) {
-    for (int i = 0; i < count && !quitRequested; ++i) Frame();
+    for (int i = 0; i < count && !QuitRequested(); ++i) Frame();
 }
+
+void Engine::RequestQuit() { Device::Instance().application.Quit(); }
+bool Engine::QuitRequested() const { return Device::Instance().application.IsQuitRequested(); }
 
 int Engine::AddHook(Phase phase, std::function<void()> hook) {
     hooks.push_back({nextHook, phase, std::move(hook)});

@@ -44,8 +44,9 @@ public:
     int AddHook(Phase phase, std::function<void()> hook);
     void RemoveHook(int id);
 
-    void RequestQuit() { quitRequested = true; }
-    bool QuitRequested() const { return quitRequested; }
+    // The application's quit request (Device's Application), read by the loop after each frame.
+    void RequestQuit();
+    bool QuitRequested() const;
 
 private:
     struct Hook {
@@ -67,7 +68,6 @@ private:
     std::vector<Hook> hooks;
     int nextHook = 1;
     double lastClock = 0.0;
-    bool quitRequested = false;
     Engine* previous = nullptr;
 };
 

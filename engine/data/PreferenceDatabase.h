@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+using PreferenceValue = std::variant<std::int32_t, std::string>;
+// Key to its new value, or to nothing for a deleted key.
+using PreferenceChanges = std::map<std::string, std::optional<PreferenceValue>>;
+
+// The SQLite file behind the preference store: one table of key → integer or text, marked as ours by
+// the application id and a format version in the header. Knows nothing of locking or of moving files;
+// the store decides what to do with a file that is missing or damaged.
+//
+// Journal and sync: WAL with synchronous=FULL. A commit appends to the WAL and fsyncs it before
+// returning, and the first sync of a new WAL also syncs the folder, so a flush that returned survives
+// power loss; a commit cut short leaves frames without a valid commit record, which recovery ignores,
+// so the file is as before or after a flush, never between. The rollback journal in DELETE mode with
+// FULL would be atomic too, but its commit point is the journal's unlink, which SQLite only makes
+// durable with synchronous=EXTRA; a power cut could then undo a flush already reported as done.
+// locking_mode=EXCLUSIVE keeps the WAL index in heap memory: the store's folder lock already keeps
+// every other process out, so no -shm file is needed.
+class PreferenceDatabase {
+public:
+    static constexpr std::int32_t APPLICATION_ID = 0x53564C50;  // "SVLP"
+    static constexpr int FORMAT_VERSION = 1;
+
+    PreferenceDatabase() = default;
+    ~PreferenceDatabase();
+    PreferenceDatabase(const PreferenceDatabase&) = delete;
+    PreferenceDatabase& operator=(const PreferenceDatabase&) = delete;
+
+    enum class OpenResult { OPENED, MISSING, DAMAGED, FAILED };
+    // Opens an existing store and reads all of it into values. DAMAGED: the file is not a store we can
+    // read. A file whose header does not name it as a store is not even given to SQLite, so neither it
+    // nor a journal beside it is touched; one that does may get SQLite's recovery of an interrupted
+    // commit, and nothing more.
+    // FAILED: the file may be fine but could not be used now (busy, out of memory, I/O error).
+    OpenResult Open(const std::string& path, std::map<std::string, PreferenceValue>& values, std::string& problem);
+    // Builds an empty store under path, which must not exist. Built beside it and renamed into place,
+    // so an interrupted creation never leaves a half-made store under the real name.
+    bool Create(const std::string& path, std::string& problem);
+    // Applies the changes in one committed transaction: all or none of them.
+    bool Write(const PreferenceChanges& changes, std::string& problem);
+    void Close();
+    bool IsOpen() const { return db != nullptr; }
+
+private:
+    OpenResult CheckStore(std::string& problem);
+    OpenResult CheckLayout(std::string& problem);
+    OpenResult Configure(std::string& problem);
+    OpenResult ReadAll(std::map<std::string, PreferenceValue>& values, std::string& problem);
+    bool Prepare(std::string& problem);
+    bool WriteOne(const std::string& key, const std::optional<PreferenceValue>& value);
+    bool Exec(const char* sql, std::string& problem);
+    std::string ErrorText() const;
+    OpenResult Classify(int code) const;
+
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* erase = nullptr;
+};
+
+}  // namespace engine

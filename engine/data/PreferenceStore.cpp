@@ -1,0 +1,158 @@
+#include "engine/data/PreferenceStore.h"
+
+#include <SDL_error.h>
+#include <SDL_filesystem.h>
+#include <SDL_stdinc.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/data/StoreFiles.h"
+
+namespace engine {
+
+bool PreferenceStore::Open(const std::string& dataDir) {
+    Close();
+    std::error_code ec;
+    if (dataDir.empty() || (!std::filesystem::create_directories(dataDir, ec) && ec)) {
+        RunInMemory("no data folder '" + dataDir + "'" + (ec ? ": " + ec.message() : ""));
+        return false;
+    }
+    std::filesystem::path folder(dataDir);
+    filePath = (folder / FILE_NAME).string();
+    std::string problem;
+    FolderLock::Result locked = lock.Acquire((folder / LOCK_FILE_NAME).string(), problem);
+    if (locked != FolderLock::Result::ACQUIRED) {
+        RunInMemory(locked == FolderLock::Result::BUSY
+                        ? "the data folder '" + dataDir + "' is in use by another running game"
+                        : problem);
+        return false;
+    }
+    return OpenFile();
+}
+
+bool PreferenceStore::OpenFile() {
+    std::string problem;
+    switch (database.Open(filePath, values, problem)) {
+        case PreferenceDatabase::OpenResult::OPENED: return true;
+        case PreferenceDatabase::OpenResult::DAMAGED: return ReplaceDamaged(problem);
+        case PreferenceDatabase::OpenResult::FAILED:
+            RunInMemory("cannot use '" + filePath + "': " + problem);
+            return false;
+        case PreferenceDatabase::OpenResult::MISSING: break;
+    }
+    if (StoreFiles::HasCompanions(filePath)) {
+        std::string aside = StoreFiles::MoveAside(filePath, problem);
+        if (aside.empty()) {
+            RunInMemory("cannot move stray journal files of '" + filePath + "' aside: " + problem);
+            return false;
+        }
+        Log::Warning("preference store journal files without their store were moved aside to '" + aside + "*'");
+    }
+    return CreateAndOpen();
+}
+
+bool PreferenceStore::ReplaceDamaged(const std::string& problem) {
+    std::string moveProblem;
+    std::string aside = StoreFiles::MoveAside(filePath, moveProblem);
+    if (aside.empty()) {
+        RunInMemory("'" + filePath + "' is damaged (" + problem + ") and cannot be moved aside: " + moveProblem);
+        return false;
+    }
+    Log::Warning("preference store '" + filePath + "' is damaged (" + problem + "); kept as '" + aside +
+                 "', starting with an empty store");
+    return CreateAndOpen();
+}
+
+bool PreferenceStore::CreateAndOpen() {
+    std::string problem;
+    if (!database.Create(filePath, problem)) {
+        RunInMemory("cannot create '" + filePath + "': " + problem);
+        return false;
+    }
+    if (database.Open(filePath, values, problem) != PreferenceDatabase::OpenResult::OPENED) {
+        RunInMemory("cannot open the new store '" + filePath + "': " + problem);
+        return false;
+    }
+    return true;
+}
+
+void PreferenceStore::RunInMemory(const std::string& reason) {
+    database.Close();
+    lock.Release();
+    values.clear();
+    pending.clear();
+    Log::Error("preference store: " + reason + "; running with an in-memory store, nothing will be saved");
+}
+
+void PreferenceStore::Close() {
+    database.Close();
+    lock.Release();
+    values.clear();
+    pending.clear();
+    filePath.clear();
+}
+
+bool PreferenceStore::HasKey(const std::string& key) const { return values.count(key) != 0; }
+
+std::int32_t PreferenceStore::GetInt(const std::string& key, std::int32_t defaultValue) const {
+    auto found = values.find(key);
+    if (found == values.end() || !std::holds_alternative<std::int32_t>(found->second)) return defaultValue;
+    return std::get<std::int32_t>(found->second);
+}
+
+std::string PreferenceStore::GetString(const std::string& key, const std::string& defaultValue) const {
+    auto found = values.find(key);
+    if (found == values.end() || !std::holds_alternative<std::string>(found->second)) return defaultValue;
+    return std::get<std::string>(found->second);
+}
+
+void PreferenceStore::SetInt(const std::string& key, std::int32_t value) {
+    values[key] = value;
+    pending[key] = PreferenceValue(value);
+}
+
+void PreferenceStore::SetString(const std::string& key, const std::string& value) {
+    values[key] = value;
+    pending[key] = PreferenceValue(value);
+}
+
+void PreferenceStore::DeleteKey(const std::string& key) {
+    values.erase(key);
+    pending[key] = std::nullopt;
+}
+
+bool PreferenceStore::Flush() {
+    if (!database.IsOpen()) return false;
+    if (pending.empty()) return true;
+    std::string problem;
+    if (!database.Write(pending, problem)) {
+        Log::Error("preference store: flush to '" + filePath + "' failed (" + problem +
+                   "); the changes stay in memory for the next flush");
+        return false;
+    }
+    pending.clear();
+    return true;
+}
+
+std::string PreferenceStore::ResolveDataDir(const std::string& overrideDir) {
+    std::string dir = overrideDir;
+    if (dir.empty()) {
+        char* prefPath = SDL_GetPrefPath("Salvo", "Salvo");
+        if (!prefPath) {
+            Log::Error(std::string("no per-user data folder: ") + SDL_GetError());
+            return "";
+        }
+        dir = prefPath;
+        SDL_free(prefPath);
+    }
+    std::error_code ec;
+    if (!std::filesystem::create_directories(dir, ec) && ec) {
+        Log::Error("cannot create the data folder '" + dir + "': " + ec.message());
+        return "";
+    }
+    return dir;
+}
+
+}  // namespace engine

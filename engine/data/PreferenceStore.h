@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "engine/data/FolderLock.h"
+#include "engine/data/PreferenceDatabase.h"
+
+namespace engine {
+
+// The player's preferences: keys to 32-bit integers or strings, kept in an SQLite file in the data
+// folder. Reads and writes work on memory; Flush writes every change since the last flush in one
+// committed transaction, so after a crash or a kill the file holds the state of the last finished
+// flush or of the one before it, never a mix. Close does not flush.
+//
+// The store runs in one of two modes:
+// - persistent: Open got the folder's lock and a readable store file (a new empty one if there was
+//   none, or if the old one was damaged: that file is renamed aside, never deleted, with a warning);
+// - in memory: no data folder, the folder is locked by another store (another process, or a second
+//   store in this one), or the file cannot be used now. The reason is logged as an error once. Reads
+//   and writes work as usual, but nothing is read from or written to disk: Flush returns false and
+//   writes nothing. A store that was never opened, or was closed, is in this mode too.
+// Used from the frame thread only.
+class PreferenceStore {
+public:
+    static constexpr const char* FILE_NAME = "prefs.sqlite";
+    static constexpr const char* LOCK_FILE_NAME = "prefs.lock";
+
+    PreferenceStore() = default;
+    ~PreferenceStore() { Close(); }
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    // Creates dataDir when missing. True when the store is persistent; false when it runs in memory.
+    bool Open(const std::string& dataDir);
+    // Drops unflushed changes and the lock; the store is then empty and in memory.
+    void Close();
+    bool IsPersistent() const { return database.IsOpen(); }
+    const std::string& FilePath() const { return filePath; }
+
+    bool HasKey(const std::string& key) const;
+    // The default when the key is missing or holds the other type.
+    std::int32_t GetInt(const std::string& key, std::int32_t defaultValue = 0) const;
+    std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+    void SetInt(const std::string& key, std::int32_t value);
+    void SetString(const std::string& key, const std::string& value);
+    void DeleteKey(const std::string& key);
+
+    // True when every change is on disk. On failure (disk full, read-only, I/O error) an error is
+    // logged and the changes stay in memory, to be written by the next flush. In memory mode: false.
+    bool Flush();
+    bool HasUnflushedChanges() const { return !pending.empty(); }
+
+    // The data folder: overrideDir when given (the --data-dir flag), else the per-user preference path
+    // of SDL for org "Salvo", app "Salvo". Created when missing. Empty (with an error logged) when no
+    // folder can be had.
+    static std::string ResolveDataDir(const std::string& overrideDir);
+
+private:
+    bool OpenFile();
+    bool ReplaceDamaged(const std::string& problem);
+    bool CreateAndOpen();
+    void RunInMemory(const std::string& reason);
+
+    std::map<std::string, PreferenceValue> values;
+    PreferenceChanges pending;
+    PreferenceDatabase database;
+    FolderLock lock;
+    std::string filePath;
+};
+
+}  // namespace engine

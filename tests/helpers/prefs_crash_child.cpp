@@ -1,0 +1,65 @@
+// Child process of the preference store tests.
+//   prefs_crash_child loop DIR   writes step after step to the store in DIR, flushing each one, and
+//                                prints "k" on its own line only after the flush of step k returned
+//                                (after "start K" for the step it found). Runs until killed.
+//   prefs_crash_child probe DIR  opens the store, prints "persistent" or "memory", sets a key,
+//                                flushes and prints "flush ok" or "flush failed".
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/data/PreferenceStore.h"
+#include "tests/helpers/PrefsCrashRecord.h"
+
+namespace {
+
+// Unbuffered, one write per line: a kill never leaves a reported line half written in a buffer.
+void Say(const std::string& line) {
+    std::string text = line + "\n";
+    ssize_t written = ::write(STDOUT_FILENO, text.data(), text.size());
+    (void)written;
+}
+
+int Loop(const std::string& dir) {
+    // Never outlive the test that started us.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    engine::PreferenceStore store;
+    if (!store.Open(dir)) return 2;
+    int k = store.GetInt("k", 0);
+    Say("start " + std::to_string(k));
+    for (int steps = 0; steps < 1000000; ++steps) {
+        crashrecord::Write(store, ++k);
+        if (!store.Flush()) {
+            Say("flush failed");
+            return 3;
+        }
+        Say(std::to_string(k));
+    }
+    return 0;
+}
+
+int Probe(const std::string& dir) {
+    engine::PreferenceStore store;
+    Say(store.Open(dir) ? "persistent" : "memory");
+    store.SetInt("probe", 1);
+    Say(store.Flush() ? "flush ok" : "flush failed");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s loop|probe DIR\n", argv[0]);
+        return 1;
+    }
+    engine::Log::SetEchoToStderr(true);
+    if (std::strcmp(argv[1], "loop") == 0) return Loop(argv[2]);
+    if (std::strcmp(argv[1], "probe") == 0) return Probe(argv[2]);
+    std::fprintf(stderr, "unknown mode '%s'\n", argv[1]);
+    return 1;
+}
