@@ -27,6 +27,21 @@ void Dispatch(benchmark::State& state) {
 }
 BENCHMARK(Dispatch)->Arg(10000);
 
+// The floor: the same behaviours (same objects, same memory) called through plain virtual calls
+// from a vector, with no engine in between. Dispatch ÷ this is what the frame loop adds.
+void DispatchBaseline(benchmark::State& state) {
+    engine::Engine engine;
+    const int n = static_cast<int>(state.range(0));
+    std::vector<engine::Behaviour*> list;
+    for (int i = 0; i < n; ++i) list.push_back(engine.GetScene().CreateObject("o")->AddComponent<Counter>());
+    for (auto _ : state) {
+        for (engine::Behaviour* b : list) b->Update();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(DispatchBaseline)->Arg(10000);
+
 struct PlainBase {
     virtual ~PlainBase() = default;
     virtual void Update() = 0;
@@ -36,8 +51,9 @@ struct PlainCounter : PlainBase {
     void Update() override { ++ticks; }
 };
 
-// The floor: N plain virtual calls through a vector of pointers to separately allocated objects.
-void DispatchBaseline(benchmark::State& state) {
+// For scale: virtual calls on tiny objects packed together in memory. The gap to DispatchBaseline
+// is memory layout (a scene object and its components are far larger), not dispatch.
+void DispatchPackedObjects(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     std::vector<std::unique_ptr<PlainBase>> objects;
     for (int i = 0; i < n; ++i) objects.push_back(std::make_unique<PlainCounter>());
@@ -49,6 +65,6 @@ void DispatchBaseline(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(DispatchBaseline)->Arg(10000);
+BENCHMARK(DispatchPackedObjects)->Arg(10000);
 
 }  // namespace

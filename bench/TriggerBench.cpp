@@ -50,4 +50,3 @@ BENCHMARK(BM_Linecast)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -9,6 +9,16 @@ namespace engine {
 
 Behaviour::~Behaviour() = default;
 
+void Behaviour::Update() {
+    hasUpdate = false;
+    if (ObjectPtr()) GetObject().GetScene().RefreshUpdateLists(*this);
+}
+
+void Behaviour::LateUpdate() {
+    hasLateUpdate = false;
+    if (ObjectPtr()) GetObject().GetScene().RefreshUpdateLists(*this);
+}
+
 void Behaviour::SetEnabled(bool value) {
     if (enabled == value) return;
     enabled = value;

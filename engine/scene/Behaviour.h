@@ -23,8 +23,8 @@ public:
     virtual void Start() {}
     // The base versions mark the behaviour as having no such hook, so the frame passes skip it
     // from then on: an override must not call them.
-    virtual void Update() { hasUpdate = false; }
-    virtual void LateUpdate() { hasLateUpdate = false; }
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnTriggerEnter(Object& /*other*/) {}
     virtual void OnDestroy() {}
@@ -70,6 +70,8 @@ private:
     bool updatable = false;
     bool hasUpdate = true;
     bool hasLateUpdate = true;
+    int updateSlot = -1;
+    int lateUpdateSlot = -1;
 };
 
 template <class Arg>

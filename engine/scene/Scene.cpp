@@ -117,7 +117,7 @@ void Scene::Deactivate(Object& object) {
 void Scene::EnableBehaviour(Behaviour& behaviour) {
     if (behaviour.activeAndEnabled) return;
     behaviour.activeAndEnabled = true;
-    behaviour.updatable = behaviour.started;
+    SetUpdatable(behaviour, behaviour.started);
     if (!behaviour.started && !behaviour.startQueued) {
         behaviour.startQueued = true;
         startQueue.push_back(&behaviour);
@@ -128,7 +128,7 @@ void Scene::EnableBehaviour(Behaviour& behaviour) {
 void Scene::DisableBehaviour(Behaviour& behaviour) {
     if (!behaviour.activeAndEnabled) return;
     behaviour.activeAndEnabled = false;
-    behaviour.updatable = false;
+    SetUpdatable(behaviour, false);
     behaviour.OnDisable();
 }
 
@@ -195,7 +195,7 @@ void Scene::MarkDestroyed(Object& object) {
 
 void Scene::MarkDestroyed(Component& component) {
     component.beingDestroyed = true;
-    if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) behaviour->updatable = false;
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) SetUpdatable(*behaviour, false);
 }
 
 void Scene::Destroy(Component* component) {
@@ -231,26 +231,36 @@ void Scene::RunStarts() {
         if (b->started || b->IsBeingDestroyed()) continue;
         if (!b->activeAndEnabled) continue;  // queued again when it is next enabled
         b->started = true;
-        b->updatable = true;
+        SetUpdatable(*b, true);
         b->Start();
     }
     startQueue.clear();
 }
 
-void Scene::RunUpdates() {
-    const std::size_t count = behaviours.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours[i];
-        if (b && b->updatable && b->hasUpdate) b->Update();
+void Scene::SetUpdatable(Behaviour& behaviour, bool value) {
+    behaviour.updatable = value;
+    RefreshUpdateLists(behaviour);
+}
+
+void Scene::RefreshUpdateLists(Behaviour& b) {
+    if (b.updatable && b.hasUpdate) {
+        updateList.Add(&b, b.updateSlot);
+    } else {
+        updateList.Remove(b.updateSlot);
+    }
+    if (b.updatable && b.hasLateUpdate) {
+        lateUpdateList.Add(&b, b.lateUpdateSlot);
+    } else {
+        lateUpdateList.Remove(b.lateUpdateSlot);
     }
 }
 
+void Scene::RunUpdates() {
+    updateList.Run([](Behaviour* b) { b->Update(); });
+}
+
 void Scene::RunLateUpdates() {
-    const std::size_t count = behaviours.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours[i];
-        if (b && b->updatable && b->hasLateUpdate) b->LateUpdate();
-    }
+    lateUpdateList.Run([](Behaviour* b) { b->LateUpdate(); });
 }
 
 void Scene::TeardownComponent(Component& component) {

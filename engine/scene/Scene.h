@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/Object.h"
+#include "engine/scene/UpdateList.h"
 
 namespace engine {
 
@@ -60,10 +61,13 @@ public:
     void RefreshActive(Object& object);
     void AttachComponent(Object& object, Component& component);
     void RefreshBehaviour(Behaviour& behaviour);
+    // Puts a behaviour on or off the update and post-frame lists after its state changed.
+    void RefreshUpdateLists(Behaviour& behaviour);
 
 private:
     void Activate(Object& object);
     void Deactivate(Object& object);
+    void SetUpdatable(Behaviour& behaviour, bool value);
     void EnableBehaviour(Behaviour& behaviour);
     void DisableBehaviour(Behaviour& behaviour);
     void Awaken(Object& object);
@@ -78,6 +82,8 @@ private:
     Engine& engine;
     std::vector<std::unique_ptr<Object>> roots;
     std::vector<Behaviour*> behaviours;  // null slots are compacted after the destroy pass
+    UpdateList updateList;
+    UpdateList lateUpdateList;
     std::vector<Behaviour*> startQueue;
     std::vector<Object*> destroyQueue;
     std::vector<Component*> componentDestroyQueue;
