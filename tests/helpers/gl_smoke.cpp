@@ -1,7 +1,9 @@
 // Opens a window (SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise), draws a small sea
 // scene with every kind of draw the renderer has, saves the frame as a PNG and prints where known
 // things should appear on it, one "name x y" line each, for GlSmokeTest to check.
-//   gl_smoke OUT.png [--scale S]   (S < 1 draws at a lower render resolution and scales up)
+//   gl_smoke OUT.png [--scale S] [--abuse]
+// S < 1 draws at a lower render resolution and scales up; --abuse first feeds the renderer broken
+// shaders and unusable draw items, which must be logged or skipped without harm to later frames.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/render/gl/ShaderProgram.h"
 
 namespace {
 
@@ -124,12 +127,50 @@ void PrintSpot(const CameraView& camera, const glm::ivec2& size, const char* nam
 
 }  // namespace
 
+// Mesa's GL drivers keep a few allocations until exit and unload before the leak check can name
+// them; in a sanitizer build the helper would fail on those alone.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+// Bad input the renderer must survive: shaders that do not compile or link, and draw items with
+// missing or unusable parts. Prints how many shaders came out valid.
+static void Abuse(GlRenderer& renderer, const CameraView& camera) {
+    ShaderProgram broken, unlinked;
+    bool builtBroken = broken.Build("broken", "void main() { gl_Position = vec4(0.0); }", "void main() { oops }");
+    bool builtUnlinked = unlinked.Build("unlinked", "void main() { gl_Position = vec4(0.0); }",
+                                        "out vec4 c; void NotMain() { c = vec4(1.0); }");
+    broken.Use();
+    broken.Set("uColour", glm::vec4(1));
+    std::printf("valid_shaders %d\n", static_cast<int>(builtBroken) + static_cast<int>(builtUnlinked));
+
+    static Mesh empty{MeshData{}, "empty"};
+    static Mesh box{Primitives::Box(), "box"};
+    static Material sky, sea, lit;
+    sky.shader = ShaderKind::SKY;
+    sea.shader = ShaderKind::SEA;
+    static LineStrip noPoints, onePoint{{{1, 1, 1}}};
+    static ParticleBatch none;
+    RenderFrame frame;
+    frame.camera = camera;
+    frame.meshes = {{nullptr, &lit, glm::mat4(1)}, {&box, nullptr, glm::mat4(1)}, {&box, &sky, glm::mat4(1)},
+                    {&empty, &lit, glm::mat4(1)}, {&box, &lit, glm::mat4(0)}};
+    frame.lines = {{&noPoints, &lit}, {&onePoint, &lit}, {nullptr, &lit}, {&onePoint, nullptr}, {&onePoint, &sea}};
+    frame.particles = {{&none, &lit}, {nullptr, &lit}};
+    frame.sky = &lit;  // not a sky material: drawn as nothing
+    renderer.Render(frame);
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: gl_smoke OUT.png [--scale S]\n");
+        std::fprintf(stderr, "usage: gl_smoke OUT.png [--scale S] [--abuse]\n");
         return 2;
     }
-    float scale = argc >= 4 && std::string(argv[2]) == "--scale" ? std::strtof(argv[3], nullptr) : 1.0f;
+    float scale = 1.0f;
+    bool abuse = false;
+    for (int i = 2; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--scale" && i + 1 < argc) scale = std::strtof(argv[++i], nullptr);
+        if (arg == "--abuse") abuse = true;
+    }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     SdlWindow window;
     if (!window.Open(WindowSettings{})) {
@@ -145,6 +186,7 @@ int main(int argc, char** argv) {
     Scene scene;
     RenderFrame frame;
     frame.camera = SmokeCamera(size);
+    if (abuse) Abuse(renderer, frame.camera);
     scene.Fill(frame);
     window.PollEvents();
     renderer.Render(frame);

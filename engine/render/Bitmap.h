@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+#include <glm/vec4.hpp>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// An RGBA8 picture in memory. Rows run bottom to top, the order OpenGL reads and uploads them in.
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;  // width * height * 4
+
+    bool IsEmpty() const { return width <= 0 || height <= 0 || pixels.empty(); }
+    // Pixel (x, y) with y counted from the bottom row; out of range reads transparent black.
+    glm::u8vec4 At(int x, int y) const;
+    void Set(int x, int y, const glm::u8vec4& rgba);
+
+    Bitmap FlippedRows() const;
+
+    static Bitmap Filled(int width, int height, const glm::u8vec4& rgba);
+    // PNG, JPEG, BMP or TGA bytes; anything unreadable logs a warning and returns an empty bitmap.
+    static Bitmap Decode(std::span<const std::uint8_t> bytes, const std::string& sourceName);
+    // Writes the picture top row first, as image files store it; logs and returns false on failure.
+    bool SavePng(const std::string& path) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,333 @@
+#include "engine/render/gl/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/matrix.hpp>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/render/gl/GlContext.h"
+#include "engine/render/gl/ShaderSources.h"
+
+namespace engine {
+
+struct GlRenderer::Queued {
+    enum class Source { MESH, LINE, PARTICLES };
+    Source source;
+    std::size_t index;
+    const Material* material;
+    float depth;  // along the camera's forward axis
+    std::uint32_t sequence;  // submission order, the last tie-break
+};
+
+namespace {
+
+// Defaults of the named material inputs, matching the list in Material.h.
+constexpr float DEFAULT_WRAP = 0.3f;
+constexpr glm::vec4 DEFAULT_TOP{0.22f, 0.45f, 0.78f, 1.0f};
+constexpr glm::vec4 DEFAULT_HORIZON{0.75f, 0.84f, 0.92f, 1.0f};
+constexpr glm::vec4 DEFAULT_GROUND{0.30f, 0.36f, 0.42f, 1.0f};
+constexpr glm::vec4 DEFAULT_SUN{1.0f, 0.95f, 0.82f, 1.0f};
+constexpr glm::vec4 DEFAULT_CREST{0.25f, 0.62f, 0.78f, 1.0f};
+constexpr glm::vec4 DEFAULT_FOAM{0.88f, 0.94f, 0.97f, 1.0f};
+
+int FogModeUniform(const FogSettings& fog, bool materialFog) {
+    if (!fog.enabled || !materialFog) return 0;
+    switch (fog.mode) {
+        case FogMode::LINEAR: return 1;
+        case FogMode::EXPONENTIAL: return 2;
+        case FogMode::EXPONENTIAL_SQUARED: return 3;
+    }
+    return 0;
+}
+
+glm::vec3 ToLight(const DirectionalLight& light) {
+    float len = glm::length(light.direction);
+    return len > 1e-6f ? -light.direction / len : glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
+float DepthOf(const CameraView& camera, const glm::vec3& p) { return glm::dot(p - camera.position, camera.Forward()); }
+
+glm::vec3 Centroid(const ParticleBatch& batch) {
+    glm::vec3 sum{0.0f};
+    for (const auto& p : batch.particles) sum += p.position;
+    return batch.particles.empty() ? sum : sum / static_cast<float>(batch.particles.size());
+}
+
+glm::vec3 MidPoint(const LineStrip& line) {
+    return line.points.empty() ? glm::vec3(0.0f) : (line.points.front() + line.points.back()) * 0.5f;
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+    if (emptyVao && GlContext::IsAlive()) glDeleteVertexArrays(1, &emptyVao);
+}
+
+bool GlRenderer::Initialise() {
+    std::string fog = ShaderSources::FOG;
+    bool ok = standard.Build("standard", ShaderSources::STANDARD_VERTEX, fog + ShaderSources::STANDARD_FRAGMENT);
+    ok = sky.Build("sky", ShaderSources::SKY_VERTEX, fog + ShaderSources::SKY_FRAGMENT) && ok;
+    ok = sea.Build("sea", ShaderSources::SEA_VERTEX, fog + ShaderSources::SEA_FRAGMENT) && ok;
+    stream = std::make_unique<GlMesh>();
+    white = std::make_unique<GlTexture>();
+    white->Upload(Bitmap::Filled(1, 1, glm::u8vec4(255)), TextureFilter::NEAREST, TextureWrap::REPEAT, false);
+    if (!emptyVao) glGenVertexArrays(1, &emptyVao);
+    ready = standard.IsValid();
+    if (!ok) Log::Error("renderer: some built-in shaders failed; surfaces using them are not drawn");
+    GlContext::CheckErrors("renderer initialisation");
+    return ok;
+}
+
+void GlRenderer::SetOutputSize(const glm::ivec2& pixels) { outputSize = glm::max(pixels, glm::ivec2(1)); }
+
+void GlRenderer::SetRenderResolution(const glm::ivec2& pixels) { renderResolution = glm::max(pixels, glm::ivec2(0)); }
+
+glm::ivec2 GlRenderer::RenderResolution() const {
+    if (renderResolution.x <= 0 || renderResolution.y <= 0) return outputSize;
+    return glm::min(renderResolution, outputSize);
+}
+
+void GlRenderer::Render(const RenderFrame& frame) {
+    stats = {};
+    BindTarget(frame);
+    if (!ready) return;
+    Queue(frame);
+    SetFrameUniforms(frame);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    for (const Queued& draw : opaque) DrawQueued(frame, draw);
+    DrawSky(frame);
+    for (const Queued& draw : blended) DrawQueued(frame, draw);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    if (RenderResolution() != outputSize && target.IsValid()) target.BlitToScreen(outputSize);
+    glViewport(0, 0, outputSize.x, outputSize.y);
+    GlContext::CheckErrors("frame render");
+}
+
+void GlRenderer::BindTarget(const RenderFrame& frame) {
+    glm::ivec2 size = RenderResolution();
+    bool offscreen = size != outputSize && target.Resize(size);
+    if (offscreen) target.Bind();
+    else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        size = outputSize;
+    }
+    glViewport(0, 0, size.x, size.y);
+    glDepthMask(GL_TRUE);
+    glClearColor(frame.clearColour.x, frame.clearColour.y, frame.clearColour.z, frame.clearColour.w);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::Queue(const RenderFrame& frame) {
+    opaque.clear();
+    blended.clear();
+    const CameraView& camera = frame.camera;
+    auto add = [&](Queued::Source source, std::size_t index, const Material* material, const glm::vec3& at) {
+        if (!material) return;
+        auto sequence = static_cast<std::uint32_t>(opaque.size() + blended.size());
+        (material->IsBlended() ? blended : opaque).push_back({source, index, material, DepthOf(camera, at), sequence});
+    };
+    for (std::size_t i = 0; i < frame.meshes.size(); ++i) {
+        const DrawItem& item = frame.meshes[i];
+        if (!item.mesh || item.mesh->Data().IsEmpty()) continue;
+        add(Queued::Source::MESH, i, item.material, glm::vec3(item.model * glm::vec4(item.mesh->GetBounds().Centre(), 1.0f)));
+    }
+    for (std::size_t i = 0; i < frame.lines.size(); ++i)
+        if (frame.lines[i].line) add(Queued::Source::LINE, i, frame.lines[i].material, MidPoint(*frame.lines[i].line));
+    for (std::size_t i = 0; i < frame.particles.size(); ++i)
+        if (frame.particles[i].batch && !frame.particles[i].batch->particles.empty())
+            add(Queued::Source::PARTICLES, i, frame.particles[i].material, Centroid(*frame.particles[i].batch));
+    SortQueues();
+}
+
+void GlRenderer::SortQueues() {
+    // Opaque: group by shader and material to save state changes; blended: far to near. Ties
+    // fall back to submission order (std::sort, unlike stable_sort, needs no scratch memory).
+    std::sort(opaque.begin(), opaque.end(), [](const Queued& a, const Queued& b) {
+        if (a.material->renderOrder != b.material->renderOrder) return a.material->renderOrder < b.material->renderOrder;
+        if (a.material->shader != b.material->shader) return a.material->shader < b.material->shader;
+        if (a.material != b.material) return a.material < b.material;
+        return a.sequence < b.sequence;
+    });
+    std::sort(blended.begin(), blended.end(), [](const Queued& a, const Queued& b) {
+        if (a.material->renderOrder != b.material->renderOrder) return a.material->renderOrder < b.material->renderOrder;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return a.sequence < b.sequence;
+    });
+}
+
+void GlRenderer::SetFrameUniforms(const RenderFrame& frame) {
+    glm::mat4 viewProjection = frame.camera.ViewProjectionMatrix();
+    glm::vec3 toLight = ToLight(frame.light);
+    glm::vec3 lightColour = frame.light.colour * frame.light.intensity;
+    glm::vec4 fogParams{frame.fog.start, frame.fog.end, frame.fog.density, 0.0f};
+    for (ShaderProgram* program : {&standard, &sea, &sky}) {
+        if (!program->IsValid()) continue;
+        program->Use();
+        program->Set("uViewProjection", viewProjection);
+        program->Set("uCameraPosition", frame.camera.position);
+        program->Set("uToLight", toLight);
+        program->Set("uLightColour", lightColour);
+        program->Set("uAmbient", frame.light.ambient);
+        program->Set("uFogParams", fogParams);
+        program->Set("uFogColour", frame.fog.colour);
+        program->Set("uTime", frame.time);
+    }
+    if (standard.IsValid()) {
+        standard.Use();
+        standard.Set("uMainTexture", 0);
+    }
+}
+
+void GlRenderer::DrawQueued(const RenderFrame& frame, const Queued& draw) {
+    switch (draw.source) {
+        case Queued::Source::MESH: DrawMesh(frame, frame.meshes[draw.index]); return;
+        case Queued::Source::LINE:
+            frame.lines[draw.index].line->BuildRibbon(frame.camera.position, scratch);
+            DrawStream(frame, *draw.material);
+            return;
+        case Queued::Source::PARTICLES:
+            frame.particles[draw.index].batch->BuildQuads(frame.camera, scratch);
+            DrawStream(frame, *draw.material);
+            return;
+    }
+}
+
+void GlRenderer::DrawMesh(const RenderFrame& frame, const DrawItem& item) {
+    ShaderProgram* program = ProgramFor(*item.material);
+    if (!program) return;
+    program->Use();
+    ApplyMaterial(*program, frame, *item.material);
+    program->Set("uModel", item.model);
+    if (program == &standard) program->Set("uNormalMatrix", glm::inverseTranspose(glm::mat3(item.model)));
+    // A mirroring scale turns the winding inside out.
+    ApplyState(*item.material, !item.material->doubleSided, glm::determinant(glm::mat3(item.model)) < 0.0f);
+    GlMesh& mesh = DeviceMesh(*item.mesh);
+    mesh.Draw();
+    ++stats.drawCalls;
+    stats.triangles += mesh.IndexCount() / 3;
+}
+
+void GlRenderer::DrawStream(const RenderFrame& frame, const Material& material) {
+    if (scratch.IsEmpty()) return;
+    ShaderProgram* program = ProgramFor(material);
+    if (!program || program != &standard) return;
+    program->Use();
+    ApplyMaterial(*program, frame, material);
+    program->Set("uModel", glm::mat4(1.0f));
+    program->Set("uNormalMatrix", glm::mat3(1.0f));
+    ApplyState(material, false, false);
+    stream->Upload(scratch, true);
+    stream->Draw();
+    ++stats.drawCalls;
+    stats.triangles += scratch.TriangleCount();
+}
+
+void GlRenderer::DrawSky(const RenderFrame& frame) {
+    if (!frame.sky || !sky.IsValid()) return;
+    const Material& m = *frame.sky;
+    sky.Use();
+    sky.Set("uInverseViewProjection", glm::inverse(frame.camera.ViewProjectionMatrix()));
+    sky.Set("uTopColour", glm::vec3(m.GetColour("topColour", DEFAULT_TOP)));
+    sky.Set("uHorizonColour", glm::vec3(m.GetColour("horizonColour", DEFAULT_HORIZON)));
+    sky.Set("uGroundColour", glm::vec3(m.GetColour("groundColour", DEFAULT_GROUND)));
+    sky.Set("uSunColour", glm::vec3(m.GetColour("sunColour", DEFAULT_SUN)));
+    sky.Set("uSunCos", std::cos(glm::radians(m.GetFloat("sunSize", 2.5f))));
+    sky.Set("uSunGlow", m.GetFloat("sunGlow", 0.6f));
+    sky.Set("uHorizonSharpness", std::max(m.GetFloat("horizonSharpness", 3.0f), 0.01f));
+    sky.Set("uSkyFog", m.fog ? 1 : 0);
+    sky.Set("uFogMode", FogModeUniform(frame.fog, true));
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthFunc(GL_LESS);
+    ++stats.drawCalls;
+    ++stats.triangles;
+}
+
+ShaderProgram* GlRenderer::ProgramFor(const Material& material) {
+    switch (material.shader) {
+        case ShaderKind::UNLIT:
+        case ShaderKind::LIT: return standard.IsValid() ? &standard : nullptr;
+        case ShaderKind::SEA: return sea.IsValid() ? &sea : nullptr;
+        case ShaderKind::SKY: return nullptr;  // only as the frame's background
+    }
+    return nullptr;
+}
+
+void GlRenderer::ApplyMaterial(ShaderProgram& program, const RenderFrame& frame, const Material& material) {
+    bool additive = material.blend == BlendMode::ADDITIVE;
+    program.Set("uFogMode", FogModeUniform(frame.fog, material.fog));
+    // Fog fades additive light to nothing rather than adding fog colour.
+    program.Set("uFogColour", additive ? glm::vec3(0.0f) : frame.fog.colour);
+    program.Set("uColour", material.colour);
+    program.Set("uWrap", material.GetFloat("wrap", DEFAULT_WRAP));
+    if (&program == &sea) {
+        float angle = glm::radians(material.GetFloat("waveDirection", 30.0f));
+        program.Set("uCrestColour", glm::vec3(material.GetColour("crestColour", DEFAULT_CREST)));
+        program.Set("uFoamColour", glm::vec3(material.GetColour("foamColour", DEFAULT_FOAM)));
+        program.Set("uWaveHeight", material.GetFloat("waveHeight", 0.35f));
+        program.Set("uWaveLength", material.GetFloat("waveLength", 9.0f));
+        program.Set("uWaveSpeed", material.GetFloat("waveSpeed", 1.0f));
+        program.Set("uWaveDirection", glm::vec2(std::sin(angle), std::cos(angle)));
+        program.Set("uSpecular", material.GetFloat("specular", 0.6f));
+        return;
+    }
+    program.Set("uLit", material.shader == ShaderKind::LIT ? 1 : 0);
+    program.Set("uEmission", glm::vec3(material.emission));
+    program.Set("uTextureTransform", glm::vec4(material.mainTextureScale, material.mainTextureOffset));
+    DeviceTexture(material).Bind(0);
+}
+
+void GlRenderer::ApplyState(const Material& material, bool cull, bool mirrored) {
+    if (cull) glEnable(GL_CULL_FACE);
+    else glDisable(GL_CULL_FACE);
+    // Front faces wind clockwise in our left-handed world.
+    glFrontFace(mirrored ? GL_CCW : GL_CW);
+    if (material.IsBlended()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, material.blend == BlendMode::ADDITIVE ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+}
+
+GlMesh& GlRenderer::DeviceMesh(const Mesh& mesh) {
+    GpuSlot& slot = mesh.Gpu();
+    if (!slot.IsCurrent(mesh.Version())) {
+        if (!slot.resource) slot.resource = std::make_unique<GlMesh>();
+        static_cast<GlMesh&>(*slot.resource).Upload(mesh.Data());
+        slot.uploadedVersion = mesh.Version();
+    }
+    return static_cast<GlMesh&>(*slot.resource);
+}
+
+const GlTexture& GlRenderer::DeviceTexture(const Material& material) {
+    const Texture* texture = material.mainTexture.get();
+    if (!texture) return *white;
+    GpuSlot& slot = texture->Gpu();
+    if (!slot.IsCurrent(texture->Version())) {
+        if (!slot.resource) slot.resource = std::make_unique<GlTexture>();
+        static_cast<GlTexture&>(*slot.resource).Upload(*texture);
+        slot.uploadedVersion = texture->Version();
+    }
+    auto& device = static_cast<GlTexture&>(*slot.resource);
+    device.ApplySampling(texture->filter, texture->wrap, texture->mipmaps);
+    return device;
+}
+
+}  // namespace engine

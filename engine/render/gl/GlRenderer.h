@@ -1,0 +1,80 @@
+#pragma once
+#include <cstddef>
+#include <glm/vec2.hpp>
+#include <memory>
+#include <vector>
+
+#include "engine/render/MeshData.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/gl/GlMesh.h"
+#include "engine/render/gl/GlTexture.h"
+#include "engine/render/gl/RenderTarget.h"
+#include "engine/render/gl/ShaderProgram.h"
+
+namespace engine {
+
+struct RenderStats {
+    int drawCalls = 0;
+    std::size_t triangles = 0;
+};
+
+// Draws a RenderFrame with OpenGL 3.3 core (GLES 3 compatible): opaque meshes, lines and particles
+// first, then the sky behind them, then blended ones far to near. With a render resolution below
+// the output size the scene is drawn offscreen and scaled up. Leaves the window's framebuffer bound
+// at the output size, so overlays (the UI) can draw on top before the swap.
+// Needs a current context from Initialise on; sizes can be set before.
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the built-in shaders; false (with the errors logged) leaves the renderer drawing
+    // only the clear colour.
+    bool Initialise();
+    bool IsReady() const { return ready; }
+
+    void SetOutputSize(const glm::ivec2& pixels);  // the window's drawable size
+    const glm::ivec2& OutputSize() const { return outputSize; }
+    // {0, 0} (the default) draws at the output size.
+    void SetRenderResolution(const glm::ivec2& pixels);
+    glm::ivec2 RenderResolution() const;
+
+    void Render(const RenderFrame& frame);
+    const RenderStats& Stats() const { return stats; }
+
+private:
+    struct Queued;
+
+    void Queue(const RenderFrame& frame);
+    void SortQueues();
+    void BindTarget(const RenderFrame& frame);
+    void SetFrameUniforms(const RenderFrame& frame);
+    void DrawQueued(const RenderFrame& frame, const Queued& draw);
+    void DrawMesh(const RenderFrame& frame, const DrawItem& item);
+    void DrawStream(const RenderFrame& frame, const Material& material);
+    void DrawSky(const RenderFrame& frame);
+    ShaderProgram* ProgramFor(const Material& material);
+    void ApplyMaterial(ShaderProgram& program, const RenderFrame& frame, const Material& material);
+    void ApplyState(const Material& material, bool cull, bool mirrored);
+    GlMesh& DeviceMesh(const Mesh& mesh);
+    const GlTexture& DeviceTexture(const Material& material);
+
+    bool ready = false;
+    glm::ivec2 outputSize{1};
+    glm::ivec2 renderResolution{0};
+    ShaderProgram standard;
+    ShaderProgram sky;
+    ShaderProgram sea;
+    std::unique_ptr<GlMesh> stream;
+    std::unique_ptr<GlTexture> white;
+    RenderTarget target;
+    unsigned emptyVao = 0;
+    MeshData scratch;
+    std::vector<Queued> opaque;
+    std::vector<Queued> blended;
+    RenderStats stats;
+};
+
+}  // namespace engine
