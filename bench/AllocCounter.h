@@ -1,0 +1,6 @@
+#pragma once
+#include <cstdint>
+
+// Heap allocations made by the whole bench process so far (every operator new). Benchmarks read it
+// before and after their timed loop to report allocations per iteration.
+std::uint64_t AllocCount();
