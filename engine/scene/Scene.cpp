@@ -10,7 +10,6 @@
 namespace engine {
 
 Scene::Scene(Engine& owner) : engine(owner) {
-    behaviours.reserve(1024);
     startQueue.reserve(256);
 }
 
@@ -57,7 +56,6 @@ void Scene::Publish(Object* root) {
 void Scene::AttachComponent(Object& object, Component& component) {
     component.Attached();
     if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
-        behaviours.push_back(behaviour);
         // Added to an object that is already live: it wakes at once.
         if (object.activeInHierarchy) {
             behaviour->awoken = true;
@@ -268,12 +266,8 @@ void Scene::TeardownComponent(Component& component) {
         DisableBehaviour(*behaviour);
         engine.Routines().StopAllOf(behaviour);
         if (behaviour->awoken) behaviour->OnDestroy();
-        auto it = std::find(behaviours.begin(), behaviours.end(), behaviour);
-        if (it != behaviours.end()) {
-            *it = nullptr;
-            compactBehaviours = true;
-        }
-        std::replace(startQueue.begin(), startQueue.end(), behaviour, static_cast<Behaviour*>(nullptr));
+        if (behaviour->startQueued)
+            std::replace(startQueue.begin(), startQueue.end(), behaviour, static_cast<Behaviour*>(nullptr));
     }
     if (component.ObjectPtr() && component.ObjectPtr()->registered) component.Detached();
     component.life->component = nullptr;
@@ -311,18 +305,11 @@ void Scene::RunDestroys() {
         std::vector<Object*> objects;
         objects.swap(destroyQueue);
         for (Object* o : objects) {
-            // Skip objects already gone with a destroyed ancestor.
-            bool ancestorQueued = false;
-            for (Object* p = o->parent; p; p = p->parent)
-                if (std::find(objects.begin(), objects.end(), p) != objects.end()) ancestorQueued = true;
-            if (ancestorQueued) continue;
+            // A destroyed ancestor is queued too (destroy marks a whole subtree): it takes this one along.
+            if (o->parent && o->parent->beingDestroyed) continue;
             Teardown(*o);
             std::unique_ptr<Object> owned = Detach(*o);
         }
-    }
-    if (compactBehaviours) {
-        std::erase(behaviours, nullptr);
-        compactBehaviours = false;
     }
 }
 

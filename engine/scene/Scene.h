@@ -54,8 +54,8 @@ public:
     void RunUpdates();
     void RunLateUpdates();
     void RunDestroys();
-    // Every live behaviour, for systems that dispatch hooks (trigger enter).
-    std::size_t BehaviourCount() const { return behaviours.size(); }
+    // Behaviours the update pass calls this frame.
+    std::size_t UpdatingCount() const { return updateList.Size(); }
 
     // Internal: called by Object and Component.
     void RefreshActive(Object& object);
@@ -81,13 +81,11 @@ private:
 
     Engine& engine;
     std::vector<std::unique_ptr<Object>> roots;
-    std::vector<Behaviour*> behaviours;  // null slots are compacted after the destroy pass
     UpdateList updateList;
     UpdateList lateUpdateList;
     std::vector<Behaviour*> startQueue;
     std::vector<Object*> destroyQueue;
     std::vector<Component*> componentDestroyQueue;
-    bool compactBehaviours = false;
 };
 
 template <class T>

@@ -135,6 +135,20 @@ TEST_F(LifecycleTest, DestroyDuringUpdateStillLetsThisFrameFinish) {
     EXPECT_EQ(Take(), (Journal{"victim.Start", "victim.Update", "victim.OnDisable", "victim.OnDestroy"}));
 }
 
+TEST_F(LifecycleTest, DestroyingParentAndChildInOneFrameTearsEachDownOnce) {
+    Object* parent = scene.CreateObject("parent");
+    Object* child = scene.CreateObject("child", parent);
+    MakeProbe(parent, "parent");
+    MakeProbe(child, "child");
+    engine.Frame();
+    Take();
+    scene.Destroy(child);
+    scene.Destroy(parent);
+    engine.Frame();
+    EXPECT_EQ(Take(), (Journal{"parent.OnDisable", "child.OnDisable", "child.OnDestroy", "parent.OnDestroy"}));
+    EXPECT_TRUE(scene.Roots().empty());
+}
+
 TEST_F(LifecycleTest, DisabledBehaviourGetsNoStartUntilEnabled) {
     Object* a = scene.CreateObject("a");
     Probe* p = MakeProbe(a, "a");

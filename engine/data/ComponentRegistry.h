@@ -1,0 +1,63 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/data/ComponentRegistryEntry.h"
+#include "engine/data/FieldTable.h"
+#include "engine/scene/Behaviour.h"
+
+namespace engine {
+
+// Component type names → factory and field table: what templates can name in "type".
+// The game's behaviours register themselves with SALVO_REGISTER_COMPONENT in their .cpp; reads are
+// safe from any thread (templates are parsed on worker threads), registration belongs to start-up.
+class ComponentRegistry {
+public:
+    // The registry templates use unless told otherwise.
+    static ComponentRegistry& Global();
+
+    // Registers T under T::TYPE_NAME (from SALVO_COMPONENT) with T::Fields() when T declares
+    // SALVO_FIELDS, else with no fields. False, with a warning, for a name already taken.
+    template <class T>
+    bool Register();
+    bool Register(std::string name, ComponentRegistryEntry::Factory factory, const FieldTable& fields,
+                  bool isBehaviour);
+
+    const ComponentRegistryEntry* Find(std::string_view name) const;
+    // Every entry, by name.
+    std::vector<const ComponentRegistryEntry*> Entries() const;
+    // The registered name closest to a misspelt one ("Canon" → "Cannon"), or empty when none is close.
+    std::string Suggest(std::string_view unknown) const;
+
+private:
+    mutable std::shared_mutex mutex;
+    std::map<std::string, std::unique_ptr<ComponentRegistryEntry>, std::less<>> entries;
+};
+
+template <class T>
+bool ComponentRegistry::Register() {
+    static_assert(std::is_base_of_v<Component, T>, "only components can be registered");
+    static_assert(std::is_default_constructible_v<T>, "templates make components with their default constructor");
+    const FieldTable* fields = &FieldTable::Empty();
+    if constexpr (requires { T::Fields(); }) fields = &T::Fields();
+    ComponentRegistryEntry::Factory factory = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+    return Register(T::TYPE_NAME, factory, *fields, std::is_base_of_v<Behaviour, T>);
+}
+
+}  // namespace engine
+
+#define SALVO_REGISTRAR_CONCAT_INNER(a, b) a##b
+#define SALVO_REGISTRAR_CONCAT(a, b) SALVO_REGISTRAR_CONCAT_INNER(a, b)
+
+// In the component's .cpp, at namespace scope: makes the type known to templates at start-up.
+// The library holding it must be linked whole (the game is), or the linker drops the registration.
+#define SALVO_REGISTER_COMPONENT(Type)                                                   \
+    namespace {                                                                          \
+    [[maybe_unused]] const bool SALVO_REGISTRAR_CONCAT(salvoRegistered, __COUNTER__) =   \
+        ::engine::ComponentRegistry::Global().Register<Type>();                          \
+    }

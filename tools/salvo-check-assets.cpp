@@ -1,0 +1,32 @@
+// salvo-check-assets [DIR]: loads every template of the asset folder (Prefabs/ and Scenes/) and lists
+// every error, one line each: "<file>: <JSON pointer>: <reason>". Exit code 1 when there is any.
+// --fields prints the field table of every registered component type instead.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/data/ResourceStore.h"
+#include "engine/data/TemplateChecker.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Checks the templates of an asset folder"};
+    std::string folder = engine::ResourceStore::DefaultRoot().string();
+    bool fields = false;
+    app.add_option("DIR", folder, "the asset folder")->capture_default_str();
+    app.add_flag("--fields", fields, "print the field table of every registered component type");
+    CLI11_PARSE(app, argc, argv);
+
+    if (fields) {
+        std::fputs(engine::TemplateChecker::FieldTables().c_str(), stdout);
+        return 0;
+    }
+    // The report says it all; the store's own warnings would repeat each embedded failure.
+    engine::Log::SetEchoToStderr(false);
+    engine::TemplateChecker::Report report = engine::TemplateChecker::CheckFolder(folder);
+    for (const std::string& error : report.errors) std::printf("%s\n", error.c_str());
+    std::printf("checked %d templates in %s: %zu error%s\n", report.templates, folder.c_str(), report.errors.size(),
+                report.errors.size() == 1 ? "" : "s");
+    return report.Ok() ? 0 : 1;
+}
