@@ -1,0 +1,5 @@
+#pragma once
+#include <cstdint>
+
+// Music tracks: no named members. Track 0 is the single track (Const::TOTAL_BGM).
+enum class BGM : std::int32_t {};

@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
+
+// Runs an action once after a delay in game time (stops while the time scale is 0) or in real time
+// (does not). All delayed calls run as routines on one hidden host object, made on first use; they
+// die with it, and the action never runs inside the call that schedules it, even for a delay of 0.
+class Chronos : public engine::Behaviour {
+    SALVO_COMPONENT(Chronos)
+public:
+    static constexpr const char* HOST_NAME = "[UTILITY]Chronos";
+
+    Chronos() = default;
+
+    static void WaitOnSecond(std::function<void()> act, float delay);
+    static void WaitOnRealtimeSecond(std::function<void()> act, float delay);
+    static void CheckInit();
+
+    static Chronos* Instance();
+    static void SetInstance(Chronos* host);
+    static bool ChronosInit();
+
+    void Awake() override;
+    void IsInitDone();
+
+private:
+    static void Schedule(std::function<void()> act, float delay, bool realTime);
+    static void FollowRun();
+    engine::Routine DelayRoutine(std::function<void()> act, float delay, bool realTime);
+
+    static inline engine::Ref<Chronos> instance;
+    static inline bool chronosInit = false;
+    static inline std::uint64_t run = 0;
+};

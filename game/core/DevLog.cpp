@@ -1,0 +1,9 @@
+#include "game/core/DevLog.h"
+
+#include "game/core/PreferenceExt.h"
+
+void DevLog::SetBool(const std::string& name, bool value) { PreferenceExt::SetBool(name, value); }
+
+bool DevLog::GetBool(const std::string& name) { return PreferenceExt::GetBool(name); }
+
+bool DevLog::GetBool(const std::string& name, bool defaultValue) { return PreferenceExt::GetBool(name, defaultValue); }

@@ -1,0 +1,185 @@
+#include "game/core/GameManager.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/Prefab.h"
+#include "engine/data/Services.h"
+#include "engine/device/Device.h"
+#include "engine/render/scene/RenderSettings.h"
+#include "game/battle/ObjectPooler.h"
+#include "game/core/Const.h"
+#include "game/core/DevLog.h"
+#include "game/core/PreferenceExt.h"
+#include "game/screens/UIManager.h"
+
+SALVO_REGISTER_COMPONENT(GameManager)
+
+using engine::Routine;
+
+float GameManager::CalcVertivalFOV(float hFOVInDeg, float aspectRatio) {
+    const double half = std::tan(hFOVInDeg * std::numbers::pi / 360.0) / aspectRatio;
+    return static_cast<float>(2.0 * std::atan(half) * 180.0 / std::numbers::pi);
+}
+
+int GameManager::ChooseStage(int level) {
+    if (level <= Const::TOTAL_LEVEL) return level;
+    if (level % 10 == 0) return 10 * engine::Random::Range(1, 4);
+    int stage = 0;
+    do {
+        stage = engine::Random::Range(1, Const::TOTAL_LEVEL + 1);
+    } while (stage % 10 == 0);
+    return stage;
+}
+
+int GameManager::MaterialGroup(int stage) { return (stage - 1) / 10; }
+
+int GameManager::WinBonus(int level) { return WIN_BONUS + WIN_BONUS_PER_TEN_LEVELS * (level / 10); }
+
+void GameManager::Start() {
+    if (cam) cam->fieldOfView = CalcVertivalFOV(height, cam->Aspect());
+}
+
+void GameManager::Update() {
+    if (!isGameplay || !player || !water) return;
+    water->SetPosition({0.0f, 0.0f, player->Position().z});
+}
+
+Routine GameManager::Preload() {
+    auto& device = engine::Device::Instance();
+    device.screen.SetTargetFrameRate(60);
+    if (engine::Engine* engine = engine::Engine::Current()) engine->GetInput().SetMultiTouchEnabled(false);
+    device.screen.SetSleepTimeout(engine::Screen::NEVER_SLEEP);
+    userData = UserData::Load();
+    skinBought.assign(SKIN_COUNT, false);
+    skinBought[0] = true;
+    LoadSkinBought();
+    weaponBought.assign(WEAPON_COUNT, false);
+    weaponBought[0] = true;
+    LoadWeaponBought();
+    StartRoutine(LoadLevel());
+    co_await engine::WaitFixedStep{};
+}
+
+Routine GameManager::LoadLevel() {
+    ResetBattleState();
+    PlaceMenuView();
+    RemovePreviousStage();
+    const int stage = ChooseStage(Level());
+    co_await engine::WaitFixedStep{};
+    if (environment && !environment->IsBeingDestroyed()) environment->GetScene().Destroy(environment.Get());
+    environment.Reset();
+    currLevel = stage;
+    ApplyStageLook(stage);
+    engine::Object* root = InstantiateStage(stage);
+    environment.Reset(root);
+    co_await engine::WaitFixedStep{};
+    levelController.Reset(environment ? environment->GetComponent<::LevelController>() : nullptr);
+    if (levelController) levelController->Init();
+    else if (environment) DevLog::LogWarning("stage " + std::to_string(stage) + " has no LevelController at its root");
+    co_await engine::WaitFixedStep{};
+}
+
+void GameManager::ResetBattleState() {
+    isGameplay = false;
+    isPerfectShot = false;
+    tempMoney = 0;
+    killCount = 0;
+    if (ObjectPooler* pooler = ObjectPooler::Instance()) pooler->Reset();
+}
+
+void GameManager::PlaceMenuView() {
+    if (cam) {
+        engine::Object& camera = cam->GetObject();
+        camera.SetPosition(MENU_CAMERA_POSITION);
+        camera.SetEulerAngles(MENU_CAMERA_EULER);
+    }
+    if (camMove) camMove->ResetCam();
+    if (water) water->SetPosition({0.0f, 0.0f, 0.0f});
+}
+
+void GameManager::RemovePreviousStage() {
+    if (levelController) {
+        engine::Object& stageRoot = levelController->GetObject();
+        stageRoot.GetScene().Destroy(&stageRoot);
+        return;
+    }
+    engine::Engine* engine = engine::Engine::Current();
+    if (!engine) return;
+    // A stage root without a controller (a broken template) goes too: one stage at a time.
+    if (environment && !environment->IsBeingDestroyed()) engine->GetScene().Destroy(environment.Get());
+    environment.Reset(engine->GetScene().CreateObject("Environment"));
+}
+
+namespace {
+
+// The group's material as a copy of its own: the store's materials are shared and read-only.
+std::shared_ptr<engine::Material> GroupMaterial(const std::vector<engine::AssetRef<engine::Material>>& table,
+                                                std::size_t group, const char* what) {
+    if (group < table.size() && table[group]) return std::make_shared<engine::Material>(*table[group]);
+    DevLog::LogWarning(std::string("no ") + what + " material for stage group " + std::to_string(group) +
+                       "; the current one stays");
+    return nullptr;
+}
+
+}  // namespace
+
+void GameManager::ApplyStageLook(int stage) {
+    const auto group = static_cast<std::size_t>(MaterialGroup(stage));
+    if (auto sea = GroupMaterial(waterMat, group, "sea"); sea && waterRender) waterRender->SetMaterial(std::move(sea));
+    if (auto sky = GroupMaterial(skyboxMat, group, "sky")) engine::RenderSettings::Current().skybox = std::move(sky);
+}
+
+engine::Object* GameManager::InstantiateStage(int stage) {
+    const std::string path = Const::STAGE_PATH + std::to_string(stage);
+    DevLog::LogWarning(path);
+    std::shared_ptr<const engine::Template> source = engine::Prefab::Load(engine::Services::Resources(), path);
+    if (!source) {
+        DevLog::LogWarning("stage template '" + path + "' is missing; no stage is loaded");
+        return nullptr;
+    }
+    return engine::Prefab::Instantiate(*source, objectParent.Get());
+}
+
+void GameManager::FinishGame(bool win) {
+    if (!isGameplay) return;
+    isGameplay = false;
+    if (IFinishGame.IsRunning()) IFinishGame.Stop();
+    IFinishGame = StartRoutine(FinishGameRoutine(win));
+}
+
+Routine GameManager::FinishGameRoutine(bool win) {
+    if (win) {
+        tempMoney += WinBonus(Level());
+        co_await engine::WaitSeconds{WIN_SCREEN_DELAY};
+        ShowScreen(UISTATE::WIN);
+        co_await engine::WaitSeconds{LEVEL_UP_DELAY};
+        AddLatestLevel();
+    } else {
+        co_await engine::WaitSeconds{LOSE_SCREEN_DELAY};
+        ShowScreen(UISTATE::LOSE);
+    }
+}
+
+void GameManager::ShowScreen(UISTATE state) {
+    if (UIManager* ui = UIManager::Instance()) ui->UIState(state, 0.0f);
+}
+
+void GameManager::AddLatestLevel() { SetLevel(Level() + 1); }
+
+void GameManager::LoadFlags(std::vector<bool>& flags, const char* key) {
+    for (std::size_t i = 0; i < flags.size(); ++i)
+        flags[i] = PreferenceExt::GetBool(key + std::to_string(i), flags[i]);
+}
+
+void GameManager::SaveFlags(const std::vector<bool>& flags, const char* key) {
+    for (std::size_t i = 0; i < flags.size(); ++i) PreferenceExt::SetBool(key + std::to_string(i), flags[i]);
+}
+
+void GameManager::LoadSkinBought() { LoadFlags(skinBought, SKIN_KEY); }
+void GameManager::SaveSkinBought() { SaveFlags(skinBought, SKIN_KEY); }
+void GameManager::LoadWeaponBought() { LoadFlags(weaponBought, WEAPON_KEY); }
+void GameManager::SaveWeaponBought() { SaveFlags(weaponBought, WEAPON_KEY); }

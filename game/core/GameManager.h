@@ -1,0 +1,150 @@
+#pragma once
+#include <vector>
+
+#include "engine/data/AssetRef.h"
+#include "engine/data/FieldTable.h"
+#include "engine/render/Material.h"
+#include "engine/render/scene/Camera.h"
+#include "engine/render/scene/MeshRenderer.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Ref.h"
+#include "game/battle/CameraMovement.h"
+#include "game/battle/LevelController.h"
+#include "game/core/Singleton.h"
+#include "game/core/UISTATE.h"
+#include "game/core/UserData.h"
+
+// Owns the state of the game between screens: the saved record and purchase flags, the battle in
+// progress, the loaded stage, the camera and the sea surface. Placed in the main scene.
+class GameManager : public Singleton<GameManager> {
+    SALVO_COMPONENT(GameManager)
+public:
+    static constexpr int SKIN_COUNT = 6;
+    static constexpr int WEAPON_COUNT = 3;
+    static constexpr const char* SKIN_KEY = "SaveSkinBought";
+    static constexpr const char* WEAPON_KEY = "SaveWeaponBought";
+    static constexpr int WIN_BONUS = 200;
+    static constexpr int WIN_BONUS_PER_TEN_LEVELS = 50;
+    static constexpr float WIN_SCREEN_DELAY = 3.0f;
+    static constexpr float LEVEL_UP_DELAY = 1.0f;
+    static constexpr float LOSE_SCREEN_DELAY = 1.0f;
+    static constexpr glm::vec3 MENU_CAMERA_POSITION{8.58f, 3.27f, 8.86f};
+    static constexpr glm::vec3 MENU_CAMERA_EULER{15.0f, -131.0f, 0.0f};
+
+    GameManager() = default;
+
+    engine::Ref<engine::Camera> cam;
+    engine::Ref<CameraMovement> camMove;
+    engine::Ref<engine::Object> objectParent;
+    bool disableUIGameplay = false;
+    bool isImmortal = false;
+    bool isOneHitKill = false;
+    // Horizontal field of view (degrees) the camera keeps on every screen shape.
+    float height = 40.0f;
+    engine::Ref<engine::Object> water;
+    engine::Ref<engine::MeshRenderer> waterRender;
+    // One per group of ten stages; at least three each.
+    std::vector<engine::AssetRef<engine::Material>> skyboxMat;
+    std::vector<engine::AssetRef<engine::Material>> waterMat;
+    std::vector<bool> skinBought;
+    std::vector<bool> weaponBought;
+
+    SALVO_FIELDS(GameManager, SALVO_FIELD(cam), SALVO_FIELD(camMove), SALVO_FIELD(objectParent),
+                 SALVO_FIELD(disableUIGameplay), SALVO_FIELD(isImmortal), SALVO_FIELD(isOneHitKill),
+                 SALVO_FIELD(height), SALVO_FIELD(water), SALVO_FIELD(waterRender), SALVO_FIELD(skyboxMat),
+                 SALVO_FIELD(waterMat))
+
+    void Start() override;
+    void Update() override;
+
+    static float CalcVertivalFOV(float hFOVInDeg, float aspectRatio);
+    // The stage template (1..TOTAL_LEVEL) for a player's level; past TOTAL_LEVEL a random draw.
+    static int ChooseStage(int level);
+    // Which sky and sea material a stage uses: one per group of ten stages.
+    static int MaterialGroup(int stage);
+    static int WinBonus(int level);
+
+    engine::Routine Preload();
+    engine::Routine LoadLevel();
+    void FinishGame(bool win);
+    engine::Routine FinishGameRoutine(bool win);
+    void AddLatestLevel();
+
+    void LoadSkinBought();
+    void SaveSkinBought();
+    void LoadWeaponBought();
+    void SaveWeaponBought();
+
+    // The saved record; every setter saves and flushes it.
+    bool Sound() const { return userData.sound; }
+    void SetSound(bool value) { Store(userData.sound, value); }
+    bool Vibrate() const { return userData.vibrate; }
+    void SetVibrate(bool value) { Store(userData.vibrate, value); }
+    bool BGM() const { return userData.BGM; }
+    void SetBGM(bool value) { Store(userData.BGM, value); }
+    bool Tutorial() const { return userData.tutorial; }
+    void SetTutorial(bool value) { Store(userData.tutorial, value); }
+    int Level() const { return userData.level; }
+    void SetLevel(int value) { Store(userData.level, value); }
+    int Money() const { return userData.money; }
+    void SetMoney(int value) { Store(userData.money, value); }
+    int TotalSkin() const { return userData.totalSkin; }
+    void SetTotalSkin(int value) { Store(userData.totalSkin, value); }
+    int SkinUsed() const { return userData.skinUsed; }
+    void SetSkinUsed(int value) { Store(userData.skinUsed, value); }
+    int TotalWeapon() const { return userData.totalWeapon; }
+    void SetTotalWeapon(int value) { Store(userData.totalWeapon, value); }
+    int WeaponUsed() const { return userData.weaponUsed; }
+    void SetWeaponUsed(int value) { Store(userData.weaponUsed, value); }
+    int UpgradeWeapon() const { return userData.upgradeIncome; }
+    void SetUpgradeWeapon(int value) { Store(userData.upgradeIncome, value); }
+    int UpgradeDefense() const { return userData.upgradeHP; }
+    void SetUpgradeDefense(int value) { Store(userData.upgradeHP, value); }
+    int UpgradeReload() const { return userData.upgradeReload; }
+    void SetUpgradeReload(int value) { Store(userData.upgradeReload, value); }
+
+    // The battle in progress; plain values, not saved.
+    ::LevelController* LevelController() const { return levelController.Get(); }
+    void SetLevelController(::LevelController* value) { levelController.Reset(value); }
+    int TempMoney() const { return tempMoney; }
+    void SetTempMoney(int value) { tempMoney = value; }
+    int CurrLevel() const { return currLevel; }
+    void SetCurrLevel(int value) { currLevel = value; }
+    int KillCount() const { return killCount; }
+    void SetKillCount(int value) { killCount = value; }
+    bool IsGameplay() const { return isGameplay; }
+    void SetIsGameplay(bool value) { isGameplay = value; }
+    bool IsPerfectShot() const { return isPerfectShot; }
+    void SetIsPerfectShot(bool value) { isPerfectShot = value; }
+    engine::Object* Player() const { return player.Get(); }
+    void SetPlayer(engine::Object* value) { player.Reset(value); }
+
+    // The stage root loaded last, if it still exists.
+    engine::Object* Environment() const { return environment.Get(); }
+
+private:
+    template <class V>
+    void Store(V& field, V value) {
+        field = value;
+        userData.Save();
+    }
+    static void LoadFlags(std::vector<bool>& flags, const char* key);
+    static void SaveFlags(const std::vector<bool>& flags, const char* key);
+    void ResetBattleState();
+    void PlaceMenuView();
+    void RemovePreviousStage();
+    void ApplyStageLook(int stage);
+    engine::Object* InstantiateStage(int stage);
+    void ShowScreen(UISTATE state);
+
+    UserData userData;
+    engine::Ref<engine::Object> environment;
+    engine::RoutineHandle IFinishGame;
+    engine::Ref<::LevelController> levelController;
+    int tempMoney = 0;
+    int currLevel = 0;
+    int killCount = 0;
+    bool isGameplay = false;
+    bool isPerfectShot = false;
+    engine::Ref<engine::Object> player;
+};

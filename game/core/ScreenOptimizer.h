@@ -1,0 +1,81 @@
+#pragma once
+#include <string>
+
+#include "engine/data/FieldTable.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Ref.h"
+
+// Watches the frame rate and, once asked, lowers the render resolution in proportion to how far
+// the rate falls short of 30 frames a second (down to 0.4 of the starting size). Also offers fixed
+// steps of 75 %, 50 % and back to 100 %. Nothing in the game asks for the check: controls placed
+// with the optimiser do. The four diagnostic labels are optional; an empty one is skipped.
+class ScreenOptimizer : public engine::Behaviour {
+    SALVO_COMPONENT(ScreenOptimizer)
+public:
+    // Where a diagnostic text is shown: an object carrying a text label, which receives the text as
+    // the named message SET_TEXT. Only ShowText writes through it, so moving to a direct reference
+    // to the UI toolkit's label component changes this alias and that one function.
+    using Label = engine::Ref<engine::Object>;
+    static constexpr const char* SET_TEXT = "SetText";
+
+    static constexpr float SMOOTHING = 0.1f;
+    static constexpr float CHECK_SECONDS = 3.0f;
+    static constexpr float TARGET_FPS = 30.0f;
+    static constexpr float MIN_FACTOR = 0.4f;
+    static constexpr float STEP_75 = 0.75f;
+    static constexpr float STEP_50 = 0.5f;
+
+    int scrWidth = 0;
+    int scrHeight = 0;
+    bool checkFPS = false;
+    bool firstCheck = false;
+    float deltaTime = 0.0f;
+    float t = 0.0f;
+    float fps = 0.0f;
+    bool scrn = false;
+    float aFps = 0.0f;
+    int fCount = 0;
+    Label fpsText;
+    Label avgFpsText;
+    Label reso;
+    Label resoAfter;
+
+    SALVO_FIELDS(ScreenOptimizer, SALVO_FIELD(scrWidth), SALVO_FIELD(scrHeight), SALVO_FIELD(checkFPS),
+                 SALVO_FIELD(firstCheck), SALVO_FIELD(deltaTime), SALVO_FIELD(t), SALVO_FIELD(fps), SALVO_FIELD(scrn),
+                 SALVO_FIELD(aFps), SALVO_FIELD(fCount), SALVO_FIELD(fpsText), SALVO_FIELD(avgFpsText),
+                 SALVO_FIELD(reso), SALVO_FIELD(resoAfter))
+
+    void Start() override;
+    void Update() override;
+
+    void CheckFPS();
+    void ChangeScreenResolution(float measuredFps);
+    void ChangeResolutionTo75();
+    void ChangeResolution50();
+    void ChangeResolutionNormal();
+    engine::Routine Preload();
+
+    // The share of the starting resolution kept at a measured rate: ceil(rate) / 30, at most 1,
+    // at least 0.4.
+    static float ResolutionFactor(float measuredFps);
+    // ceil(factor × size) in single precision, as the resolution is set.
+    static int ScaledSide(float factor, int side);
+    // The smallest whole number not below `value`, held inside the int range (an idle first frame
+    // has an infinite rate).
+    static int CeilToInt(float value);
+
+    static std::string FpsText(float framesPerSecond);
+    static std::string AverageText(float average);
+    static std::string ResolutionText(int width, int height);
+    // `step` is the fixed step's line ("\n75%"), empty after the automatic change.
+    static std::string ResolutionAfterText(int width, int height, const std::string& step);
+
+private:
+    void SmoothingStep(float step);
+    void SetScaledResolution(float factor);
+    void ShowResolutionAfter(const std::string& step);
+    // The one place the diagnostic labels are written.
+    static void ShowText(const Label& label, const std::string& text);
+};
