@@ -3,16 +3,19 @@
 #include <memory>
 
 #include "AppOptions.h"
-#include "engine/audio/AudioClipKind.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/data/Prefab.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/data/ResourceStore.h"
 #include "engine/data/Services.h"
+#include "engine/device/Device.h"
 #include "engine/input/InputScript.h"
+#include "engine/modules/EngineModules.h"
 #include "engine/scene/SceneDump.h"
 
 namespace {
@@ -31,6 +34,29 @@ std::unique_ptr<engine::Clock> MakeClock(const AppOptions& o) {
     return std::make_unique<engine::RealClock>();
 }
 
+// The scene template named by --scene, at the top level. A missing or broken scene is the store's
+// warning and leaves an empty scene: the window still opens and the run still ends as asked.
+void LoadScene(const AppOptions& o, engine::ResourceStore& resources) {
+    std::shared_ptr<const engine::Template> scene = engine::Prefab::Load(resources, o.scene);
+    if (!scene) {
+        engine::Log::Warning("scene '" + o.scene + "' not loaded; running an empty scene");
+        return;
+    }
+    engine::Prefab::Instantiate(*scene);
+}
+
+
+std::unique_ptr<engine::Backend> MakeBackend(const AppOptions& o) {
+    if (o.headless) {
+        // No window: the screen is the size the window would have had.
+        engine::Device::Instance().screen.SetDisplaySize(o.windowWidth, o.windowHeight);
+        return std::make_unique<engine::HeadlessBackend>();
+    }
+    auto sdl = std::make_unique<engine::SdlBackend>();
+    sdl->KeepFramePixels(!o.screenshotFile.empty());
+    return sdl;
+}
+
 bool ShouldStop(engine::Engine& engine, const AppOptions& o, long long frame) {
     if (engine.QuitRequested()) return true;
     if (o.frames && frame >= *o.frames) return true;
@@ -43,6 +69,7 @@ bool ShouldStop(engine::Engine& engine, const AppOptions& o, long long frame) {
 // before the stores close.
 int RunGame(const AppOptions& options, engine::Backend& backend, engine::ResourceStore& resources) {
     engine::Engine engine(MakeClock(options));
+    LoadScene(options, resources);
     engine::InputScript script;
     if (!options.inputFile.empty()) script.LoadFile(options.inputFile);
     engine.AddHook(engine::Engine::Phase::FRAME_BEGIN, [&] {
@@ -79,16 +106,21 @@ int main(int argc, char** argv) {
     }
     if (options.seed) engine::Random::Seed(*options.seed);
 
-    std::unique_ptr<engine::Backend> backend = std::make_unique<engine::HeadlessBackend>();
+    std::unique_ptr<engine::Backend> backend = MakeBackend(options);
     engine::BackendOptions backendOptions{options.windowWidth, options.windowHeight, options.fullScreen};
-    if (!backend->Init(backendOptions)) return 1;
+    if (!backend->Init(backendOptions)) {
+        auto* sdl = dynamic_cast<engine::SdlBackend*>(backend.get());
+        std::fprintf(stderr, "salvo: cannot open a window (%s); run with --headless to play without one\n",
+                     sdl ? sdl->LastError().c_str() : "backend failed");
+        return 2;
+    }
 
     auto resources = options.assetsDir.empty() ? std::make_shared<engine::ResourceStore>()
                                                : std::make_shared<engine::ResourceStore>(options.assetsDir);
     engine::Services::SetResources(resources);
     // Headless runs keep sounds on the virtual clock: silent output, exact clip lengths.
     engine::AudioDevice::Default().Open({.silent = options.headless});
-    engine::RegisterAudioClipKind(*resources, engine::AudioDevice::Default());
+    engine::EngineModules::RegisterAssetKinds(*resources, engine::AudioDevice::Default());
     auto preferences = std::make_shared<engine::PreferenceStore>();
     preferences->Open(engine::PreferenceStore::ResolveDataDir(options.dataDir));
     engine::Services::SetPreferences(preferences);

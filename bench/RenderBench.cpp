@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -8,9 +10,17 @@
 
 #include "bench/AllocCounter.h"
 #include "engine/backend/sdl/SdlWindow.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/data/EngineComponents.h"
+#include "engine/data/Prefab.h"
+#include "engine/data/ResourceStore.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/assets/RenderAssetKinds.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/render/scene/RenderComponents.h"
+#include "engine/render/scene/RenderFrameBuilder.h"
+#include "engine/render/scene/RenderSettings.h"
 
 namespace {
 
@@ -102,6 +112,68 @@ void RenderSkySea100BoxesHalfResolution(benchmark::State& state) { RenderFrames(
 BENCHMARK(RenderEmptyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(RenderSkySea100Boxes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(RenderSkySea100BoxesHalfResolution)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Seconds per frame of `frames` empty frames (clear + swap, waiting for the device).
+double EmptyFrameSeconds(GlFixture& gl, int frames) {
+    RenderFrame empty;
+    gl.renderer->SetRenderResolution({0, 0});
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        gl.renderer->Render(empty);
+        gl.window.SwapBuffers();
+        glFinish();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
+}
+
+// The showcase scene as the game runs it: a whole engine frame (particles, lines) with the scene
+// gathered into a frame and drawn, then swapped. Reports the empty frame of the same run beside it.
+void ShowcaseFrame(benchmark::State& state) {
+    GlFixture& gl = GlFixture::Get();
+    if (!gl.ok) {
+        state.SkipWithError("no OpenGL window");
+        return;
+    }
+    gl.renderer->SetOutputSize(gl.window.DrawableSize());
+    double empty = EmptyFrameSeconds(gl, 120);
+    ResourceStore store;
+    RenderAssetKinds::Register(store);
+    EngineComponents::Register();
+    RenderComponents::Register();
+    RenderSettings::Current().Reset();
+    Engine engine;
+    if (!Prefab::Instantiate(store, "Scenes/Showcase")) {
+        state.SkipWithError("assets/Scenes/Showcase did not load");
+        return;
+    }
+    RenderFrameBuilder builder;
+    RenderFrame frame;
+    engine.AddHook(Engine::Phase::RENDER, [&] {
+        builder.Build(engine, frame);
+        gl.renderer->Render(frame);
+        gl.window.SwapBuffers();
+        glFinish();
+    });
+    engine.RunFrames(30);  // uploads, and the effects under way
+    std::uint64_t allocations = AllocCount();
+    auto start = std::chrono::steady_clock::now();
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        engine.Frame();
+        ++frames;
+    }
+    allocations = AllocCount() - allocations;
+    double showcase = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                      static_cast<double>(std::max<std::int64_t>(frames, 1));
+    state.counters["empty_ms"] = empty * 1e3;
+    state.counters["showcase_ms"] = showcase * 1e3;
+    state.counters["ratio"] = showcase / empty;
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(std::max<std::int64_t>(frames, 1));
+    state.counters["draws"] = gl.renderer->Stats().drawCalls;
+    state.counters["triangles"] = static_cast<double>(gl.renderer->Stats().triangles);
+    RenderSettings::Current().Reset();
+}
+BENCHMARK(ShowcaseFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // CPU side of the per-frame geometry: an aiming arc and an explosion's particles.
 void BuildLineRibbon(benchmark::State& state) {

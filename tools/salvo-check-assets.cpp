@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/ResourceStore.h"
 #include "engine/data/TemplateChecker.h"
+#include "engine/modules/EngineModules.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Checks the templates of an asset folder"};
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     app.add_option("DIR", folder, "the asset folder")->capture_default_str();
     app.add_flag("--fields", fields, "print the field table of every registered component type");
     CLI11_PARSE(app, argc, argv);
+    engine::EngineModules::RegisterComponents();
 
     if (fields) {
         std::fputs(engine::TemplateChecker::FieldTables().c_str(), stdout);

@@ -12,6 +12,8 @@
 #include "engine/render/scene/RenderSettings.h"
 #include "game/battle/CameraMovement.h"
 #include "game/core/GameManager.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/modules/EngineModules.h"
 #include "game/core/GameRun.h"
 #include "game/screens/UIManager.h"
 
@@ -23,6 +25,8 @@ CoreTestWorld::CoreTestWorld(const std::filesystem::path& assets, const std::str
     engine::Device::Instance().Reset();
     resources = std::make_shared<engine::ResourceStore>(assets);
     engine::TemplateKind::Register(*resources, registry ? *registry : engine::ComponentRegistry::Global());
+    // The rest of what the app registers: engine components, materials, meshes, fonts, clips.
+    engine::EngineModules::RegisterAssetKinds(*resources, engine::AudioDevice::Default());
     preferences = std::make_shared<engine::PreferenceStore>();
     if (!dataDir.empty()) preferences->Open(dataDir);
     engine::Services::SetResources(resources);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "CoreTestWorld.h"
-#include "engine/data/ComponentRegistry.h"
 #include "engine/data/Prefab.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/render/scene/MeshRenderer.h"
@@ -16,27 +15,8 @@ using coretest::CoreTestWorld;
 
 namespace {
 
-// The types the main scene names. The engine's own components are registered here as well, so the
-// scene is checked whether or not the engine has made them known to templates yet.
-const engine::ComponentRegistry& SceneTypes() {
-    static engine::ComponentRegistry registry;
-    static const bool filled = [] {
-        registry.Register<GameManager>();
-        registry.Register<UIManager>();
-        registry.Register<ObjectPooler>();
-        registry.Register<ResourceManager>();
-        registry.Register<AdsManager>();
-        registry.Register<CameraMovement>();
-        registry.Register<engine::Camera>();
-        registry.Register<engine::MeshRenderer>();
-        return true;
-    }();
-    (void)filled;
-    return registry;
-}
-
 TEST(MainScene, PlacesTheGameManagerWithEverythingItUses) {
-    CoreTestWorld world(SALVO_SOURCE_ASSETS, "", &SceneTypes());
+    CoreTestWorld world(SALVO_SOURCE_ASSETS);
     engine::Object* scene = engine::Prefab::Instantiate(world.Resources(), "Scenes/Main");
     ASSERT_NE(scene, nullptr);
     world.Frames(1);
@@ -59,13 +39,15 @@ TEST(MainScene, PlacesTheGameManagerWithEverythingItUses) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(game->skyboxMat[i].Path(), "Materials/Sky/Sky" + std::to_string(i + 1));
         EXPECT_EQ(game->waterMat[i].Path(), "Materials/Sea/Sea" + std::to_string(i + 1));
+        EXPECT_TRUE(game->skyboxMat[i]) << "sky material " << i << " loads";
+        EXPECT_TRUE(game->waterMat[i]) << "sea material " << i << " loads";
     }
     EXPECT_NEAR(game->cam->fieldOfView, GameManager::CalcVertivalFOV(40.0f, game->cam->Aspect()), 1e-4f)
         << "the scene start set the field of view";
 }
 
 TEST(MainScene, HoldsOneOfEachManager) {
-    CoreTestWorld world(SALVO_SOURCE_ASSETS, "", &SceneTypes());
+    CoreTestWorld world(SALVO_SOURCE_ASSETS);
     engine::Object* scene = engine::Prefab::Instantiate(world.Resources(), "Scenes/Main");
     ASSERT_NE(scene, nullptr);
     auto placed = [&](engine::Component* c) { return c && c->GetObject().Parent() == scene; };

@@ -5,15 +5,30 @@
 
 namespace engine {
 
+namespace {
+
+// Depth first in hierarchy order, without building a list: called every frame and by game code.
+Camera* FindMain(const Object& object, Camera*& first) {
+    if (!object.ActiveInHierarchy() || object.IsBeingDestroyed()) return nullptr;
+    for (const auto& component : object.Components()) {
+        auto* camera = dynamic_cast<Camera*>(component.get());
+        if (!camera || !camera->IsActiveAndEnabled()) continue;
+        if (object.tag == "MainCamera") return camera;
+        if (!first) first = camera;
+    }
+    for (const auto& child : object.Children())
+        if (Camera* tagged = FindMain(*child, first)) return tagged;
+    return nullptr;
+}
+
+}  // namespace
+
 Camera* Camera::Main() {
     Engine* engine = Engine::Current();
     if (!engine) return nullptr;
     Camera* first = nullptr;
-    for (Camera* camera : engine->GetScene().FindObjectsOfType<Camera>()) {
-        if (!camera->IsActiveAndEnabled()) continue;
-        if (camera->GetObject().tag == "MainCamera") return camera;
-        if (!first) first = camera;
-    }
+    for (const auto& root : engine->GetScene().Roots())
+        if (Camera* tagged = FindMain(*root, first)) return tagged;
     return first;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
+#include "engine/data/FieldTable.h"
 #include "engine/render/CameraView.h"
 #include "engine/scene/Behaviour.h"
 
 namespace engine {
 
 // A camera on a scene object: looks down the object's forward axis. The main camera is the first
-// active camera tagged "MainCamera", else the first active camera.
+// active camera tagged "MainCamera", else the first active camera. The aspect follows the screen's
+// render resolution every time it is read, so a lowered resolution or a resized window needs no call.
 class Camera : public Behaviour {
     SALVO_COMPONENT(Camera)
 public:
@@ -23,6 +25,8 @@ public:
     // Pixels, origin bottom-left; `behind` set for points behind the camera.
     ScreenPoint WorldToScreenPoint(const glm::vec3& world) const;
     Ray ScreenPointToRay(const glm::vec2& screen) const;
+
+    SALVO_FIELDS(Camera, SALVO_FIELD(fieldOfView), SALVO_FIELD(nearClip), SALVO_FIELD(farClip))
 };
 
 }  // namespace engine

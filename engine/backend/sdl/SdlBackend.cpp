@@ -1,0 +1,137 @@
+#include "engine/backend/sdl/SdlBackend.h"
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/device/Device.h"
+
+namespace engine {
+namespace {
+
+// What "leave the pace to the platform" means here: vsync is off (or unavailable), so pace anyway.
+constexpr int PLATFORM_PACE = 60;
+
+InputEventKind KindOf(WindowEvents::Pointer::Kind kind) {
+    switch (kind) {
+        case WindowEvents::Pointer::Kind::DOWN: return InputEventKind::DOWN;
+        case WindowEvents::Pointer::Kind::UP: return InputEventKind::UP;
+        case WindowEvents::Pointer::Kind::MOVE: break;
+    }
+    return InputEventKind::MOVE;
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend() = default;
+
+SdlBackend::~SdlBackend() {
+    Vibration& vibration = Device::Instance().vibration;
+    if (vibration.BackendContext() == this) vibration.SetBackend(nullptr, nullptr);
+    if (controller) SDL_GameControllerClose(controller);
+    if (controllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+bool SdlBackend::Init(const BackendOptions& options) {
+    WindowSettings settings;
+    settings.width = options.windowWidth;
+    settings.height = options.windowHeight;
+    settings.fullScreen = options.fullScreen;
+    if (!window.Open(settings)) {
+        lastError = window.LastError();
+        return false;
+    }
+    if (!renderer.Initialise()) Log::Error("the renderer is not ready: frames show only the clear colour");
+    if (!ui.Initialise()) Log::Error("the UI renderer is not ready: no widgets are drawn");
+    UpdateDisplay();
+    // Rumble is a nicety: no controller subsystem only means no rumble.
+    controllersStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    Device::Instance().vibration.SetBackend(&SdlBackend::Rumble, this);
+    ApplyDeviceSettings();
+    return true;
+}
+
+void SdlBackend::UpdateDisplay() {
+    glm::ivec2 size = window.DrawableSize();
+    if (size.x <= 0 || size.y <= 0) return;  // minimised: keep the last size
+    renderer.SetOutputSize(size);
+    Device::Instance().screen.SetDisplaySize(size.x, size.y);
+}
+
+void SdlBackend::PumpEvents(Engine& engine) {
+    window.SetMultiTouch(engine.GetInput().MultiTouchEnabled());
+    const WindowEvents& events = window.PollEvents();
+    if (events.resized) UpdateDisplay();
+    FeedPointer(engine, events);
+    for (int i = 0; i < events.backPresses; ++i) engine.GetInput().Feed({InputEventKind::BACK, {}});
+    Application& application = Device::Instance().application;
+    if (events.focusLost) application.SetFocus(false);
+    if (events.focusGained) application.SetFocus(true);
+    application.SetFocus(events.hasFocus);
+    if (events.quit) engine.RequestQuit();
+}
+
+void SdlBackend::FeedPointer(Engine& engine, const WindowEvents& events) {
+    for (const WindowEvents::Pointer& pointer : events.pointer) {
+        if (!pointer.primary) continue;
+        engine.GetInput().Feed({KindOf(pointer.kind), ToRenderPixels(pointer.position)});
+    }
+}
+
+// Game code projects the pointer with the camera at the screen's render resolution, which the
+// frame-rate optimiser may lower below the window's: pointer pixels follow it.
+glm::vec2 SdlBackend::ToRenderPixels(const glm::vec2& displayPixels) const {
+    const Screen& screen = Device::Instance().screen;
+    glm::vec2 scale{static_cast<float>(screen.Width()) / static_cast<float>(screen.DisplayWidth()),
+                    static_cast<float>(screen.Height()) / static_cast<float>(screen.DisplayHeight())};
+    return displayPixels * scale;
+}
+
+void SdlBackend::Present(Engine& engine) {
+    ApplyDeviceSettings();
+    const Screen& screen = Device::Instance().screen;
+    renderer.SetRenderResolution({screen.Width(), screen.Height()});
+    builder.Build(engine, frame);
+    renderer.Render(frame);
+    // The UI pass: drawn over the scaled-up 3D frame at the window's full resolution.
+    ui.Render(engine, renderer.OutputSize());
+    if (keepPixels) lastPixels = window.ReadPixels();
+    window.SwapBuffers();
+    if (pacing) window.WaitForNextFrame();
+}
+
+void SdlBackend::ApplyDeviceSettings() {
+    const Screen& screen = Device::Instance().screen;
+    int fps = screen.TargetFrameRate();
+    window.SetTargetFrameRate(fps == Screen::PLATFORM_FRAME_RATE ? PLATFORM_PACE : fps);
+    if (screen.SleepTimeout() == appliedSleepTimeout) return;
+    appliedSleepTimeout = screen.SleepTimeout();
+    if (appliedSleepTimeout == Screen::NEVER_SLEEP) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+}
+
+bool SdlBackend::SaveScreenshot(const std::string& path) {
+    if (lastPixels.IsEmpty()) {
+        Log::Warning("no screenshot written to '" + path + "': no frame was kept (was a frame presented?)");
+        return false;
+    }
+    return lastPixels.SavePng(path);
+}
+
+void SdlBackend::OpenController() {
+    if (controller && SDL_GameControllerGetAttached(controller)) return;
+    if (controller) SDL_GameControllerClose(controller);
+    controller = nullptr;
+    for (int i = 0; i < SDL_NumJoysticks() && !controller; ++i)
+        if (SDL_IsGameController(i)) controller = SDL_GameControllerOpen(i);
+}
+
+void SdlBackend::Rumble(int milliseconds, void* self) {
+    auto* backend = static_cast<SdlBackend*>(self);
+    if (!backend->controllersStarted) return;
+    backend->OpenController();
+    if (backend->controller)
+        SDL_GameControllerRumble(backend->controller, 0xFFFF, 0xFFFF, static_cast<Uint32>(milliseconds));
+}
+
+}  // namespace engine

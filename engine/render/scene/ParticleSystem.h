@@ -1,0 +1,166 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/data/FieldTable.h"
+#include "engine/render/Material.h"
+#include "engine/render/ParticleBatch.h"
+#include "engine/render/assets/RenderFieldCodec.h"
+#include "engine/render/scene/ParticleCollisionEvent.h"
+#include "engine/render/scene/Renderer.h"
+
+namespace engine {
+
+// A particle effect: emits camera-facing quads in bursts and at a steady rate, moves them under
+// their start speed, the physics gravity (times gravityModifier) and drag, and fades their colour
+// and size over their lifetime. Ranges are [min, max], drawn uniformly per particle.
+//
+// Emission runs in cycles of `duration` seconds after `startDelay`; a burst of `burstCount` particles
+// fires at `burstTime` into each cycle and again every `burstInterval` for `burstCycles` times. A
+// system that does not loop stops emitting after one cycle and stops playing once its last
+// particle has died. Particles leave along `direction` (object space) within a cone of
+// `spreadAngle` degrees, from a sphere of `shapeRadius` around the object.
+//
+// Collisions (optional): a particle whose step crosses the sea plane (y = seaLevel, from above) or
+// enters an active trigger volume (other than the system's own object's) is reported with the
+// intersection point, then dies or bounces. After each step the system calls its callback once per
+// event, then sends `collisionMessage` (when not empty) to its own object once per distinct object
+// met, with that object as the argument (an Object*, null for the sea); the receiver reads the
+// points with GetCollisionEvents(other, ...). The events stay readable until the next step.
+//
+// Random draws come from the system's own generator (randomSeed, or a fresh seed per system when 0),
+// so effects never disturb the game's random sequence.
+class ParticleSystem : public Renderer {
+    SALVO_COMPONENT(ParticleSystem)
+public:
+    using CollisionCallback = std::function<void(ParticleSystem&, const ParticleCollisionEvent&)>;
+
+    ParticleSystem() = default;
+    // Copies the settings and the material (its own copy); no live particles, not playing.
+    ParticleSystem(const ParticleSystem& other);
+
+    // Main
+    bool playOnAwake = true;
+    bool looping = true;
+    float duration = 5.0f;
+    float startDelay = 0.0f;
+    int maxParticles = 256;
+    bool worldSpace = true;  // false: particles move with the object
+    bool useUnscaledTime = false;
+    // Per particle at birth
+    glm::vec2 startLifetime{1.0f, 1.0f};
+    glm::vec2 startSpeed{5.0f, 5.0f};
+    glm::vec2 startSize{1.0f, 1.0f};
+    glm::vec2 startRotation{0.0f, 0.0f};  // degrees
+    glm::vec2 rotationSpeed{0.0f, 0.0f};  // degrees per second
+    // Over the lifetime
+    glm::vec4 startColour{1.0f};
+    glm::vec4 endColour{1.0f};
+    glm::vec2 sizeOverLifetime{1.0f, 1.0f};  // size factor at birth and at death
+    float gravityModifier = 0.0f;
+    float drag = 0.0f;  // share of the speed lost per second
+    // Shape
+    glm::vec3 direction{0.0f, 1.0f, 0.0f};
+    float spreadAngle = 25.0f;
+    float shapeRadius = 0.0f;
+    // Emission
+    float rateOverTime = 10.0f;
+    int burstCount = 0;
+    float burstTime = 0.0f;
+    int burstCycles = 1;
+    float burstInterval = 0.5f;
+    // Collision
+    bool collideWithSea = false;
+    float seaLevel = 0.0f;
+    bool collideWithVolumes = false;
+    bool killOnCollision = true;
+    float bounce = 0.3f;  // speed kept when a particle bounces instead of dying
+    std::string collisionMessage = "OnParticleCollision";
+    int randomSeed = 0;
+    std::shared_ptr<Material> material;
+
+    // Starts emitting from the beginning of a cycle (keeps live particles); nothing when playing.
+    void Play();
+    // Stops emitting; live particles play out unless `clear`.
+    void Stop(bool clear = false);
+    void Clear();
+    // Emits `count` particles now, playing or not.
+    void Emit(int count);
+    bool IsPlaying() const { return playing; }
+    // Playing or with live particles.
+    bool IsAlive() const { return playing || !particles.empty(); }
+    int ParticleCount() const { return static_cast<int>(particles.size()); }
+    // Live particles' world positions, in order.
+    std::vector<glm::vec3> ParticlePositions() const;
+
+    // Advances the simulation by `dt` seconds (Update does this with the frame's delta).
+    void Simulate(float dt);
+
+    void SetCollisionCallback(CollisionCallback callback) { onCollision = std::move(callback); }
+    // The last step's events with `other` (null: with the sea) into `out`; returns how many.
+    int GetCollisionEvents(const Object* other, std::vector<ParticleCollisionEvent>& out) const;
+    const std::vector<ParticleCollisionEvent>& CollisionEvents() const { return collisions; }
+
+    const std::shared_ptr<Material>& GetMaterial() const { return material; }
+    void SetMaterial(std::shared_ptr<Material> value) { material = std::move(value); }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void Submit(RenderFrame& frame, const CameraView& camera) override;
+
+    SALVO_FIELDS(ParticleSystem, SALVO_FIELD(playOnAwake), SALVO_FIELD(looping), SALVO_FIELD(duration),
+                 SALVO_FIELD(startDelay), SALVO_FIELD(maxParticles), SALVO_FIELD(worldSpace),
+                 SALVO_FIELD(useUnscaledTime), SALVO_FIELD(startLifetime), SALVO_FIELD(startSpeed),
+                 SALVO_FIELD(startSize), SALVO_FIELD(startRotation), SALVO_FIELD(rotationSpeed),
+                 SALVO_FIELD_COLOR(startColour), SALVO_FIELD_COLOR(endColour), SALVO_FIELD(sizeOverLifetime),
+                 SALVO_FIELD(gravityModifier), SALVO_FIELD(drag), SALVO_FIELD(direction), SALVO_FIELD(spreadAngle),
+                 SALVO_FIELD(shapeRadius), SALVO_FIELD(rateOverTime), SALVO_FIELD(burstCount),
+                 SALVO_FIELD(burstTime), SALVO_FIELD(burstCycles), SALVO_FIELD(burstInterval),
+                 SALVO_FIELD(collideWithSea), SALVO_FIELD(seaLevel), SALVO_FIELD(collideWithVolumes),
+                 SALVO_FIELD(killOnCollision), SALVO_FIELD(bounce), SALVO_FIELD(collisionMessage),
+                 SALVO_FIELD(randomSeed), SALVO_FIELD(material))
+
+private:
+    struct Particle {
+        glm::vec3 position{0.0f};  // world space, or object space when !worldSpace
+        glm::vec3 velocity{0.0f};
+        float age = 0.0f;
+        float lifetime = 1.0f;
+        float size = 1.0f;
+        float rotation = 0.0f;
+        float spin = 0.0f;
+    };
+
+    void EmitDue(float dt);
+    void EmitBursts(float from, float to);
+    void Spawn();
+    void Move(Particle& p, float dt, const glm::vec3& acceleration, bool& dead);
+    bool Collide(Particle& p, const glm::vec3& from, const glm::vec3& to);
+    void Report();
+    float Draw(const glm::vec2& range);
+    glm::vec3 ConeDirection();
+    glm::vec3 ToWorld(const glm::vec3& p) const;
+    glm::vec3 Acceleration() const;
+    void Seed();
+
+    std::vector<Particle> particles;
+    std::vector<ParticleCollisionEvent> collisions;
+    std::vector<Object*> told;  // scratch of Report
+    ParticleBatch batch;
+    CollisionCallback onCollision;
+    std::minstd_rand random;
+    bool seeded = false;
+    bool playing = false;
+    float playTime = 0.0f;  // seconds since Play
+    float rateCarry = 0.0f;  // fractional particles owed by the rate
+};
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+#include "engine/render/RenderFrame.h"
+
+namespace engine {
+
+class Engine;
+class Object;
+
+// Gathers what one frame draws from a running engine's scene, with no GL involved (so headless
+// tests can check it): the main camera's view (its aspect from the screen's render resolution),
+// RenderSettings' sky, light (following the sun) and fog, the engine's game time for the sea, and
+// every active and enabled Renderer (mesh renderers, line renderers, particle systems) in hierarchy
+// order. Without a main camera the frame has the screen's aspect and a default view.
+// The frame borrows the components' meshes and materials: draw it before the frame's destroys.
+class RenderFrameBuilder {
+public:
+    void Build(Engine& engine, RenderFrame& frame);
+    // Whether the last Build found a main camera.
+    bool HadCamera() const { return hadCamera; }
+
+private:
+    void Gather(const Object& object, RenderFrame& frame);
+
+    bool hadCamera = false;
+};
+
+}  // namespace engine

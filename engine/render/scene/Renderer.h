@@ -1,0 +1,20 @@
+#pragma once
+#include "engine/render/CameraView.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/scene/Behaviour.h"
+
+namespace engine {
+
+// Anything on a scene object that adds draws to the frame: mesh renderers, line renderers, particle
+// systems. RenderFrameBuilder calls Submit on every active and enabled one, in hierarchy order; what
+// it adds must stay valid until the frame is drawn (the renderer's own members are).
+class Renderer : public Behaviour {
+public:
+    virtual void Submit(RenderFrame& frame, const CameraView& camera) = 0;
+
+protected:
+    Renderer() = default;
+    Renderer(const Renderer& other) = default;
+};
+
+}  // namespace engine
