@@ -113,7 +113,6 @@ private:
     glm::vec3 localScale{1.0f};
     bool activeSelf = true;
     bool activeInHierarchy = false;
-    bool awoken = false;
     bool beingDestroyed = false;
     bool registered = false;
 };

@@ -76,27 +76,19 @@ void Scene::RefreshActive(Object& object) {
     }
 }
 
-void Scene::Awaken(Object& object) {
-    object.awoken = true;
-    for (std::size_t i = 0; i < object.components.size(); ++i) {
-        auto* behaviour = dynamic_cast<Behaviour*>(object.components[i].get());
-        if (!behaviour || behaviour->awoken || behaviour->IsBeingDestroyed()) continue;
-        behaviour->awoken = true;
-        behaviour->Awake();
-        if (!object.activeInHierarchy) return;  // Awake deactivated its own object
-        if (behaviour->enabled && !behaviour->IsBeingDestroyed()) EnableBehaviour(*behaviour);
-    }
-}
-
 void Scene::Activate(Object& object) {
     object.activeInHierarchy = true;
-    if (!object.awoken) {
-        Awaken(object);
-    } else {
-        for (std::size_t i = 0; i < object.components.size() && object.activeInHierarchy; ++i) {
-            auto* behaviour = dynamic_cast<Behaviour*>(object.components[i].get());
-            if (behaviour && behaviour->enabled && !behaviour->IsBeingDestroyed()) EnableBehaviour(*behaviour);
+    // Index loop: a hook may add components. A behaviour added while the object was inactive
+    // wakes here, at its first activation.
+    for (std::size_t i = 0; i < object.components.size() && object.activeInHierarchy; ++i) {
+        auto* behaviour = dynamic_cast<Behaviour*>(object.components[i].get());
+        if (!behaviour || behaviour->IsBeingDestroyed()) continue;
+        if (!behaviour->awoken) {
+            behaviour->awoken = true;
+            behaviour->Awake();
+            if (!object.activeInHierarchy) return;  // Awake deactivated its own object
         }
+        if (behaviour->enabled && !behaviour->IsBeingDestroyed()) EnableBehaviour(*behaviour);
     }
     for (std::size_t i = 0; i < object.children.size() && object.activeInHierarchy; ++i)
         RefreshActive(*object.children[i]);

@@ -70,7 +70,6 @@ private:
     void SetUpdatable(Behaviour& behaviour, bool value);
     void EnableBehaviour(Behaviour& behaviour);
     void DisableBehaviour(Behaviour& behaviour);
-    void Awaken(Object& object);
     void MarkDestroyed(Object& object);
     void MarkDestroyed(Component& component);
     void Teardown(Object& object);

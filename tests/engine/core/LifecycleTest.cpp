@@ -83,6 +83,20 @@ TEST_F(LifecycleTest, ObjectBuiltInactiveWakesAtFirstActivationOnly) {
     EXPECT_EQ(Take(), (Journal{"child.Start", "root.Update", "child.Update", "root.LateUpdate", "child.LateUpdate"}));
 }
 
+TEST_F(LifecycleTest, BehaviourAddedWhileItsObjectIsInactiveWakesAtTheNextActivation) {
+    Object* a = scene.CreateObject("a");
+    MakeProbe(a, "first");
+    a->SetActive(false);
+    Take();
+    MakeProbe(a, "late");
+    EXPECT_TRUE(Take().empty()) << "nothing wakes on an inactive object";
+    a->SetActive(true);
+    EXPECT_EQ(Take(), (Journal{"first.OnEnable", "late.Awake", "late.OnEnable"}));
+    engine.Frame();
+    EXPECT_EQ(Take(), (Journal{"first.Start", "late.Start", "first.Update", "late.Update", "first.LateUpdate",
+                               "late.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, DeactivatingParentDisablesChildrenAndStopsTheirUpdates) {
     Object* root = scene.CreateObject("root");
     Object* child = scene.CreateObject("child", root);

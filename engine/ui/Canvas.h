@@ -1,0 +1,51 @@
+#pragma once
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/data/FieldTable.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/ui/UiCanvas.h"
+#include "engine/ui/UiElementState.h"
+#include "engine/ui/UiEnums.h"
+
+namespace engine {
+
+class Camera;
+
+// The root of a UI: everything below its object is laid out against it and drawn over the 3D view,
+// in hierarchy order (later siblings on top). Canvases draw by ascending sortOrder, and in hierarchy
+// order among equals; an object with a canvas of its own below another canvas belongs to its own
+// canvas only.
+//
+// SCREEN covers the screen, in canvas units of the reference resolution scaled to the screen
+// (UiCanvas). WORLD_FOLLOW makes the root a followSize rectangle centred on where the object's
+// world position (plus worldOffset) shows on the main camera, drawn and hit nowhere while that
+// point is behind the camera: floating bars over ships.
+class Canvas : public Behaviour {
+    SALVO_COMPONENT(Canvas)
+public:
+    Canvas() = default;
+
+    int sortOrder = 0;
+    glm::vec2 referenceResolution = UiCanvas::REFERENCE_SIZE;
+    CanvasMode mode = CanvasMode::SCREEN;
+    glm::vec3 worldOffset{0.0f};
+    glm::vec2 followSize{200.0f, 40.0f};
+
+    SALVO_FIELDS(Canvas, SALVO_FIELD(sortOrder), SALVO_FIELD(referenceResolution), SALVO_FIELD(mode),
+                 SALVO_FIELD(worldOffset), SALVO_FIELD(followSize))
+
+    // The canvas over the current screen (Device's render resolution).
+    UiCanvas Geometry() const;
+    // The root rectangle this frame; false when the canvas shows nowhere (a followed point behind
+    // the camera, or no camera). Passes that place many canvases find the main camera once and
+    // hand it in; without it, a following canvas looks it up.
+    bool RootState(UiElementState& root) const;
+    bool RootState(UiElementState& root, const Camera* mainCamera) const;
+
+protected:
+    void Attached() override;
+    void Detached() override;
+};
+
+}  // namespace engine

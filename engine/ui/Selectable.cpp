@@ -1,0 +1,62 @@
+#include "engine/ui/Selectable.h"
+
+#include "engine/scene/Object.h"
+#include "engine/ui/UiGroup.h"
+
+namespace engine {
+
+void Selectable::SetInteractable(bool value) {
+    interactable = value;
+    RefreshTint();
+}
+
+bool Selectable::IsInteractable() const {
+    if (!interactable || !IsActiveAndEnabled()) return false;
+    for (const Object* o = ObjectPtr(); o; o = o->Parent())
+        for (const auto& component : o->Components()) {
+            const auto* group = dynamic_cast<const UiGroup*>(component.get());
+            if (group && group->IsActiveAndEnabled() && !group->interactable) return false;
+        }
+    return true;
+}
+
+float Selectable::FeedbackScale() const { return state->pressed && state->over ? pressedScale : 1.0f; }
+
+void Selectable::OnPointerDown(const UiPointerEvent&) {
+    state->pressed = true;
+    state->over = true;
+    RefreshTint();
+}
+
+void Selectable::OnPointerUp(const UiPointerEvent&) {
+    state->pressed = false;
+    state->over = false;
+    RefreshTint();
+}
+
+void Selectable::SetPointerOver(bool over) {
+    if (state->over == over) return;
+    state->over = over;
+    RefreshTint();
+}
+
+void Selectable::Awake() {
+    if (!targetGraphic) targetGraphic.Reset(GetComponent<UiGraphic>());
+}
+
+void Selectable::OnDisable() {
+    *state = PressState{};
+    // A disabled widget shows its plain look, as it no longer updates its tint.
+    if (targetGraphic) targetGraphic->SetTint(glm::vec4(1.0f));
+}
+
+void Selectable::LateUpdate() { RefreshTint(); }
+
+void Selectable::RefreshTint() {
+    if (!targetGraphic || !IsActiveAndEnabled()) return;
+    if (!IsInteractable()) targetGraphic->SetTint(disabledColor);
+    else if (state->pressed && state->over) targetGraphic->SetTint(pressedColor);
+    else targetGraphic->SetTint(normalColor);
+}
+
+}  // namespace engine

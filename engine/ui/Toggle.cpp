@@ -1,0 +1,59 @@
+#include "engine/ui/Toggle.h"
+
+#include "engine/ui/ToggleGroup.h"
+
+namespace engine {
+
+void Toggle::SetGroup(ToggleGroup* newGroup) {
+    LeaveGroup();
+    group.Reset(newGroup);
+    if (IsActiveAndEnabled()) JoinGroup();
+}
+
+void Toggle::OnPointerClick(const UiPointerEvent&) {
+    if (IsInteractable()) SetIsOn(!isOn);
+}
+
+void Toggle::OnEnable() {
+    JoinGroup();
+    ShowGraphic();
+}
+
+// Code that builds a toggle sets its graphic after adding it: shown again before the first frame.
+void Toggle::Start() { ShowGraphic(); }
+
+void Toggle::OnDisable() {
+    Selectable::OnDisable();
+    LeaveGroup();
+}
+
+bool Toggle::InLiveGroup() const { return *joined && (*joined)->IsActiveAndEnabled(); }
+
+void Toggle::Set(bool value, bool notify) {
+    if (isOn == value) return;
+    if (!value && InLiveGroup() && !(*joined)->allowSwitchOff && (*joined)->IsOnlyOneOn(this)) return;
+    isOn = value;
+    ShowGraphic();
+    // The others go off first, so listeners of this one see the group in its final state.
+    if (isOn && InLiveGroup()) (*joined)->TurnOthersOff(this, notify);
+    if (notify) onValueChanged.Invoke(isOn);
+}
+
+void Toggle::ShowGraphic() {
+    if (graphic) graphic->SetEnabled(isOn);
+}
+
+void Toggle::JoinGroup() {
+    if (!group || *joined == group) return;
+    LeaveGroup();
+    joined->Reset(group.Get());
+    group->Add(this);
+    if (isOn && InLiveGroup()) group->TurnOthersOff(this, true);
+}
+
+void Toggle::LeaveGroup() {
+    if (*joined) (*joined)->Remove(this);
+    joined->Reset();
+}
+
+}  // namespace engine

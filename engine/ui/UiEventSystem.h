@@ -1,0 +1,42 @@
+#pragma once
+#include <glm/vec2.hpp>
+
+#include "engine/scene/Ref.h"
+#include "engine/ui/Selectable.h"
+
+namespace engine {
+
+class Input;
+class UiSystem;
+
+// Routes the primary pointer to widgets, once per frame in the engine's UI_EVENTS phase (after the
+// input snapshot, before any update).
+//
+// A press goes to the top-most raycast target under the pointer (the last one drawn) and from it to
+// the nearest active, enabled selectable on its object or above it; a target with no selectable
+// above it (an input blocker) swallows the press. A selectable that is not interactable takes no
+// press. While held the pressed selectable gets drags and knows whether the pointer is still over
+// it; on release it is let go and, if the pointer is over it again and it is still interactable, it
+// is clicked. A widget deactivated while held is let go without a click. Nothing here changes what
+// game code reads from Input.
+class UiEventSystem {
+public:
+    void Process(UiSystem& system, const Input& input);
+
+    // The selectable held by the pointer, if any.
+    Selectable* Pressed() const { return pressed.Get(); }
+    // Whether this frame's press landed on a raycast target (a widget or a blocker).
+    bool PressWasOverUi() const { return pressOverUi; }
+    // Lets go of the held selectable without a click.
+    void Cancel();
+
+private:
+    void Press(UiSystem& system, glm::vec2 position);
+    void Hold(UiSystem& system, glm::vec2 position);
+    void Release(UiSystem& system, glm::vec2 position);
+
+    Ref<Selectable> pressed;
+    bool pressOverUi = false;
+};
+
+}  // namespace engine

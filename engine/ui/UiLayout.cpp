@@ -1,0 +1,117 @@
+#include "engine/ui/UiLayout.h"
+
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/render/scene/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiGraphic.h"
+#include "engine/ui/UiGroup.h"
+
+namespace engine {
+namespace {
+
+// An object without a RectTransform fills its parent.
+const RectSpec FILL_PARENT{{0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f}};
+
+}  // namespace
+
+UiParts UiLayout::PartsOf(const Object& object) {
+    UiParts parts;
+    for (const auto& c : object.Components()) {
+        Component* component = c.get();
+        if (component->IsBeingDestroyed()) continue;
+        if (!parts.rect)
+            if (auto* rect = dynamic_cast<RectTransform*>(component)) {
+                parts.rect = rect;
+                continue;
+            }
+        if (dynamic_cast<UiGraphic*>(component)) {
+            parts.hasGraphic = true;
+            continue;
+        }
+        if (!parts.selectable)
+            if (auto* selectable = dynamic_cast<Selectable*>(component)) {
+                parts.selectable = selectable;
+                continue;
+            }
+        if (!parts.group)
+            if (auto* group = dynamic_cast<UiGroup*>(component)) {
+                parts.group = group;
+                continue;
+            }
+        if (!parts.canvas)
+            if (auto* canvas = dynamic_cast<Canvas*>(component)) parts.canvas = canvas;
+    }
+    return parts;
+}
+
+UiElementState UiLayout::ApplyGroup(UiElementState state, const UiGroup* group) {
+    if (group && group->IsActiveAndEnabled()) {
+        state.alpha *= group->alpha;
+        state.interactable = state.interactable && group->interactable;
+        state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
+    }
+    return state;
+}
+
+UiElementState UiLayout::Child(const UiElementState& parent, const Object& object, const UiParts& parts) {
+    UiElementState state = ApplyGroup(parent, parts.group);
+    const RectSpec spec = parts.rect ? parts.rect->Spec() : FILL_PARENT;
+    UiRect rect = RectLayout::Resolve(spec, parent.rect);
+    const glm::vec3 offset = object.LocalPosition();
+    rect.x += offset.x;
+    rect.y += offset.y;
+    state.rect = rect;
+
+    float feedback = 1.0f;
+    if (parts.selectable && parts.selectable->IsActiveAndEnabled()) feedback = parts.selectable->FeedbackScale();
+    const glm::vec3 scale = object.LocalScale() * feedback;
+    const glm::mat3 rotation = glm::mat3_cast(object.LocalRotation());
+    // The rotation and scale seen face-on: a turn about the view axis turns the widget, one about
+    // x or y foreshortens it (a card flip).
+    const glm::vec2 ex = glm::vec2(rotation[0]) * scale.x;
+    const glm::vec2 ey = glm::vec2(rotation[1]) * scale.y;
+    if (ex == glm::vec2(1.0f, 0.0f) && ey == glm::vec2(0.0f, 1.0f)) return state;
+    const glm::vec2 pivot = RectLayout::PivotPoint(spec, rect);
+    const glm::vec2 shift = pivot - ex * pivot.x - ey * pivot.y;
+    const glm::mat3 local(glm::vec3(ex, 0.0f), glm::vec3(ey, 0.0f), glm::vec3(shift, 1.0f));
+    state.toCanvas = parent.toCanvas * local;
+    state.transformed = true;
+    return state;
+}
+
+const Camera* UiLayout::MainCameraFor(std::span<Canvas* const> canvases) {
+    for (const Canvas* canvas : canvases)
+        if (canvas->mode == CanvasMode::WORLD_FOLLOW) return Camera::Main();
+    return nullptr;
+}
+
+bool UiLayout::Resolve(const Object& object, UiResolved& out) {
+    std::vector<const Object*> chain;
+    const Canvas* canvas = nullptr;
+    for (const Object* o = &object; o; o = o->Parent()) {
+        if (const Canvas* found = o->GetComponent<Canvas>()) {
+            canvas = found;
+            break;
+        }
+        chain.push_back(o);
+    }
+    out = UiResolved{};
+    bool shown = true;
+    if (canvas) {
+        out.canvas = canvas;
+        out.scale = canvas->Geometry().Scale();
+        shown = canvas->RootState(out.state);
+        out.state = ApplyGroup(out.state, UiLayout::PartsOf(canvas->GetObject()).group);
+    } else {
+        out.state.rect = {0.0f, 0.0f, UiCanvas::REFERENCE_SIZE.x, UiCanvas::REFERENCE_SIZE.y};
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) out.state = Child(out.state, **it, PartsOf(**it));
+    return canvas && shown;
+}
+
+}  // namespace engine
