@@ -123,5 +123,5 @@ std::string ScreenOptimizer::ResolutionAfterText(int width, int height, const st
 }
 
 void ScreenOptimizer::ShowText(const Label& label, const std::string& text) {
-    if (label) label->SendMessage(SET_TEXT, text);
+    if (label) label->SetText(text);
 }

@@ -4,6 +4,7 @@
 #include "engine/data/FieldTable.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/ui/Text.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Ref.h"
 
@@ -14,11 +15,8 @@
 class ScreenOptimizer : public engine::Behaviour {
     SALVO_COMPONENT(ScreenOptimizer)
 public:
-    // Where a diagnostic text is shown: an object carrying a text label, which receives the text as
-    // the named message SET_TEXT. Only ShowText writes through it, so moving to a direct reference
-    // to the UI toolkit's label component changes this alias and that one function.
-    using Label = engine::Ref<engine::Object>;
-    static constexpr const char* SET_TEXT = "SetText";
+    // Where a diagnostic text is shown: a text label of the UI toolkit.
+    using Label = engine::Ref<engine::Text>;
 
     static constexpr float SMOOTHING = 0.1f;
     static constexpr float CHECK_SECONDS = 3.0f;

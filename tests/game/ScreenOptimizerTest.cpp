@@ -22,15 +22,9 @@ constexpr int PHONE_WIDTH = 1080;
 constexpr int PHONE_HEIGHT = 2340;
 
 // Stands in for a text label: keeps every text it is sent.
-class TextRecorder : public engine::Behaviour {
-    SALVO_COMPONENT(TextRecorder)
-public:
-    std::vector<std::string> texts;
-    void Awake() override {
-        RegisterMessage<std::string>(ScreenOptimizer::SET_TEXT, [this](std::string text) { texts.push_back(text); });
-    }
-    std::string Last() const { return texts.empty() ? "" : texts.back(); }
-};
+// A diagnostic label: a real text label whose text the test reads back.
+using TextRecorder = engine::Text;
+std::string Shown(const engine::Text* label) { return label->GetText(); }
 
 struct Labels {
     TextRecorder* fps;
@@ -66,10 +60,10 @@ protected:
     }
     Labels AttachLabels() {
         Labels labels{Recorder("Fps"), Recorder("AvgFps"), Recorder("Reso"), Recorder("ResoAfter")};
-        optimizer->fpsText = &labels.fps->GetObject();
-        optimizer->avgFpsText = &labels.average->GetObject();
-        optimizer->reso = &labels.start->GetObject();
-        optimizer->resoAfter = &labels.after->GetObject();
+        optimizer->fpsText = labels.fps;
+        optimizer->avgFpsText = labels.average;
+        optimizer->reso = labels.start;
+        optimizer->resoAfter = labels.after;
         return labels;
     }
     TextRecorder* Recorder(const char* name) {
@@ -147,8 +141,8 @@ TEST_P(ScreenOptimizerSteps, FixedStepScalesTheStartingSizeRoundingUp) {
     Screen().SetResolution(100, 100, false);  // a step starts from the recorded size, not the current one
     c.step(*optimizer);
     ExpectResolution(c.width, c.height);
-    EXPECT_EQ(labels.after->Last(), c.text);
-    EXPECT_TRUE(labels.average->texts.empty());
+    EXPECT_EQ(Shown(labels.after), c.text);
+    EXPECT_EQ(Shown(labels.average), "");
     EXPECT_FALSE(optimizer->checkFPS);
     EXPECT_FALSE(optimizer->scrn);
 }
@@ -301,7 +295,8 @@ TEST_F(ScreenOptimizerTest, TemplateSetsFieldsAndLabels) {
     const auto made = engine::TemplateParser::Parse(
         R"({"name": "Optimizer", "components": [{"type": "ScreenOptimizer",
              "fields": {"checkFPS": true, "t": 2.5, "fpsText": "Fps", "resoAfter": "After"}}],
-            "children": [{"name": "Fps"}, {"name": "After"}]})",
+            "children": [{"name": "Fps", "components": [{"type": "Text"}]},
+                         {"name": "After", "components": [{"type": "Text"}]}]})",
         source, error);
     ASSERT_TRUE(made) << error.Message();
     Run(60.0);
@@ -310,8 +305,8 @@ TEST_F(ScreenOptimizerTest, TemplateSetsFieldsAndLabels) {
     ASSERT_NE(fromTemplate, nullptr);
     EXPECT_TRUE(fromTemplate->checkFPS);
     EXPECT_FLOAT_EQ(fromTemplate->t, 2.5f);
-    EXPECT_EQ(fromTemplate->fpsText.Get(), root->Find("Fps"));
-    EXPECT_EQ(fromTemplate->resoAfter.Get(), root->Find("After"));
+    EXPECT_EQ(fromTemplate->fpsText.Get(), root->Find("Fps")->GetComponent<engine::Text>());
+    EXPECT_EQ(fromTemplate->resoAfter.Get(), root->Find("After")->GetComponent<engine::Text>());
     EXPECT_FALSE(fromTemplate->reso);
 }
 
@@ -319,9 +314,9 @@ TEST_F(ScreenOptimizerTest, StartShowsTheStartingResolution) {
     Run(60.0);
     const Labels labels = AttachLabels();
     engine->Frame();
-    EXPECT_EQ(labels.start->texts, std::vector<std::string>{"Resolution\n1080x2340"});
-    EXPECT_TRUE(labels.after->texts.empty());
-    EXPECT_TRUE(labels.average->texts.empty());
+    EXPECT_EQ(Shown(labels.start), "Resolution\n1080x2340");
+    EXPECT_EQ(Shown(labels.after), "");
+    EXPECT_EQ(Shown(labels.average), "");
 }
 
 // At 60 frames a second two smoothing steps from zero give 60 ÷ 0.19 = 315.8 frames a second.
@@ -330,14 +325,11 @@ TEST_F(ScreenOptimizerTest, RateLabelIsWrittenOnEverySmoothingStep) {
     const Labels labels = AttachLabels();
     optimizer->CheckFPS();
     engine->Frame();
-    ASSERT_EQ(labels.fps->texts.size(), 2u);
-    EXPECT_EQ(labels.fps->texts[0], "FPS: 600");
-    EXPECT_EQ(labels.fps->texts[1], "FPS: 316");
+    EXPECT_EQ(Shown(labels.fps), "FPS: 316") << "one smoothing step would show FPS: 600";
     engine->RunFrames(200);
     optimizer->ChangeResolutionNormal();  // the done state smooths once a frame
-    const std::size_t written = labels.fps->texts.size();
     engine->Frame();
-    EXPECT_EQ(labels.fps->texts.size(), written + 1);
+    EXPECT_EQ(Shown(labels.fps), ScreenOptimizer::FpsText(optimizer->fps));
 }
 
 TEST_F(ScreenOptimizerTest, CheckEndShowsTheAverageAndTheNewResolution) {
@@ -345,14 +337,13 @@ TEST_F(ScreenOptimizerTest, CheckEndShowsTheAverageAndTheNewResolution) {
     const Labels labels = AttachLabels();
     optimizer->CheckFPS();
     FramesUntilDone(1000);
-    ASSERT_EQ(labels.average->texts.size(), 1u);
     const std::string prefix = "AVGFPS:\n";
-    const std::string average = labels.average->Last();
+    const std::string average = Shown(labels.average);
     ASSERT_EQ(average.substr(0, prefix.size()), prefix);
     // The shortest form that reads back as the same float.
     EXPECT_EQ(std::stof(average.substr(prefix.size())), optimizer->aFps / static_cast<float>(optimizer->fCount));
     EXPECT_GT(std::stof(average.substr(prefix.size())), 11.0f) << "the average includes the early, fast samples";
-    EXPECT_EQ(labels.after->texts, std::vector<std::string>{"ResoAfter\n432x936"});
+    EXPECT_EQ(Shown(labels.after), "ResoAfter\n432x936");
 }
 
 TEST_F(ScreenOptimizerTest, EmptyLabelsAreSkipped) {
@@ -364,7 +355,7 @@ TEST_F(ScreenOptimizerTest, EmptyLabelsAreSkipped) {
     optimizer->ChangeResolutionTo75();
     optimizer->ChangeResolution50();
     optimizer->ChangeResolutionNormal();
-    EXPECT_TRUE(stray->texts.empty());
+    EXPECT_EQ(Shown(stray), "");
     EXPECT_EQ(log.Count(engine::LogLevel::ERROR), 0);
     EXPECT_EQ(log.Count(engine::LogLevel::WARNING), 0);
 }
