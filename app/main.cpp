@@ -72,8 +72,12 @@ int RunGame(const AppOptions& options, engine::Backend& backend, engine::Resourc
     LoadScene(options, resources);
     engine::InputScript script;
     if (!options.inputFile.empty()) script.LoadFile(options.inputFile);
-    engine.AddHook(engine::Engine::Phase::FRAME_BEGIN, [&] {
+    // On a virtual clock a frame takes no real time, so loads would finish on whichever frame the
+    // worker threads happen to reach: waiting for them keeps every run reproducible to the frame.
+    const bool virtualClock = options.headless || options.fixedDt.has_value();
+    engine.AddHook(engine::Engine::Phase::FRAME_BEGIN, [&, virtualClock] {
         backend.PumpEvents(engine);
+        if (virtualClock) resources.WaitForWorkers();
         resources.Pump();
         script.FeedDue(engine.GetTime().unscaledTime, engine.GetInput());
     });

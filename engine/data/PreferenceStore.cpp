@@ -96,6 +96,13 @@ void PreferenceStore::Close() {
 
 bool PreferenceStore::HasKey(const std::string& key) const { return values.count(key) != 0; }
 
+std::vector<std::string> PreferenceStore::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(values.size());
+    for (const auto& [key, value] : values) keys.push_back(key);
+    return keys;
+}
+
 std::int32_t PreferenceStore::GetInt(const std::string& key, std::int32_t defaultValue) const {
     auto found = values.find(key);
     if (found == values.end() || !std::holds_alternative<std::int32_t>(found->second)) return defaultValue;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/data/FolderLock.h"
 #include "engine/data/PreferenceDatabase.h"
@@ -39,6 +40,8 @@ public:
     const std::string& FilePath() const { return filePath; }
 
     bool HasKey(const std::string& key) const;
+    // Every key held now (flushed or not), in key order.
+    std::vector<std::string> Keys() const;
     // The default when the key is missing or holds the other type.
     std::int32_t GetInt(const std::string& key, std::int32_t defaultValue = 0) const;
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const;

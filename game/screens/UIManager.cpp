@@ -3,9 +3,48 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/time/Time.h"
 #include "game/core/Chronos.h"
+#include "game/core/Const.h"
 #include "game/core/GameManager.h"
+#include "game/core/PreLoader.h"
 
 SALVO_REGISTER_COMPONENT(UIManager)
+
+void UIManager::Start() { StartRoutine(Preload()); }
+
+void UIManager::Init() { StartRoutine(Preload()); }
+
+engine::Routine UIManager::LoadScreen(const char* name, engine::Ref<engine::Object>& into, bool active) {
+    engine::Ref<engine::Object>* slot = &into;
+    co_await PreLoader::Load(Const::UI_PATH + name, [slot](engine::Object* o) { slot->Reset(o); }, canvas.Get(),
+                             active);
+}
+
+// The screens' own behaviours (loading bar, menu, shop, settings) and the audio preload join this
+// routine with the screens that carry them; until then their steps are skipped.
+engine::Routine UIManager::Preload() {
+    if (!loadingScreen) {
+        co_await LoadScreen("Loading", loadingScreen, true);
+    } else {
+        loadingScreen->SetActive(true);
+    }
+    co_await LoadScreen("MainMenu", mainMenu, false);
+    if (loadingScreen) loadingScreen->SetAsLastSibling();
+    co_await LoadScreen("Gameplay", gameplay, false);
+    co_await LoadScreen("Tutorial", tutorial, false);
+    co_await LoadScreen("Shop", shop, false);
+    co_await LoadScreen("Settings", settings, false);
+    co_await LoadScreen("Win", win, false);
+    co_await LoadScreen("Lose", lose, false);
+    co_await LoadScreen("Leave", leave, false);
+    co_await LoadScreen("Transition", transition, false);
+    co_await LoadScreen("Raycast", raycast, false);
+    co_await engine::WaitFixedStep{};
+    co_await engine::WaitFixedStep{};
+    if (GameManager* game = GameManager::Instance()) co_await game->Preload();
+    co_await engine::WaitSeconds{1.0};
+    UIState(UISTATE::MENU, 0.4f);
+    co_await engine::WaitSeconds{0.4};
+}
 
 void UIManager::Show(engine::Ref<engine::Object>& screen, bool on) {
     if (screen) screen->SetActive(on);

@@ -104,6 +104,8 @@ UIManager& CoreTestWorld::PlaceUIManager() {
     engine::Scene& scene = Scene();
     engine::Object* canvas = scene.CreateObject("Canvas");
     auto* ui = scene.CreateObject("UIManager")->AddComponent<UIManager>();
+    // The tests drive the game manager's loads themselves: the start-up routine stays off.
+    ui->SetEnabled(false);
     ui->canvas = canvas;
     auto screen = [&](const char* name) {
         engine::Object* made = scene.CreateObject(name, canvas);

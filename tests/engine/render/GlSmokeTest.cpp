@@ -32,7 +32,8 @@ struct SmokeRun {
 SmokeRun RunSmoke(const std::string& args, const std::string& png) {
     SmokeRun run;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::string command = std::string(SALVO_HELPER_DIR) + "/gl_smoke " + png + " " + args + " 2>&1";
+    // Mesa leaks a few blocks at exit that no one can free: leak checking stays off in the child.
+    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(SALVO_HELPER_DIR) + "/gl_smoke " + png + " " + args + " 2>&1";
     FILE* out = popen(command.c_str(), "r");
     if (!out) return run;
     char line[256];

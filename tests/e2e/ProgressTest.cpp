@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/data/PreferenceStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The stored record of a player at level 7 with 1234 money, in the game's own stored form.
+const std::string LEVEL_SEVEN =
+    R"({"sound":true,"vibrate":false,"BGM":true,"tutorial":false,"skinUsed":2,"weaponUsed":1,"totalSkin":3,)"
+    R"("totalWeapon":1,"level":7,"money":1234,"upgradeIncome":4,"upgradeHP":3,"upgradeReload":1})";
+
+// Runs the real game process headless on a copy of the shipped assets plus the test stages, the
+// way a player's device would run it, and reads back what it left in its data folder.
+class ProgressTest : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("salvo-progress-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path store = dir / "assets";
+    fs::path data = dir / "data";
+
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(data);
+        fs::copy(fs::path(SALVO_SOURCE_DIR) / "assets", store, fs::copy_options::recursive);
+        fs::create_directories(store / "Prefabs");
+        fs::copy(fs::path(SALVO_TEST_DATA) / "game_store" / "Prefabs" / "Stages", store / "Prefabs" / "Stages",
+                 fs::copy_options::recursive);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void Seed(const std::string& record) {
+        engine::PreferenceStore prefs;
+        ASSERT_TRUE(prefs.Open(data.string()));
+        prefs.SetString("_data", record);
+        prefs.SetInt("SaveSkinBought2", 1);
+        ASSERT_TRUE(prefs.Flush());
+    }
+
+    // Exit code of one run of 150 frames (2.5 s: the start-up routine has loaded the stage).
+    int RunGame(const fs::path& dump) {
+        std::string command = std::string(SALVO_BIN) + " --headless --frames 150 --assets " + store.string() +
+                              " --data-dir " + data.string() + " --dump-scene " + dump.string() + " > " +
+                              (dir / "run.log").string() + " 2>&1";
+        int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static nlohmann::json ReadJson(const fs::path& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return nlohmann::json::parse(text.str(), nullptr, false);
+    }
+
+    // Names of the objects under "Stage Parent" in a scene dump.
+    static std::vector<std::string> StagesIn(const nlohmann::json& dump) {
+        std::vector<std::string> names;
+        for (const auto& root : dump["objects"])
+            for (const auto& child : root["children"])
+                if (child["name"] == "Stage Parent")
+                    for (const auto& stage : child["children"]) names.push_back(stage["name"]);
+        return names;
+    }
+};
+
+TEST_F(ProgressTest, StoredProgressIsReadAndKeptAcrossRestarts) {
+    Seed(LEVEL_SEVEN);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        fs::path dump = dir / ("dump" + std::to_string(run) + ".json");
+        ASSERT_EQ(RunGame(dump), 0);
+        nlohmann::json scene = ReadJson(dump);
+        ASSERT_FALSE(scene.is_discarded());
+        EXPECT_EQ(StagesIn(scene), std::vector<std::string>{"Stage7"}) << "the stage of the stored level is loaded";
+
+        engine::PreferenceStore prefs;
+        ASSERT_TRUE(prefs.Open(data.string()));
+        EXPECT_EQ(prefs.GetString("_data"), LEVEL_SEVEN) << "the record is untouched by a run that changes nothing";
+        EXPECT_EQ(prefs.GetInt("SaveSkinBought2"), 1);
+    }
+}
+
+TEST_F(ProgressTest, DamagedRecordIsKeptAsideAndTheGameStillStarts) {
+    const std::string damaged = R"({"level":5,"money":"lots", oops)";
+    Seed(damaged);
+    fs::path dump = dir / "dump.json";
+    ASSERT_EQ(RunGame(dump), 0);
+    EXPECT_EQ(StagesIn(ReadJson(dump)), std::vector<std::string>{"Stage1"}) << "unreadable text: defaults";
+
+    engine::PreferenceStore prefs;
+    ASSERT_TRUE(prefs.Open(data.string()));
+    std::vector<std::string> aside;
+    for (const std::string& key : prefs.Keys())
+        if (key.rfind("_data.damaged.", 0) == 0) aside.push_back(key);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(prefs.GetString(aside[0]), damaged) << "the damaged text survives, byte for byte";
+    nlohmann::json repaired = nlohmann::json::parse(prefs.GetString("_data"), nullptr, false);
+    ASSERT_FALSE(repaired.is_discarded());
+    EXPECT_EQ(repaired["level"], 1);
+}
+
+}  // namespace
