@@ -318,16 +318,7 @@ GlMesh& GlRenderer::DeviceMesh(const Mesh& mesh) {
 
 const GlTexture& GlRenderer::DeviceTexture(const Material& material) {
     const Texture* texture = material.mainTexture.get();
-    if (!texture) return *white;
-    GpuSlot& slot = texture->Gpu();
-    if (!slot.IsCurrent(texture->Version())) {
-        if (!slot.resource) slot.resource = std::make_unique<GlTexture>();
-        static_cast<GlTexture&>(*slot.resource).Upload(*texture);
-        slot.uploadedVersion = texture->Version();
-    }
-    auto& device = static_cast<GlTexture&>(*slot.resource);
-    device.ApplySampling(texture->filter, texture->wrap, texture->mipmaps);
-    return device;
+    return texture ? GlTexture::Resident(*texture) : *white;
 }
 
 }  // namespace engine

@@ -8,6 +8,18 @@ namespace engine {
 
 GlTexture::GlTexture() { glGenTextures(1, &id); }
 
+const GlTexture& GlTexture::Resident(const Texture& texture) {
+    GpuSlot& slot = texture.Gpu();
+    if (!slot.IsCurrent(texture.Version())) {
+        if (!slot.resource) slot.resource = std::make_unique<GlTexture>();
+        static_cast<GlTexture&>(*slot.resource).Upload(texture);
+        slot.uploadedVersion = texture.Version();
+    }
+    auto& device = static_cast<GlTexture&>(*slot.resource);
+    device.ApplySampling(texture.filter, texture.wrap, texture.mipmaps);
+    return device;
+}
+
 GlTexture::~GlTexture() {
     if (GlContext::IsAlive()) glDeleteTextures(1, &id);
 }

@@ -12,6 +12,10 @@ public:
     GlTexture(const GlTexture&) = delete;
     GlTexture& operator=(const GlTexture&) = delete;
 
+    // The device copy of `texture`, made or refreshed when the texture changed since its upload,
+    // with the texture's current sampling applied.
+    static const GlTexture& Resident(const Texture& texture);
+
     void Upload(const Texture& texture);
     void Upload(const Bitmap& pixels, TextureFilter filter, TextureWrap wrap, bool mipmaps);
     // Re-applies sampling when the source's settings changed since the upload.

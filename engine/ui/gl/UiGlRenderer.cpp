@@ -131,15 +131,7 @@ void UiGlRenderer::Upload(const UiDrawList& source) {
 
 const GlTexture& UiGlRenderer::DeviceTexture(const Texture* texture) {
     if (!texture || texture->Pixels().IsEmpty()) return *white;
-    GpuSlot& slot = texture->Gpu();
-    if (!slot.IsCurrent(texture->Version())) {
-        if (!slot.resource) slot.resource = std::make_unique<GlTexture>();
-        static_cast<GlTexture&>(*slot.resource).Upload(*texture);
-        slot.uploadedVersion = texture->Version();
-    }
-    auto& device = static_cast<GlTexture&>(*slot.resource);
-    device.ApplySampling(texture->filter, texture->wrap, texture->mipmaps);
-    return device;
+    return GlTexture::Resident(*texture);
 }
 
 }  // namespace engine
