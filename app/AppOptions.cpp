@@ -28,7 +28,8 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
     std::uint64_t seed = 0;
     app.add_flag("--headless", o.headless, "Run without a window, sound or real clock");
     auto* framesOpt = app.add_option("--frames", frames, "Stop after N frames")->check(CLI::PositiveNumber);
-    auto* secondsOpt = app.add_option("--seconds", seconds, "Stop after S seconds of the game clock")->check(CLI::PositiveNumber);
+    auto* secondsOpt =
+        app.add_option("--seconds", seconds, "Stop after S seconds of the game clock")->check(CLI::PositiveNumber);
     auto* fixedOpt = app.add_option("--fixed-dt", fixedDt, "Advance the clock by exactly S seconds per frame")
                          ->check(CLI::Range(1e-4, 1.0));
     auto* seedOpt = app.add_option("--seed", seed, "Seed of the random generator");

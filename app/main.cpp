@@ -45,7 +45,6 @@ void LoadScene(const AppOptions& o, engine::ResourceStore& resources) {
     engine::Prefab::Instantiate(*scene);
 }
 
-
 std::unique_ptr<engine::Backend> MakeBackend(const AppOptions& o) {
     if (o.headless) {
         // No window: the screen is the size the window would have had.
@@ -63,7 +62,6 @@ bool ShouldStop(engine::Engine& engine, const AppOptions& o, long long frame) {
     if (o.seconds && engine.GetTime().unscaledTime + 1e-9 >= *o.seconds) return true;
     return false;
 }
-
 
 // Runs the loop until a stop condition; the engine (and every behaviour) is gone when this returns,
 // before the stores close.

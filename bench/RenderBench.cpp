@@ -102,7 +102,8 @@ void RenderFrames(benchmark::State& state, bool withScene, float renderScale) {
     }
     state.counters["draws"] = gl.renderer->Stats().drawCalls;
     state.counters["triangles"] = static_cast<double>(gl.renderer->Stats().triangles);
-    state.counters["allocs/frame"] = static_cast<double>(AllocCount() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] =
+        static_cast<double>(AllocCount() - before) / static_cast<double>(state.iterations());
 }
 
 void RenderEmptyFrame(benchmark::State& state) { RenderFrames(state, false, 1.0f); }
@@ -168,7 +169,8 @@ void ShowcaseFrame(benchmark::State& state) {
     state.counters["empty_ms"] = empty * 1e3;
     state.counters["showcase_ms"] = showcase * 1e3;
     state.counters["ratio"] = showcase / empty;
-    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(std::max<std::int64_t>(frames, 1));
+    state.counters["allocs/frame"] =
+        static_cast<double>(allocations) / static_cast<double>(std::max<std::int64_t>(frames, 1));
     state.counters["draws"] = gl.renderer->Stats().drawCalls;
     state.counters["triangles"] = static_cast<double>(gl.renderer->Stats().triangles);
     RenderSettings::Current().Reset();
@@ -185,14 +187,16 @@ void BuildLineRibbon(benchmark::State& state) {
         arc.BuildRibbon({0, 6, -13}, out);
         benchmark::DoNotOptimize(out.vertices.data());
     }
-    state.counters["allocs/build"] = static_cast<double>(AllocCount() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs/build"] =
+        static_cast<double>(AllocCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BuildLineRibbon);
 
 void BuildParticleQuads(benchmark::State& state) {
     ParticleBatch batch;
     batch.sortFarToNear = state.range(0) != 0;
-    for (int i = 0; i < 500; ++i) batch.particles.push_back({{i * 0.01f, i % 7 * 0.3f, 20.0f + i % 13}, 0.5f, glm::vec4(1), i * 3.0f});
+    for (int i = 0; i < 500; ++i)
+        batch.particles.push_back({{i * 0.01f, i % 7 * 0.3f, 20.0f + i % 13}, 0.5f, glm::vec4(1), i * 3.0f});
     CameraView camera;
     MeshData out;
     std::uint64_t before = AllocCount();
@@ -200,7 +204,8 @@ void BuildParticleQuads(benchmark::State& state) {
         batch.BuildQuads(camera, out);
         benchmark::DoNotOptimize(out.vertices.data());
     }
-    state.counters["allocs/build"] = static_cast<double>(AllocCount() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs/build"] =
+        static_cast<double>(AllocCount() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BuildParticleQuads)->Arg(0)->Arg(1);
 

@@ -17,11 +17,14 @@ void BuildFleet(Engine& engine, int count, bool lineAlongZ, std::vector<Object*>
     std::uniform_real_distribution<float> size(0.5f, 6.0f);
     for (int i = 0; i < count; ++i) {
         Object* o = engine.GetScene().CreateObject("v");
-        glm::vec3 p = lineAlongZ ? glm::vec3(place(rng) * 0.02f, 0, place(rng) * 4.0f) : glm::vec3(place(rng), place(rng) * 0.05f, place(rng));
+        glm::vec3 p = lineAlongZ ? glm::vec3(place(rng) * 0.02f, 0, place(rng) * 4.0f)
+                                 : glm::vec3(place(rng), place(rng) * 0.05f, place(rng));
         o->SetPosition(p);
         o->SetEulerAngles({0, place(rng), 0});
-        if (i % 2) o->AddComponent<SphereVolume>()->radius = size(rng);
-        else o->AddComponent<BoxVolume>()->size = {size(rng), size(rng), size(rng) * 3};
+        if (i % 2)
+            o->AddComponent<SphereVolume>()->radius = size(rng);
+        else
+            o->AddComponent<BoxVolume>()->size = {size(rng), size(rng), size(rng) * 3};
         objects.push_back(o);
     }
 }
@@ -49,4 +52,3 @@ void BM_Linecast(benchmark::State& state) {
 BENCHMARK(BM_Linecast)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-

@@ -51,7 +51,8 @@ void TweenUpdateSetter(benchmark::State& state) {
     const engine::FloatAccess access{[](const void* c) { return *static_cast<const float*>(c); },
                                      [](void* c, float v) { *static_cast<float*>(c) = v; }};
     for (int i = 0; i < count; ++i)
-        engine::Tween::Float(owner, access, &values[i], TargetOf(i), DurationOf(i)).SetLoops(-1, engine::LoopType::YOYO);
+        engine::Tween::Float(owner, access, &values[i], TargetOf(i), DurationOf(i))
+            .SetLoops(-1, engine::LoopType::YOYO);
     engine::TweenManager& tweens = engine.Tweens();
     tweens.Update(FRAME, FRAME);
     const std::uint64_t before = AllocCount();

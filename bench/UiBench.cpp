@@ -2,6 +2,7 @@
 // each with 10 buttons carrying an icon and a label, plus 6 radial fills.
 #include <benchmark/benchmark.h>
 #include <memory>
+#include "bench/AllocCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/device/Device.h"
 #include "engine/ui/Button.h"
@@ -11,12 +12,12 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiSystem.h"
-#include "bench/AllocCounter.h"
 using namespace engine;
 namespace {
 struct Screen {
     Engine engine;
-    std::shared_ptr<const SpriteAtlas> atlas = std::make_shared<const SpriteAtlas>(SpriteAtlas::Load(SALVO_TEST_DATA, "ui/TestAtlas"));
+    std::shared_ptr<const SpriteAtlas> atlas =
+        std::make_shared<const SpriteAtlas>(SpriteAtlas::Load(SALVO_TEST_DATA, "ui/TestAtlas"));
     std::shared_ptr<const UiFont> font;
     Screen(bool rotate) {
         Device::Instance().screen.SetDisplaySize(1080, 1920);
@@ -101,7 +102,10 @@ void BM_UiIdleFrame(benchmark::State& state) {
     Screen screen(false);
     screen.engine.Frame();
     std::uint64_t before = AllocCount(), n = 0;
-    for (auto _ : state) { screen.engine.Frame(); ++n; }
+    for (auto _ : state) {
+        screen.engine.Frame();
+        ++n;
+    }
     state.counters["allocs/iter"] = double(AllocCount() - before) / double(n);
 }
 BENCHMARK(BM_UiIdleFrame)->Unit(benchmark::kMicrosecond);

@@ -125,8 +125,10 @@ public:
                                                                  : input,
                             path, error);
         // Like the store: only successes are kept; a failure depends on what was being read.
-        if (result) loaded[path] = result;
-        else why = error.Message();
+        if (result)
+            loaded[path] = result;
+        else
+            why = error.Message();
         return result;
     }
 

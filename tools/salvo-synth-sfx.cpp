@@ -61,9 +61,12 @@ int Frames(float seconds) { return static_cast<int>(std::lround(seconds * RATE))
 float Oscillator(Wave wave, float phase) {
     const float cycle = phase - std::floor(phase);
     switch (wave) {
-        case Wave::SINE: return std::sin(TWO_PI * cycle);
-        case Wave::SQUARE: return cycle < 0.5f ? 0.6f : -0.6f;  // quieter: squares sound louder
-        case Wave::TRIANGLE: return 4.0f * std::abs(cycle - 0.5f) - 1.0f;
+        case Wave::SINE:
+            return std::sin(TWO_PI * cycle);
+        case Wave::SQUARE:
+            return cycle < 0.5f ? 0.6f : -0.6f;  // quieter: squares sound louder
+        case Wave::TRIANGLE:
+            return 4.0f * std::abs(cycle - 0.5f) - 1.0f;
     }
     return 0.0f;
 }
@@ -250,10 +253,18 @@ struct Effect {
 
 const std::vector<Effect>& Effects() {
     static const std::vector<Effect> effects = {
-        {"Accept", Accept},        {"BuyButton", Buy},   {"Coin", Coin},
-        {"Decline", Decline},      {"Win", Win},         {"Lose", Lose},
-        {"Random", Random},        {"GetSkin", GetSkin}, {"Finish_Cheer", FinishCheer},
-        {"Finish_Hole_01", FinishHole}, {"Cannon", Cannon}, {"Explode_01", Explode},
+        {"Accept", Accept},
+        {"BuyButton", Buy},
+        {"Coin", Coin},
+        {"Decline", Decline},
+        {"Win", Win},
+        {"Lose", Lose},
+        {"Random", Random},
+        {"GetSkin", GetSkin},
+        {"Finish_Cheer", FinishCheer},
+        {"Finish_Hole_01", FinishHole},
+        {"Cannon", Cannon},
+        {"Explode_01", Explode},
         {"Splash", Splash},
     };
     return effects;

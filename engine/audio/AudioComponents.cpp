@@ -21,8 +21,10 @@ struct ClipFieldCodec {
     }
     static void Remap(std::shared_ptr<const AudioClip>&, const ReferenceMap&) {}
     static void Dump(const std::shared_ptr<const AudioClip>& member, FieldJson::Value& out) {
-        if (member) FieldJson::SetString(out, member->Name());
-        else FieldJson::SetNull(out);
+        if (member)
+            FieldJson::SetString(out, member->Name());
+        else
+            FieldJson::SetNull(out);
     }
 };
 

@@ -28,9 +28,12 @@ std::atomic<std::uint64_t> currentFrame{0};
 
 const char* Log::LevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::INFO: return "info";
-        case LogLevel::WARNING: return "warning";
-        case LogLevel::ERROR: return "error";
+        case LogLevel::INFO:
+            return "info";
+        case LogLevel::WARNING:
+            return "warning";
+        case LogLevel::ERROR:
+            return "error";
     }
     return "?";
 }

@@ -42,8 +42,8 @@ bool ComponentRegistry::Register(std::string name, ComponentRegistryEntry::Facto
     std::unique_lock lock(mutex);
     if (name.empty() || entries.count(name)) {
         lock.unlock();
-        Log::Warning("component type '" + name + "' not registered: " +
-                     (name.empty() ? "it has no name" : "that name is taken"));
+        Log::Warning("component type '" + name +
+                     "' not registered: " + (name.empty() ? "it has no name" : "that name is taken"));
         return false;
     }
     auto entry = std::make_unique<ComponentRegistryEntry>(name, factory, fields, isBehaviour);

@@ -56,8 +56,8 @@ bool ComponentRegistry::Register() {
 
 // In the component's .cpp, at namespace scope: makes the type known to templates at start-up.
 // The library holding it must be linked whole (the game is), or the linker drops the registration.
-#define SALVO_REGISTER_COMPONENT(Type)                                                   \
-    namespace {                                                                          \
-    [[maybe_unused]] const bool SALVO_REGISTRAR_CONCAT(salvoRegistered, __COUNTER__) =   \
-        ::engine::ComponentRegistry::Global().Register<Type>();                          \
+#define SALVO_REGISTER_COMPONENT(Type)                                                 \
+    namespace {                                                                        \
+    [[maybe_unused]] const bool SALVO_REGISTRAR_CONCAT(salvoRegistered, __COUNTER__) = \
+        ::engine::ComponentRegistry::Global().Register<Type>();                        \
     }

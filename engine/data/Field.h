@@ -32,7 +32,9 @@ public:
     bool HasReferences() const { return references; }
 
     // Null (after c.Fail) for a bad value.
-    std::unique_ptr<FieldValue> Read(const FieldJson::Value& in, FieldReadContext& c) const { return access->Read(in, c); }
+    std::unique_ptr<FieldValue> Read(const FieldJson::Value& in, FieldReadContext& c) const {
+        return access->Read(in, c);
+    }
     // `target` must be of the class whose table holds this field, `value` read by this field.
     void Apply(Component& target, const FieldValue& value, const FieldApplyContext& c) const {
         access->Apply(target, value, c);

@@ -91,7 +91,8 @@ bool FieldCodecSupport::ReadFloats(const Value& in, float* out, int count, Field
     for (int i = 0; i < count; ++i) {
         FieldReadContext::Scope scope(c, static_cast<std::size_t>(i));
         double value = 0.0;
-        if (!ReadNumber(FieldJson::Element(in, static_cast<std::size_t>(i)), std::numeric_limits<float>::max(), value, c))
+        if (!ReadNumber(FieldJson::Element(in, static_cast<std::size_t>(i)), std::numeric_limits<float>::max(), value,
+                        c))
             return false;
         out[i] = static_cast<float>(value);
     }
@@ -140,8 +141,8 @@ bool FieldCodecSupport::ReadLink(const Value& in, FieldLink& out, const FieldCom
     if (FieldJson::IsNull(in)) return true;
     const std::string* text = FieldJson::String(in);
     if (!text || text->empty()) {
-        c.Fail(filter ? std::string("expected a path to a ") + filter->typeName + " such as \"Hull/Gun:" +
-                            filter->typeName + "\", or null" + Found(in)
+        c.Fail(filter ? std::string("expected a path to a ") + filter->typeName +
+                            " such as \"Hull/Gun:" + filter->typeName + "\", or null" + Found(in)
                       : "expected an object path such as \"Hull/Gun\" (\".\" for the root), or null" + Found(in));
         return false;
     }

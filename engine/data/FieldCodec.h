@@ -36,17 +36,22 @@ struct FieldCodec;
 void SalvoEnumNames(...) = delete;
 
 template <class T>
-concept FieldType = requires { typename FieldCodec<T>::Stored; };
+concept FieldType = requires {
+    typename FieldCodec<T>::Stored;
+};
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { SalvoEnumNames(static_cast<const E*>(nullptr)); };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    SalvoEnumNames(static_cast<const E*>(nullptr));
+};
 
 // The parts of reading that need the JSON library, out of line.
 class FieldCodecSupport {
 public:
     using Value = FieldJson::Value;
     static bool ReadBool(const Value& in, bool& out, FieldReadContext& c);
-    static bool ReadInteger(const Value& in, std::int64_t min, std::int64_t max, std::int64_t& out, FieldReadContext& c);
+    static bool ReadInteger(const Value& in, std::int64_t min, std::int64_t max, std::int64_t& out,
+                            FieldReadContext& c);
     static bool ReadNumber(const Value& in, double limit, double& out, FieldReadContext& c);
     static bool ReadString(const Value& in, std::string& out, FieldReadContext& c);
     static bool ReadFloats(const Value& in, float* out, int count, FieldReadContext& c);
@@ -80,8 +85,7 @@ struct FieldCodec<bool> : PlainFieldCodec<bool> {
 };
 
 template <class I>
-    requires(std::integral<I> && !std::same_as<I, bool>)
-struct FieldCodec<I> : PlainFieldCodec<I> {
+requires(std::integral<I> && !std::same_as<I, bool>) struct FieldCodec<I> : PlainFieldCodec<I> {
     static std::string TypeName() { return std::is_same_v<I, int> ? "int" : "integer"; }
     static bool Read(const FieldJson::Value& in, I& out, FieldReadContext& c) {
         constexpr std::int64_t lo = std::numeric_limits<I>::min();
@@ -93,7 +97,9 @@ struct FieldCodec<I> : PlainFieldCodec<I> {
         out = static_cast<I>(value);
         return true;
     }
-    static void Dump(const I& member, FieldJson::Value& out) { FieldJson::SetInteger(out, static_cast<std::int64_t>(member)); }
+    static void Dump(const I& member, FieldJson::Value& out) {
+        FieldJson::SetInteger(out, static_cast<std::int64_t>(member));
+    }
 };
 
 template <std::floating_point F>
@@ -101,7 +107,8 @@ struct FieldCodec<F> : PlainFieldCodec<F> {
     static std::string TypeName() { return std::is_same_v<F, float> ? "float" : "double"; }
     static bool Read(const FieldJson::Value& in, F& out, FieldReadContext& c) {
         double value = 0.0;
-        if (!FieldCodecSupport::ReadNumber(in, static_cast<double>(std::numeric_limits<F>::max()), value, c)) return false;
+        if (!FieldCodecSupport::ReadNumber(in, static_cast<double>(std::numeric_limits<F>::max()), value, c))
+            return false;
         out = static_cast<F>(value);
         return true;
     }
@@ -159,7 +166,9 @@ struct FieldColorCodec {
     }
     static void Apply(glm::vec4& member, const Color& stored, const FieldApplyContext&) { member = stored.ToVec4(); }
     static void Remap(glm::vec4&, const ReferenceMap&) {}
-    static void Dump(const glm::vec4& member, FieldJson::Value& out) { FieldCodecSupport::DumpFloats(&member[0], 4, out); }
+    static void Dump(const glm::vec4& member, FieldJson::Value& out) {
+        FieldCodecSupport::DumpFloats(&member[0], 4, out);
+    }
 };
 
 template <NamedEnum E>
@@ -174,8 +183,10 @@ struct FieldCodec<E> : PlainFieldCodec<E> {
     }
     static void Dump(const E& member, FieldJson::Value& out) {
         const std::string* name = Names().NameOf(static_cast<long long>(member));
-        if (name) FieldJson::SetString(out, *name);
-        else FieldJson::SetInteger(out, static_cast<std::int64_t>(member));
+        if (name)
+            FieldJson::SetString(out, *name);
+        else
+            FieldJson::SetInteger(out, static_cast<std::int64_t>(member));
     }
 };
 
@@ -192,19 +203,23 @@ struct FieldCodec<Ref<Object>> {
     }
     static void Remap(Ref<Object>& member, const ReferenceMap& map) { map.Remap(member); }
     static void Dump(const Ref<Object>& member, FieldJson::Value& out) {
-        if (member) FieldJson::SetString(out, FieldJson::ObjectPath(*member));
-        else FieldJson::SetNull(out);
+        if (member)
+            FieldJson::SetString(out, FieldJson::ObjectPath(*member));
+        else
+            FieldJson::SetNull(out);
     }
 };
 
 template <class T>
-    requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 struct FieldCodec<Ref<T>> {
     using Stored = FieldLink;
     static constexpr bool REFERENCES = true;
     static const char* Label() {
-        if constexpr (requires { T::TYPE_NAME; }) return T::TYPE_NAME;
-        else return "component";
+        if constexpr (requires { T::TYPE_NAME; })
+            return T::TYPE_NAME;
+        else
+            return "component";
     }
     static const FieldComponentFilter& Filter() {
         static const FieldComponentFilter filter{
@@ -221,8 +236,10 @@ struct FieldCodec<Ref<T>> {
     }
     static void Remap(Ref<T>& member, const ReferenceMap& map) { map.Remap(member); }
     static void Dump(const Ref<T>& member, FieldJson::Value& out) {
-        if (member) FieldJson::SetString(out, FieldJson::ComponentPath(*member));
-        else FieldJson::SetNull(out);
+        if (member)
+            FieldJson::SetString(out, FieldJson::ComponentPath(*member));
+        else
+            FieldJson::SetNull(out);
     }
 };
 
@@ -240,8 +257,10 @@ struct FieldCodec<AssetRef<T>> {
     }
     static void Remap(AssetRef<T>&, const ReferenceMap&) {}
     static void Dump(const AssetRef<T>& member, FieldJson::Value& out) {
-        if (member.Path().empty()) FieldJson::SetNull(out);
-        else FieldJson::SetString(out, member.Path());
+        if (member.Path().empty())
+            FieldJson::SetNull(out);
+        else
+            FieldJson::SetString(out, member.Path());
     }
 };
 

@@ -29,14 +29,14 @@ private:
 
 // Declares the template names of an enum's values. Write it in the enum's own namespace, after the
 // enum, listing the values by their names: SALVO_ENUM_NAMES(CARGO_TYPE, HEAL, MONEY).
-#define SALVO_ENUM_NAMES(Enum, ...)                                                     \
-    [[maybe_unused]] inline const ::engine::FieldEnum& SalvoEnumNames(const Enum*) {     \
-        static const ::engine::FieldEnum table = [] {                                   \
-            using enum Enum;                                                            \
-            const Enum values[] = {__VA_ARGS__};                                        \
-            std::vector<long long> numbers;                                             \
-            for (Enum v : values) numbers.push_back(static_cast<long long>(v));         \
-            return ::engine::FieldEnum(#Enum, #__VA_ARGS__, std::move(numbers));         \
-        }();                                                                            \
-        return table;                                                                   \
+#define SALVO_ENUM_NAMES(Enum, ...)                                                  \
+    [[maybe_unused]] inline const ::engine::FieldEnum& SalvoEnumNames(const Enum*) { \
+        static const ::engine::FieldEnum table = [] {                                \
+            using enum Enum;                                                         \
+            const Enum values[] = {__VA_ARGS__};                                     \
+            std::vector<long long> numbers;                                          \
+            for (Enum v : values) numbers.push_back(static_cast<long long>(v));      \
+            return ::engine::FieldEnum(#Enum, #__VA_ARGS__, std::move(numbers));     \
+        }();                                                                         \
+        return table;                                                                \
     }

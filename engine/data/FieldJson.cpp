@@ -37,7 +37,9 @@ std::optional<std::int64_t> FieldJson::Integer(const Value& v) {
     return std::nullopt;
 }
 
-const std::string* FieldJson::String(const Value& v) { return v.is_string() ? v.get_ptr<const std::string*>() : nullptr; }
+const std::string* FieldJson::String(const Value& v) {
+    return v.is_string() ? v.get_ptr<const std::string*>() : nullptr;
+}
 
 std::optional<std::size_t> FieldJson::ArraySize(const Value& v) {
     if (!v.is_array()) return std::nullopt;
@@ -48,15 +50,23 @@ const FieldJson::Value& FieldJson::Element(const Value& array, std::size_t index
 
 std::string FieldJson::Describe(const Value& v) {
     switch (v.type()) {
-        case Value::value_t::null: return "null";
-        case Value::value_t::boolean: return v.get<bool>() ? "true" : "false";
-        case Value::value_t::string: return "a string";
-        case Value::value_t::array: return "an array of " + std::to_string(v.size());
-        case Value::value_t::object: return "an object";
-        case Value::value_t::number_float: return "the number " + v.dump();
+        case Value::value_t::null:
+            return "null";
+        case Value::value_t::boolean:
+            return v.get<bool>() ? "true" : "false";
+        case Value::value_t::string:
+            return "a string";
+        case Value::value_t::array:
+            return "an array of " + std::to_string(v.size());
+        case Value::value_t::object:
+            return "an object";
+        case Value::value_t::number_float:
+            return "the number " + v.dump();
         case Value::value_t::number_integer:
-        case Value::value_t::number_unsigned: return "the number " + v.dump();
-        default: return "a value of another kind";
+        case Value::value_t::number_unsigned:
+            return "the number " + v.dump();
+        default:
+            return "a value of another kind";
     }
 }
 

@@ -49,16 +49,14 @@ private:
 //       SALVO_FIELDS(Cannon, SALVO_FIELD(damage), SALVO_FIELD(muzzles))
 //   };
 // The JSON key is the member's name. Register the class in its .cpp with SALVO_REGISTER_COMPONENT.
-#define SALVO_FIELDS(Type, ...)                                                 \
-public:                                                                         \
-    using FieldSelf = Type;                                                     \
-    static const ::engine::FieldTable& Fields() {                               \
-        static const ::engine::FieldTable table{__VA_ARGS__};                   \
-        return table;                                                           \
-    }                                                                           \
-    void RemapReferences(const ::engine::ReferenceMap& map) override {          \
-        Fields().RemapReferences(*this, map);                                   \
-    }
+#define SALVO_FIELDS(Type, ...)                               \
+public:                                                       \
+    using FieldSelf = Type;                                   \
+    static const ::engine::FieldTable& Fields() {             \
+        static const ::engine::FieldTable table{__VA_ARGS__}; \
+        return table;                                         \
+    }                                                         \
+    void RemapReferences(const ::engine::ReferenceMap& map) override { Fields().RemapReferences(*this, map); }
 
 // As SALVO_FIELDS for a class derived from another component with a field table.
 #define SALVO_DERIVED_FIELDS(Type, Base, ...)                                   \
@@ -68,9 +66,7 @@ public:                                                                         
         static const ::engine::FieldTable table{Base::Fields(), {__VA_ARGS__}}; \
         return table;                                                           \
     }                                                                           \
-    void RemapReferences(const ::engine::ReferenceMap& map) override {          \
-        Fields().RemapReferences(*this, map);                                   \
-    }
+    void RemapReferences(const ::engine::ReferenceMap& map) override { Fields().RemapReferences(*this, map); }
 
 #define SALVO_FIELD(member) ::engine::MakeField<FieldSelf>(#member, &FieldSelf::member)
 // A glm::vec4 member that is a colour: accepts "#RRGGBB" and [r, g, b] as well as [r, g, b, a].

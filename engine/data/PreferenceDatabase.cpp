@@ -62,8 +62,11 @@ bool ColumnValue(sqlite3_stmt* stmt, int column, PreferenceValue& value) {
             value = static_cast<std::int32_t>(number);
             return true;
         }
-        case SQLITE_TEXT: value = ColumnText(stmt, column); return true;
-        default: return false;
+        case SQLITE_TEXT:
+            value = ColumnText(stmt, column);
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -227,8 +230,10 @@ bool PreferenceDatabase::Create(const std::string& path, std::string& problem) {
     db = nullptr;
     if (built && rc != SQLITE_OK) problem = "cannot close the new store";
     built = built && rc == SQLITE_OK && StoreFiles::RenameNoReplace(building, path, problem);
-    if (built) StoreFiles::SyncFolder(std::filesystem::path(path).parent_path().string());
-    else StoreFiles::RemoveWithCompanions(building);
+    if (built)
+        StoreFiles::SyncFolder(std::filesystem::path(path).parent_path().string());
+    else
+        StoreFiles::RemoveWithCompanions(building);
     return built;
 }
 
@@ -283,9 +288,7 @@ bool PreferenceDatabase::Exec(const char* sql, std::string& problem) {
     return rc == SQLITE_OK;
 }
 
-std::string PreferenceDatabase::ErrorText() const {
-    return db ? sqlite3_errmsg(db) : "out of memory";
-}
+std::string PreferenceDatabase::ErrorText() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
 PreferenceDatabase::OpenResult PreferenceDatabase::Classify(int code) const {
     switch (code & 0xff) {

@@ -35,12 +35,15 @@ bool PreferenceStore::Open(const std::string& dataDir) {
 bool PreferenceStore::OpenFile() {
     std::string problem;
     switch (database.Open(filePath, values, problem)) {
-        case PreferenceDatabase::OpenResult::OPENED: return true;
-        case PreferenceDatabase::OpenResult::DAMAGED: return ReplaceDamaged(problem);
+        case PreferenceDatabase::OpenResult::OPENED:
+            return true;
+        case PreferenceDatabase::OpenResult::DAMAGED:
+            return ReplaceDamaged(problem);
         case PreferenceDatabase::OpenResult::FAILED:
             RunInMemory("cannot use '" + filePath + "': " + problem);
             return false;
-        case PreferenceDatabase::OpenResult::MISSING: break;
+        case PreferenceDatabase::OpenResult::MISSING:
+            break;
     }
     if (StoreFiles::HasCompanions(filePath)) {
         std::string aside = StoreFiles::MoveAside(filePath, problem);

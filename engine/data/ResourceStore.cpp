@@ -24,8 +24,8 @@ struct ResourceStore::Job {
     std::shared_ptr<const ResourceKind> kind;
     std::optional<AssetPath> path;  // empty for a request refused before it reached a worker
     std::string key;
-    std::shared_ptr<void> parsed;   // written by the worker
-    std::string failure;            // written by the worker; logged on the frame thread
+    std::shared_ptr<void> parsed;                           // written by the worker
+    std::string failure;                                    // written by the worker; logged on the frame thread
     std::vector<std::shared_ptr<LoadRequestBase>> waiters;  // frame thread only
 };
 
@@ -99,9 +99,12 @@ ResourceStore::~ResourceStore() { pool.reset(); }
 
 bool ResourceStore::AddKind(std::shared_ptr<const ResourceKind> kind) {
     std::string why;
-    if (kind->name.empty()) why = "it has no name";
-    else if (kind->extensions.empty()) why = "it lists no file extensions";
-    else if (!kind->parse) why = "it has no parse function";
+    if (kind->name.empty())
+        why = "it has no name";
+    else if (kind->extensions.empty())
+        why = "it lists no file extensions";
+    else if (!kind->parse)
+        why = "it has no parse function";
     std::lock_guard lock(mutex);
     if (why.empty() && kinds.count(kind->name)) why = "that name is taken";
     if (!why.empty()) {
@@ -119,7 +122,7 @@ bool ResourceStore::HasKind(std::string_view name) const {
 }
 
 std::shared_ptr<const ResourceKind> ResourceStore::FindKind(std::type_index type, std::string_view name,
-                                                           std::string_view path) const {
+                                                            std::string_view path) const {
     std::lock_guard lock(mutex);
     auto target = [path] { return "asset '" + AssetPath::Printable(path) + "'"; };
     if (name.empty()) {
@@ -230,8 +233,8 @@ std::shared_ptr<const void> ResourceStore::FinishAndCache(const ResourceKind& ki
             error = e.what();
         }
         if (!finished) {
-            Log::Warning(kind.name + " asset '" + path + "' could not be finished: " +
-                         (error.empty() ? "its finish step refused it" : error));
+            Log::Warning(kind.name + " asset '" + path +
+                         "' could not be finished: " + (error.empty() ? "its finish step refused it" : error));
             return nullptr;
         }
     }

@@ -96,10 +96,8 @@ private:
     bool AddKind(std::shared_ptr<const ResourceKind> kind);
     std::shared_ptr<const ResourceKind> FindKind(std::type_index type, std::string_view name,
                                                  std::string_view path) const;
-    std::shared_ptr<const void> LoadUntyped(const std::shared_ptr<const ResourceKind>& kind,
-                                            std::string_view path);
-    void StartAsync(const std::shared_ptr<LoadRequestBase>& request,
-                    const std::shared_ptr<const ResourceKind>& kind);
+    std::shared_ptr<const void> LoadUntyped(const std::shared_ptr<const ResourceKind>& kind, std::string_view path);
+    void StartAsync(const std::shared_ptr<LoadRequestBase>& request, const std::shared_ptr<const ResourceKind>& kind);
     void RunJob(const std::shared_ptr<Job>& job);
     int CompleteJob(Job& job);
     bool FindFile(const ResourceKind& kind, const AssetPath& path, std::filesystem::path& file,

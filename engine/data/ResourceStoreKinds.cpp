@@ -14,8 +14,10 @@ int JsonNestingDepth(std::string_view text, int limit) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -48,9 +50,8 @@ void RegisterBuiltinResourceKinds(ResourceStore& store) {
     store.RegisterKind<std::string>("bytes", {".bytes", ".txt", ".bin"}, [](AssetSource& source) {
         return std::make_shared<std::string>(std::move(source.bytes));
     });
-    store.RegisterKind<nlohmann::json>("json", {".json"}, [](AssetSource& source) {
-        return ParseJsonText(source.bytes, source.error);
-    });
+    store.RegisterKind<nlohmann::json>("json", {".json"},
+                                       [](AssetSource& source) { return ParseJsonText(source.bytes, source.error); });
 }
 
 }  // namespace engine

@@ -19,8 +19,7 @@ int JsonNestingDepth(std::string_view text, int limit);
 
 // Parses JSON text without letting an exception out: nothing, with the reason in `error`, for bad
 // JSON or JSON nested deeper than `maxDepth`. Asset kinds built on JSON (templates) start here.
-std::shared_ptr<nlohmann::json> ParseJsonText(std::string_view text, std::string& error,
-                                              int maxDepth = JSON_MAX_DEPTH);
+std::shared_ptr<nlohmann::json> ParseJsonText(std::string_view text, std::string& error, int maxDepth = JSON_MAX_DEPTH);
 
 // The kinds every store has: "bytes" and "json".
 void RegisterBuiltinResourceKinds(ResourceStore& store);

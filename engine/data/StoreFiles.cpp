@@ -48,8 +48,10 @@ bool StoreFiles::RenameNoReplace(const std::string& from, const std::string& to,
     int rc = ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
     if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
         // The file system cannot refuse atomically; the folder lock keeps other stores out meanwhile.
-        if (Exists(to)) errno = EEXIST;
-        else rc = std::rename(from.c_str(), to.c_str());
+        if (Exists(to))
+            errno = EEXIST;
+        else
+            rc = std::rename(from.c_str(), to.c_str());
     }
     if (rc == 0) return true;
     problem = "cannot rename '" + from + "' to '" + to + "': " + std::strerror(errno);

@@ -14,9 +14,9 @@ class ResourceStore;
 // it. Read from JSON by TemplateParser; loaded through the resource store as the "template" kind.
 class Template {
 public:
-    static constexpr int MAX_OBJECT_DEPTH = 64;   // objects nested inside one another, embeds included
-    static constexpr int MAX_OBJECTS = 100000;    // objects one instance makes, embeds included
-    static constexpr int MAX_EMBED_DEPTH = 16;    // templates embedded in one another, this one included
+    static constexpr int MAX_OBJECT_DEPTH = 64;  // objects nested inside one another, embeds included
+    static constexpr int MAX_OBJECTS = 100000;   // objects one instance makes, embeds included
+    static constexpr int MAX_EMBED_DEPTH = 16;   // templates embedded in one another, this one included
 
     struct AssetUse {
         std::string pointer;  // where the path is written

@@ -9,7 +9,8 @@ namespace engine {
 // What fields written in one template see: that template's objects start at `base`.
 class TemplateBuilder::Level final : public FieldApplyContext {
 public:
-    Level(const std::vector<Object*>& all, int first, ResourceStore* assets) : objects(all), base(first), store(assets) {}
+    Level(const std::vector<Object*>& all, int first, ResourceStore* assets)
+        : objects(all), base(first), store(assets) {}
 
     Object* ObjectAt(int index) const override { return objects[static_cast<std::size_t>(base + index)]; }
     Component* ComponentAt(int index, int component) const override {
@@ -54,8 +55,11 @@ void TemplateBuilder::ApplyNode(const TemplateObject& node, int base, ResourceSt
         ApplyNode(node.embedded->Root(), first, node.embedded->Store());
         for (const TemplateOverride& change : node.overrides) {
             Object& target = *objects[static_cast<std::size_t>(first + change.object)];
-            if (change.component < 0) ApplySettings(change.settings, target);
-            else ApplyFields(change.fields, *target.Components()[static_cast<std::size_t>(change.component)], base, store);
+            if (change.component < 0)
+                ApplySettings(change.settings, target);
+            else
+                ApplyFields(change.fields, *target.Components()[static_cast<std::size_t>(change.component)], base,
+                            store);
         }
         return;
     }

@@ -156,9 +156,12 @@ std::string TemplateJson::EscapeToken(std::string_view token) {
     std::string escaped;
     escaped.reserve(token.size());
     for (char c : token) {
-        if (c == '~') escaped += "~0";
-        else if (c == '/') escaped += "~1";
-        else escaped += c;
+        if (c == '~')
+            escaped += "~0";
+        else if (c == '/')
+            escaped += "~1";
+        else
+            escaped += c;
     }
     return escaped;
 }

@@ -15,7 +15,8 @@ class TemplateJson {
 public:
     // False, with `error.pointer` and `error.reason` set, for text that is not JSON, is nested
     // deeper than `maxDepth` arrays and objects, or gives one key twice in an object.
-    static bool Parse(std::string_view text, FieldJson::Value& out, TemplateError& error, int maxDepth = JSON_MAX_DEPTH);
+    static bool Parse(std::string_view text, FieldJson::Value& out, TemplateError& error,
+                      int maxDepth = JSON_MAX_DEPTH);
 
     // One JSON pointer reference token: "~" → "~0", "/" → "~1".
     static std::string EscapeToken(std::string_view token);

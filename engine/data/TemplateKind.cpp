@@ -15,9 +15,8 @@ thread_local std::vector<std::pair<std::string, std::string>> awaited;
 }  // namespace
 
 bool TemplateKind::Register(ResourceStore& store, const ComponentRegistry& registry) {
-    return store.RegisterKind<Template>(NAME, {".json"}, [&registry](AssetSource& asset) {
-        return ParseAsset(asset, registry);
-    });
+    return store.RegisterKind<Template>(NAME, {".json"},
+                                        [&registry](AssetSource& asset) { return ParseAsset(asset, registry); });
 }
 
 std::shared_ptr<Template> TemplateKind::ParseAsset(AssetSource& asset, const ComponentRegistry& registry) {

@@ -206,7 +206,8 @@ bool TemplateReader::ReadComponent(const Value& v, TemplateComponent& component)
     }
     auto typeKey = v.find("type");
     if (typeKey == v.end() || !typeKey->is_string()) {
-        if (typeKey == v.end()) Fail("a component needs a \"type\"");
+        if (typeKey == v.end())
+            Fail("a component needs a \"type\"");
         else {
             FieldReadContext::Scope scope(*this, "type");
             Fail("expected a component type name, found " + FieldJson::Describe(*typeKey));
@@ -328,8 +329,8 @@ bool TemplateReader::LoadEmbedded(const Value& v, TemplateObject& node) {
     }
     node.embedded = source.loadEmbedded(path->Str(), why);
     if (!node.embedded) {
-        Fail("embedded template " + Quoted(path->Str()) + " failed to load: " +
-             (why.empty() ? std::string("see the message above") : why));
+        Fail("embedded template " + Quoted(path->Str()) +
+             " failed to load: " + (why.empty() ? std::string("see the message above") : why));
         return false;
     }
     // A chain loaded piece by piece from the cache never went through the check above.

@@ -98,7 +98,8 @@ bool TemplatePath::FindComponent(Target& target, std::string_view typeName, cons
             return true;
         }
     }
-    std::string wanted = !typeName.empty() ? std::string(typeName) : std::string(filter ? filter->typeName : "component");
+    std::string wanted =
+        !typeName.empty() ? std::string(typeName) : std::string(filter ? filter->typeName : "component");
     why = "no " + wanted + " on " + Quoted(objectName) + " in this template";
     return false;
 }

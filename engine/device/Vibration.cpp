@@ -9,8 +9,7 @@ namespace engine {
 
 void Vibration::Vibrate(int milliseconds) {
     bool suppressed = !enabled || milliseconds <= 0;
-    if (enabled && milliseconds <= 0)
-        Log::Warning("vibration of " + std::to_string(milliseconds) + " ms ignored");
+    if (enabled && milliseconds <= 0) Log::Warning("vibration of " + std::to_string(milliseconds) + " ms ignored");
     Record({milliseconds, suppressed, Time::FrameCount()});
     if (!suppressed && backend) backend(milliseconds, backendContext);
 }

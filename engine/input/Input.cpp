@@ -13,13 +13,17 @@ void Input::BeginFrame() {
                 held = true;
                 position = e.position;
                 break;
-            case InputEventKind::MOVE: position = e.position; break;
+            case InputEventKind::MOVE:
+                position = e.position;
+                break;
             case InputEventKind::UP:
                 released = true;
                 held = false;
                 position = e.position;
                 break;
-            case InputEventKind::BACK: back = true; break;
+            case InputEventKind::BACK:
+                back = true;
+                break;
         }
     }
     pending.clear();

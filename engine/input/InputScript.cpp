@@ -42,9 +42,12 @@ void InputScript::Parse(const std::string& text, const std::string& sourceName) 
         if (kind == "back") {
             entry.event.kind = InputEventKind::BACK;
         } else {
-            if (kind == "down") entry.event.kind = InputEventKind::DOWN;
-            else if (kind == "move") entry.event.kind = InputEventKind::MOVE;
-            else if (kind == "up") entry.event.kind = InputEventKind::UP;
+            if (kind == "down")
+                entry.event.kind = InputEventKind::DOWN;
+            else if (kind == "move")
+                entry.event.kind = InputEventKind::MOVE;
+            else if (kind == "up")
+                entry.event.kind = InputEventKind::UP;
             else {
                 Log::Warning(sourceName + ":" + std::to_string(number) + ": unknown event '" + kind + "'");
                 continue;

@@ -12,8 +12,8 @@ struct Aabb {
     glm::vec3 max{0.0f};
 
     bool Overlaps(const Aabb& other) const {
-        return min.x <= other.max.x && other.min.x <= max.x && min.y <= other.max.y &&
-               other.min.y <= max.y && min.z <= other.max.z && other.min.z <= max.z;
+        return min.x <= other.max.x && other.min.x <= max.x && min.y <= other.max.y && other.min.y <= max.y &&
+               min.z <= other.max.z && other.min.z <= max.z;
     }
     // A volume on a NaN or infinite transform would break the sweep's ordering: such boxes are left out.
     bool IsFinite() const {

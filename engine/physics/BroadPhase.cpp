@@ -25,9 +25,8 @@ const std::vector<BroadPhase::IndexPair>& BroadPhase::FindPairs(const std::vecto
     sorted.clear();
     for (std::uint32_t i = 0; i < boxes.size(); ++i)
         sorted.push_back({boxes[i].min[axis], boxes[i].max[axis], i, boxes[i]});
-    std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
-        return a.low < b.low || (a.low == b.low && a.index < b.index);
-    });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Entry& a, const Entry& b) { return a.low < b.low || (a.low == b.low && a.index < b.index); });
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         const Entry& first = sorted[i];
         for (std::size_t j = i + 1; j < sorted.size() && sorted[j].low <= first.high; ++j) {

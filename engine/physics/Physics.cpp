@@ -94,7 +94,8 @@ std::vector<Physics::Entered> Physics::TakeEntered() {
     for (const Contact& contact : current) {
         while (before != overlaps.end() && *before < contact.key) ++before;
         if (before != overlaps.end() && *before == contact.key) continue;
-        entered.push_back({Ref<TriggerVolume>(proxies[contact.low].volume), Ref<TriggerVolume>(proxies[contact.high].volume)});
+        entered.push_back(
+            {Ref<TriggerVolume>(proxies[contact.low].volume), Ref<TriggerVolume>(proxies[contact.high].volume)});
     }
     overlaps.clear();
     for (const Contact& contact : current) overlaps.push_back(contact.key);

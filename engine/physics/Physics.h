@@ -38,7 +38,8 @@ public:
     std::vector<TriggerVolume*> OverlapSphere(const glm::vec3& point, float radius) const;
     // The first active volume the segment meets; a volume holding `from` is met at distance 0.
     // Volumes on `ignore` and its descendants are passed through.
-    std::optional<RaycastHit> Linecast(const glm::vec3& from, const glm::vec3& to, const Object* ignore = nullptr) const;
+    std::optional<RaycastHit> Linecast(const glm::vec3& from, const glm::vec3& to,
+                                       const Object* ignore = nullptr) const;
     std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                                       const Object* ignore = nullptr) const;
 

@@ -28,8 +28,8 @@ void TriggerVolume::WarnOnce(std::string_view problem) const {
     if (warned) return;
     warned = true;
     const Object* object = ObjectPtr();
-    Log::Warning(std::string(TypeName()) + " on '" + (object ? object->name : std::string("?")) + "': " +
-                 std::string(problem));
+    Log::Warning(std::string(TypeName()) + " on '" + (object ? object->name : std::string("?")) +
+                 "': " + std::string(problem));
 }
 
 }  // namespace engine

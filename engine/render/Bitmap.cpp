@@ -37,8 +37,7 @@ Bitmap Bitmap::Filled(int width, int height, const glm::u8vec4& rgba) {
 Bitmap Bitmap::FlippedRows() const {
     Bitmap flipped = *this;
     std::size_t row = static_cast<std::size_t>(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(&flipped.pixels[y * row], &pixels[(height - 1 - y) * row], row);
+    for (int y = 0; y < height; ++y) std::memcpy(&flipped.pixels[y * row], &pixels[(height - 1 - y) * row], row);
     return flipped;
 }
 

@@ -10,8 +10,10 @@ constexpr std::string_view EMISSION = "emission";
 
 void Material::SetFloat(std::string_view key, float value) {
     auto found = floats.find(key);
-    if (found != floats.end()) found->second = value;
-    else floats.emplace(std::string(key), value);
+    if (found != floats.end())
+        found->second = value;
+    else
+        floats.emplace(std::string(key), value);
 }
 
 float Material::GetFloat(std::string_view key, float fallback) const {
@@ -22,10 +24,14 @@ float Material::GetFloat(std::string_view key, float fallback) const {
 bool Material::HasFloat(std::string_view key) const { return floats.find(key) != floats.end(); }
 
 void Material::SetColour(std::string_view key, const glm::vec4& value) {
-    if (key == COLOUR) colour = value;
-    else if (key == EMISSION) emission = value;
-    else if (auto found = colours.find(key); found != colours.end()) found->second = value;
-    else colours.emplace(std::string(key), value);
+    if (key == COLOUR)
+        colour = value;
+    else if (key == EMISSION)
+        emission = value;
+    else if (auto found = colours.find(key); found != colours.end())
+        found->second = value;
+    else
+        colours.emplace(std::string(key), value);
 }
 
 glm::vec4 Material::GetColour(std::string_view key, const glm::vec4& fallback) const {

@@ -123,7 +123,8 @@ bool ObjReader::ReadLine(const std::vector<std::string_view>& tokens) {
 }
 
 bool ObjReader::ReadVector(const std::vector<std::string_view>& tokens, std::size_t minCount, std::vector<float>& out) {
-    if (tokens.size() < minCount + 1) return Fail("'" + std::string(tokens[0]) + "' needs " + std::to_string(minCount) + " numbers");
+    if (tokens.size() < minCount + 1)
+        return Fail("'" + std::string(tokens[0]) + "' needs " + std::to_string(minCount) + " numbers");
     for (std::size_t i = 1; i < tokens.size(); ++i) {
         float value = 0.0f;
         if (!ParseFloat(tokens[i], value)) return Fail("bad number '" + std::string(tokens[i]) + "'");
@@ -139,7 +140,8 @@ std::optional<Corner> ObjReader::ReadCorner(std::string_view token) {
     if (corner.position < 0) return std::nullopt;
     if (slash1 == std::string_view::npos) return corner;
     std::size_t slash2 = token.find('/', slash1 + 1);
-    std::string_view uv = token.substr(slash1 + 1, slash2 == std::string_view::npos ? std::string_view::npos : slash2 - slash1 - 1);
+    std::string_view uv =
+        token.substr(slash1 + 1, slash2 == std::string_view::npos ? std::string_view::npos : slash2 - slash1 - 1);
     if (!uv.empty() && (corner.uv = ResolveIndex(uv, uvs.size())) < 0) return std::nullopt;
     if (slash2 == std::string_view::npos) return corner;
     std::string_view normal = token.substr(slash2 + 1);

@@ -40,7 +40,8 @@ void ParticleBatch::BuildQuads(const CameraView& camera, MeshData& out) const {
     glm::vec3 forward = camera.Forward();
     sortScratch.clear();
     for (std::size_t i = 0; i < particles.size(); ++i)
-        sortScratch.emplace_back(glm::dot(particles[i].position - camera.position, forward), static_cast<std::uint32_t>(i));
+        sortScratch.emplace_back(glm::dot(particles[i].position - camera.position, forward),
+                                 static_cast<std::uint32_t>(i));
     // Ties keep their order, so the result does not depend on the sort's internals.
     std::sort(sortScratch.begin(), sortScratch.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first > b.first : a.second < b.second;

@@ -27,8 +27,8 @@ struct FogSettings {
     bool enabled = false;
     FogMode mode = FogMode::LINEAR;
     glm::vec3 colour{0.75f, 0.84f, 0.92f};
-    float start = 40.0f;   // LINEAR: clear up to here
-    float end = 220.0f;    // LINEAR: fully fogged from here
+    float start = 40.0f;    // LINEAR: clear up to here
+    float end = 220.0f;     // LINEAR: fully fogged from here
     float density = 0.01f;  // EXPONENTIAL kinds
 };
 
@@ -53,7 +53,7 @@ struct ParticleItem {
 struct RenderFrame {
     CameraView camera;
     glm::vec4 clearColour{0.5f, 0.7f, 0.9f, 1.0f};  // shows where no sky material is set
-    const Material* sky = nullptr;                   // a SKY material, or none
+    const Material* sky = nullptr;                  // a SKY material, or none
     DirectionalLight light;
     FogSettings fog;
     float time = 0.0f;  // seconds; drives the sea's waves

@@ -12,7 +12,16 @@ class Behaviour;
 class Object;
 class RoutineScheduler;
 
-enum class WaitKind : std::uint8_t { NONE, FRAME, GAME_SECONDS, REAL_SECONDS, FIXED_STEP, CONDITION, ROUTINE, OPERATION };
+enum class WaitKind : std::uint8_t {
+    NONE,
+    FRAME,
+    GAME_SECONDS,
+    REAL_SECONDS,
+    FIXED_STEP,
+    CONDITION,
+    ROUTINE,
+    OPERATION
+};
 
 // One started routine: the coroutine stack (outermost and innermost frame) and what it waits on.
 // The wait lives here, not in a heap object, so waiting allocates nothing.

@@ -85,16 +85,22 @@ bool RoutineScheduler::IsDue(const RoutineTask& task) const {
     if (task.finished || task.stopRequested) return false;
     switch (task.wait) {
         case WaitKind::NONE:
-        case WaitKind::FIXED_STEP: return false;
-        case WaitKind::FRAME: return frame > task.waitFrame;
-        case WaitKind::GAME_SECONDS: return frame > task.waitFrame && gameTime >= task.until;
-        case WaitKind::REAL_SECONDS: return frame > task.waitFrame && realTime >= task.until;
-        case WaitKind::CONDITION: return task.condition(task.conditionContext);
+        case WaitKind::FIXED_STEP:
+            return false;
+        case WaitKind::FRAME:
+            return frame > task.waitFrame;
+        case WaitKind::GAME_SECONDS:
+            return frame > task.waitFrame && gameTime >= task.until;
+        case WaitKind::REAL_SECONDS:
+            return frame > task.waitFrame && realTime >= task.until;
+        case WaitKind::CONDITION:
+            return task.condition(task.conditionContext);
         case WaitKind::ROUTINE: {
             auto other = task.awaited.lock();
             return !other || other->finished || other->stopRequested;
         }
-        case WaitKind::OPERATION: return !task.operation || task.operation->IsDone();
+        case WaitKind::OPERATION:
+            return !task.operation || task.operation->IsDone();
     }
     return false;
 }
@@ -104,8 +110,7 @@ void RoutineScheduler::RunFixedStep() {
     const std::size_t count = tasks.size();
     for (std::size_t i = 0; i < count; ++i) {
         RoutineTask& t = *tasks[i];
-        if (!t.finished && !t.stopRequested && t.wait == WaitKind::FIXED_STEP && fixedStep > t.waitFixedStep)
-            Resume(t);
+        if (!t.finished && !t.stopRequested && t.wait == WaitKind::FIXED_STEP && fixedStep > t.waitFixedStep) Resume(t);
     }
     Collect();
 }
@@ -127,9 +132,8 @@ void RoutineScheduler::Collect() {
 }
 
 std::size_t RoutineScheduler::RunningCount() const {
-    return static_cast<std::size_t>(std::count_if(tasks.begin(), tasks.end(), [](const auto& t) {
-        return !t->finished && !t->stopRequested;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(tasks.begin(), tasks.end(), [](const auto& t) { return !t->finished && !t->stopRequested; }));
 }
 
 }  // namespace engine

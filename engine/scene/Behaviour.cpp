@@ -51,8 +51,8 @@ bool Behaviour::ReceiveMessage(const std::string& name, const std::any* arg) {
         if (r.name != name) continue;
         found = true;
         if (r.argType && (!arg || arg->type() != *r.argType)) {
-            Log::Error("message '" + name + "' to " + TypeName() + " needs an argument of type " +
-                       r.argType->name() + (arg ? std::string(", got ") + arg->type().name() : ", got none"));
+            Log::Error("message '" + name + "' to " + TypeName() + " needs an argument of type " + r.argType->name() +
+                       (arg ? std::string(", got ") + arg->type().name() : ", got none"));
             continue;
         }
         r.call(arg);

@@ -77,9 +77,8 @@ private:
 template <class Arg>
 void Behaviour::RegisterMessage(const std::string& name, std::function<void(Arg)> receiver) {
     using Plain = std::decay_t<Arg>;
-    receivers.push_back({name, &typeid(Plain), [fn = std::move(receiver)](const std::any* arg) {
-                             fn(*std::any_cast<Plain>(arg));
-                         }});
+    receivers.push_back(
+        {name, &typeid(Plain), [fn = std::move(receiver)](const std::any* arg) { fn(*std::any_cast<Plain>(arg)); }});
 }
 
 }  // namespace engine

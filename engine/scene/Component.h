@@ -9,13 +9,11 @@ namespace engine {
 class Object;
 
 // Declares the type name a component reports (scene dumps, templates, log messages).
-#define SALVO_COMPONENT(TypeName_)                                          \
-public:                                                                     \
-    static constexpr const char* TYPE_NAME = #TypeName_;                    \
-    const char* TypeName() const override { return TYPE_NAME; }             \
-    std::unique_ptr<engine::Component> Clone() const override {             \
-        return std::make_unique<TypeName_>(*this);                          \
-    }
+#define SALVO_COMPONENT(TypeName_)                              \
+public:                                                         \
+    static constexpr const char* TYPE_NAME = #TypeName_;        \
+    const char* TypeName() const override { return TYPE_NAME; } \
+    std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<TypeName_>(*this); }
 
 // Anything attached to a scene object. Behaviours (components with hooks) derive from Behaviour.
 class Component {

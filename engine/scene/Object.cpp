@@ -29,9 +29,7 @@ void Object::SetActive(bool value) {
     scene->RefreshActive(*this);
 }
 
-Object* Object::Child(std::size_t index) const {
-    return index < children.size() ? children[index].get() : nullptr;
-}
+Object* Object::Child(std::size_t index) const { return index < children.size() ? children[index].get() : nullptr; }
 
 Object* Object::Find(std::string_view path) const {
     const Object* current = this;
@@ -102,9 +100,7 @@ glm::mat4 Object::LocalToWorld() const {
     return parent ? parent->LocalToWorld() * local : local;
 }
 
-glm::vec3 Object::Position() const {
-    return parent ? parent->TransformPoint(localPosition) : localPosition;
-}
+glm::vec3 Object::Position() const { return parent ? parent->TransformPoint(localPosition) : localPosition; }
 
 void Object::SetPosition(const glm::vec3& world) {
     localPosition = parent ? parent->InverseTransformPoint(world) : world;

@@ -9,9 +9,7 @@
 
 namespace engine {
 
-Scene::Scene(Engine& owner) : engine(owner) {
-    startQueue.reserve(256);
-}
+Scene::Scene(Engine& owner) : engine(owner) { startQueue.reserve(256); }
 
 Scene::~Scene() {
     // Tear down without hooks reaching a half-dead engine: hooks may still run, the lists stay valid.

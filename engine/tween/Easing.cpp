@@ -84,54 +84,79 @@ float BounceInOut(float t) {
 float Easing::Evaluate(Ease ease, float t) {
     t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
     switch (ease) {
-        case Ease::LINEAR: return t;
-        case Ease::IN_SINE: return 1.0f - std::cos(t * PI * 0.5f);
-        case Ease::OUT_SINE: return std::sin(t * PI * 0.5f);
-        case Ease::IN_OUT_SINE: return -(std::cos(PI * t) - 1.0f) * 0.5f;
-        case Ease::IN_QUAD: return PowerIn(t, 2);
-        case Ease::OUT_QUAD: return PowerOut(t, 2);
-        case Ease::IN_OUT_QUAD: return PowerInOut(t, 2);
-        case Ease::IN_CUBIC: return PowerIn(t, 3);
-        case Ease::OUT_CUBIC: return PowerOut(t, 3);
-        case Ease::IN_OUT_CUBIC: return PowerInOut(t, 3);
-        case Ease::IN_QUART: return PowerIn(t, 4);
-        case Ease::OUT_QUART: return PowerOut(t, 4);
-        case Ease::IN_OUT_QUART: return PowerInOut(t, 4);
-        case Ease::IN_QUINT: return PowerIn(t, 5);
-        case Ease::OUT_QUINT: return PowerOut(t, 5);
-        case Ease::IN_OUT_QUINT: return PowerInOut(t, 5);
-        case Ease::IN_EXPO: return ExpoIn(t);
-        case Ease::OUT_EXPO: return ExpoOut(t);
-        case Ease::IN_OUT_EXPO: return ExpoInOut(t);
-        case Ease::IN_CIRC: return CircIn(t);
-        case Ease::OUT_CIRC: return CircOut(t);
-        case Ease::IN_OUT_CIRC: return CircInOut(t);
-        case Ease::IN_BACK: return BackIn(t);
-        case Ease::OUT_BACK: return BackOut(t);
-        case Ease::IN_OUT_BACK: return BackInOut(t);
-        case Ease::IN_ELASTIC: return ElasticIn(t);
-        case Ease::OUT_ELASTIC: return ElasticOut(t);
-        case Ease::IN_OUT_ELASTIC: return ElasticInOut(t);
-        case Ease::IN_BOUNCE: return BounceIn(t);
-        case Ease::OUT_BOUNCE: return BounceOut(t);
-        case Ease::IN_OUT_BOUNCE: return BounceInOut(t);
+        case Ease::LINEAR:
+            return t;
+        case Ease::IN_SINE:
+            return 1.0f - std::cos(t * PI * 0.5f);
+        case Ease::OUT_SINE:
+            return std::sin(t * PI * 0.5f);
+        case Ease::IN_OUT_SINE:
+            return -(std::cos(PI * t) - 1.0f) * 0.5f;
+        case Ease::IN_QUAD:
+            return PowerIn(t, 2);
+        case Ease::OUT_QUAD:
+            return PowerOut(t, 2);
+        case Ease::IN_OUT_QUAD:
+            return PowerInOut(t, 2);
+        case Ease::IN_CUBIC:
+            return PowerIn(t, 3);
+        case Ease::OUT_CUBIC:
+            return PowerOut(t, 3);
+        case Ease::IN_OUT_CUBIC:
+            return PowerInOut(t, 3);
+        case Ease::IN_QUART:
+            return PowerIn(t, 4);
+        case Ease::OUT_QUART:
+            return PowerOut(t, 4);
+        case Ease::IN_OUT_QUART:
+            return PowerInOut(t, 4);
+        case Ease::IN_QUINT:
+            return PowerIn(t, 5);
+        case Ease::OUT_QUINT:
+            return PowerOut(t, 5);
+        case Ease::IN_OUT_QUINT:
+            return PowerInOut(t, 5);
+        case Ease::IN_EXPO:
+            return ExpoIn(t);
+        case Ease::OUT_EXPO:
+            return ExpoOut(t);
+        case Ease::IN_OUT_EXPO:
+            return ExpoInOut(t);
+        case Ease::IN_CIRC:
+            return CircIn(t);
+        case Ease::OUT_CIRC:
+            return CircOut(t);
+        case Ease::IN_OUT_CIRC:
+            return CircInOut(t);
+        case Ease::IN_BACK:
+            return BackIn(t);
+        case Ease::OUT_BACK:
+            return BackOut(t);
+        case Ease::IN_OUT_BACK:
+            return BackInOut(t);
+        case Ease::IN_ELASTIC:
+            return ElasticIn(t);
+        case Ease::OUT_ELASTIC:
+            return ElasticOut(t);
+        case Ease::IN_OUT_ELASTIC:
+            return ElasticInOut(t);
+        case Ease::IN_BOUNCE:
+            return BounceIn(t);
+        case Ease::OUT_BOUNCE:
+            return BounceOut(t);
+        case Ease::IN_OUT_BOUNCE:
+            return BounceInOut(t);
     }
     return t;
 }
 
 const char* Easing::Name(Ease ease) {
     static constexpr const char* NAMES[COUNT] = {
-        "LINEAR",
-        "IN_SINE", "OUT_SINE", "IN_OUT_SINE",
-        "IN_QUAD", "OUT_QUAD", "IN_OUT_QUAD",
-        "IN_CUBIC", "OUT_CUBIC", "IN_OUT_CUBIC",
-        "IN_QUART", "OUT_QUART", "IN_OUT_QUART",
-        "IN_QUINT", "OUT_QUINT", "IN_OUT_QUINT",
-        "IN_EXPO", "OUT_EXPO", "IN_OUT_EXPO",
-        "IN_CIRC", "OUT_CIRC", "IN_OUT_CIRC",
-        "IN_BACK", "OUT_BACK", "IN_OUT_BACK",
-        "IN_ELASTIC", "OUT_ELASTIC", "IN_OUT_ELASTIC",
-        "IN_BOUNCE", "OUT_BOUNCE", "IN_OUT_BOUNCE",
+        "LINEAR",      "IN_SINE",      "OUT_SINE",      "IN_OUT_SINE", "IN_QUAD",     "OUT_QUAD",     "IN_OUT_QUAD",
+        "IN_CUBIC",    "OUT_CUBIC",    "IN_OUT_CUBIC",  "IN_QUART",    "OUT_QUART",   "IN_OUT_QUART", "IN_QUINT",
+        "OUT_QUINT",   "IN_OUT_QUINT", "IN_EXPO",       "OUT_EXPO",    "IN_OUT_EXPO", "IN_CIRC",      "OUT_CIRC",
+        "IN_OUT_CIRC", "IN_BACK",      "OUT_BACK",      "IN_OUT_BACK", "IN_ELASTIC",  "OUT_ELASTIC",  "IN_OUT_ELASTIC",
+        "IN_BOUNCE",   "OUT_BOUNCE",   "IN_OUT_BOUNCE",
     };
     int i = static_cast<int>(ease);
     return i >= 0 && i < COUNT ? NAMES[i] : "UNKNOWN";

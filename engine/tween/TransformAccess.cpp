@@ -29,17 +29,19 @@ void SetCoordinate(void* context, float value) {
 template <bool WORLD>
 FloatAccess CoordinateOf(int axis) {
     switch (axis) {
-        case 0: return {&GetCoordinate<0, WORLD>, &SetCoordinate<0, WORLD>};
-        case 1: return {&GetCoordinate<1, WORLD>, &SetCoordinate<1, WORLD>};
-        default: return {&GetCoordinate<2, WORLD>, &SetCoordinate<2, WORLD>};
+        case 0:
+            return {&GetCoordinate<0, WORLD>, &SetCoordinate<0, WORLD>};
+        case 1:
+            return {&GetCoordinate<1, WORLD>, &SetCoordinate<1, WORLD>};
+        default:
+            return {&GetCoordinate<2, WORLD>, &SetCoordinate<2, WORLD>};
     }
 }
 
 }  // namespace
 
 VectorAccess TransformAccess::Position() {
-    return {[](const void* c) { return Of(c).Position(); },
-            [](void* c, const glm::vec3& v) { Of(c).SetPosition(v); }};
+    return {[](const void* c) { return Of(c).Position(); }, [](void* c, const glm::vec3& v) { Of(c).SetPosition(v); }};
 }
 
 VectorAccess TransformAccess::LocalPosition() {
@@ -53,8 +55,7 @@ VectorAccess TransformAccess::LocalScale() {
 }
 
 RotationAccess TransformAccess::Rotation() {
-    return {[](const void* c) { return Of(c).Rotation(); },
-            [](void* c, const glm::quat& q) { Of(c).SetRotation(q); }};
+    return {[](const void* c) { return Of(c).Rotation(); }, [](void* c, const glm::quat& q) { Of(c).SetRotation(q); }};
 }
 
 RotationAccess TransformAccess::LocalRotation() {

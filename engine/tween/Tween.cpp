@@ -118,8 +118,8 @@ Tween Tween::PunchScale(Object* object, const glm::vec3& punch, float duration, 
     return pool->StartWave(object, TransformAccess::LocalScale(), object, shape, duration);
 }
 
-Tween Tween::ShakePosition(Object* object, float duration, float strength, int vibrato, float randomness,
-                           bool snapping, bool fadeOut) {
+Tween Tween::ShakePosition(Object* object, float duration, float strength, int vibrato, float randomness, bool snapping,
+                           bool fadeOut) {
     return Shake(object, duration, glm::vec3(strength), vibrato, randomness, snapping, fadeOut);
 }
 

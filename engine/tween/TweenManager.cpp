@@ -94,8 +94,7 @@ void TweenManager::SetDuration(std::uint32_t i, float duration) {
     slots[i].rate = duration > 0.0f ? 1.0f / duration : 0.0f;
 }
 
-Tween TweenManager::StartFloat(const TweenTarget& target, FloatAccess access, void* context, float to,
-                               float duration) {
+Tween TweenManager::StartFloat(const TweenTarget& target, FloatAccess access, void* context, float to, float duration) {
     if (!access.get || !access.set) {
         Log::Warning("a float tween needs a getter and a setter; not started");
         return {};
@@ -152,8 +151,8 @@ Tween TweenManager::StartAdditive(const TweenTarget& target, VectorAccess access
     return HandleOf(i);
 }
 
-Tween TweenManager::StartRotation(const TweenTarget& target, RotationAccess access, void* context,
-                                  const glm::quat& to, float duration) {
+Tween TweenManager::StartRotation(const TweenTarget& target, RotationAccess access, void* context, const glm::quat& to,
+                                  float duration) {
     if (!access.get || !access.set) {
         Log::Warning("a rotation tween needs a getter and a setter; not started");
         return {};
@@ -265,20 +264,24 @@ void TweenManager::Begin(std::uint32_t i) {
             slots[i].from = from;
             break;
         }
-        case TweenKind::VECTOR: d.fromVector = d.vector.get(context); break;
+        case TweenKind::VECTOR:
+            d.fromVector = d.vector.get(context);
+            break;
         case TweenKind::ROTATION:
             d.fromRotation = d.rotation.get(context);
             if (d.lookAt) {
                 glm::vec3 direction = d.lookPoint - static_cast<Object*>(context)->Position();
-                d.toRotation = glm::length(direction) < 1e-6f ? d.fromRotation
-                                                              : MathUtil::LookRotation(direction, d.lookUp);
+                d.toRotation =
+                    glm::length(direction) < 1e-6f ? d.fromRotation : MathUtil::LookRotation(direction, d.lookUp);
             }
             break;
         case TweenKind::ADDITIVE:
             d.fromVector = d.vector.get(context);
             d.written = d.fromVector;
             break;
-        case TweenKind::WAVE: d.wave.Begin(d.vector.get(context)); break;
+        case TweenKind::WAVE:
+            d.wave.Begin(d.vector.get(context));
+            break;
     }
 }
 
@@ -299,13 +302,20 @@ void TweenManager::ApplyTrack(std::uint32_t i, float legT) {
     void* context = slots[i].context;
     const Ease ease = slots[i].ease;
     switch (slots[i].kind) {
-        case TweenKind::FLOAT: break;
-        case TweenKind::VECTOR: d.vector.set(context, glm::mix(d.fromVector, d.toVector, Eased(ease, legT))); break;
+        case TweenKind::FLOAT:
+            break;
+        case TweenKind::VECTOR:
+            d.vector.set(context, glm::mix(d.fromVector, d.toVector, Eased(ease, legT)));
+            break;
         case TweenKind::ROTATION:
             d.rotation.set(context, glm::slerp(d.fromRotation, d.toRotation, Eased(ease, legT)));
             break;
-        case TweenKind::ADDITIVE: AddOffset(i, d.toVector * Eased(ease, legT)); break;
-        case TweenKind::WAVE: d.vector.set(context, d.wave.ValueAt(legT, ease)); break;
+        case TweenKind::ADDITIVE:
+            AddOffset(i, d.toVector * Eased(ease, legT));
+            break;
+        case TweenKind::WAVE:
+            d.vector.set(context, d.wave.ValueAt(legT, ease));
+            break;
     }
 }
 
@@ -316,11 +326,21 @@ void TweenManager::ApplyLegEnd(std::uint32_t i) {
     void* context = s.context;
     const bool backward = (s.flags & TweenFlag::BACKWARD) != 0;
     switch (s.kind) {
-        case TweenKind::FLOAT: s.set(context, backward ? s.from : s.to); break;
-        case TweenKind::VECTOR: d.vector.set(context, backward ? d.fromVector : d.toVector); break;
-        case TweenKind::ROTATION: d.rotation.set(context, backward ? d.fromRotation : d.toRotation); break;
-        case TweenKind::ADDITIVE: AddOffset(i, backward ? glm::vec3(0.0f) : d.toVector); break;
-        case TweenKind::WAVE: d.vector.set(context, d.wave.Start()); break;
+        case TweenKind::FLOAT:
+            s.set(context, backward ? s.from : s.to);
+            break;
+        case TweenKind::VECTOR:
+            d.vector.set(context, backward ? d.fromVector : d.toVector);
+            break;
+        case TweenKind::ROTATION:
+            d.rotation.set(context, backward ? d.fromRotation : d.toRotation);
+            break;
+        case TweenKind::ADDITIVE:
+            AddOffset(i, backward ? glm::vec3(0.0f) : d.toVector);
+            break;
+        case TweenKind::WAVE:
+            d.vector.set(context, d.wave.Start());
+            break;
     }
 }
 

@@ -21,7 +21,8 @@ bool Animator::Play(std::string_view stateName) {
     const UiAnimationState* state = animation ? animation->Find(stateName) : nullptr;
     if (!state) {
         Log::Warning("animator on '" + (ObjectPtr() ? GetObject().name : std::string("?")) + "': no state '" +
-                     std::string(stateName) + "' in " + (animation ? "'" + animation->Name() + "'" : "its missing controller"));
+                     std::string(stateName) + "' in " +
+                     (animation ? "'" + animation->Name() + "'" : "its missing controller"));
         return false;
     }
     Start(*state);
@@ -102,8 +103,10 @@ void Animator::Apply() {
 
 glm::vec3 Animator::Read(Object& target, UiAnimationProperty property) {
     switch (property) {
-        case UiAnimationProperty::SCALE: return target.LocalScale();
-        case UiAnimationProperty::POSITION: return target.LocalPosition();
+        case UiAnimationProperty::SCALE:
+            return target.LocalScale();
+        case UiAnimationProperty::POSITION:
+            return target.LocalPosition();
         case UiAnimationProperty::ROTATION: {
             // Read as the signed angle nearest to 0, so a key of -30 is reached the short way.
             float z = target.LocalEulerAngles().z;
@@ -120,7 +123,9 @@ glm::vec3 Animator::Read(Object& target, UiAnimationProperty property) {
 
 void Animator::Write(Object& target, UiAnimationProperty property, const glm::vec3& value) {
     switch (property) {
-        case UiAnimationProperty::SCALE: target.SetLocalScale(value); break;
+        case UiAnimationProperty::SCALE:
+            target.SetLocalScale(value);
+            break;
         case UiAnimationProperty::POSITION: {
             const glm::vec3 p = target.LocalPosition();
             target.SetLocalPosition({value.x, value.y, p.z});
@@ -133,8 +138,10 @@ void Animator::Write(Object& target, UiAnimationProperty property, const glm::ve
             break;
         }
         case UiAnimationProperty::ALPHA:
-            if (auto* group = target.GetComponent<UiGroup>()) group->alpha = value.x;
-            else if (auto* graphic = target.GetComponent<UiGraphic>()) graphic->alpha = value.x;
+            if (auto* group = target.GetComponent<UiGroup>())
+                group->alpha = value.x;
+            else if (auto* graphic = target.GetComponent<UiGraphic>())
+                graphic->alpha = value.x;
             break;
     }
 }

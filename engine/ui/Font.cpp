@@ -80,15 +80,15 @@ bool Font::Open(std::vector<std::uint8_t> ttf) {
     impl->data = std::move(ttf);
     const FontFileCheck check(impl->data);  // judged on the real bytes, before the padding
     impl->data.resize(impl->data.size() + FontFileCheck::SAFETY_PADDING, 0);
-    if (check.FontOffset() < 0)
-        return Refuse("is not a readable TrueType font (" + check.Problem() + ")");
+    if (check.FontOffset() < 0) return Refuse("is not a readable TrueType font (" + check.Problem() + ")");
     if (!stbtt_InitFont(&impl->info, impl->data.data(), static_cast<int>(check.FontOffset())))
         return Refuse("is not a readable TrueType font");
     int damaged = 0;
     const std::vector<int> drawable = impl->Drawable(BakedCodepoints(), pixelSize, check, damaged);
     if (drawable.empty()) return Refuse("has none of the characters we draw");
     if (damaged > 0)
-        Log::Warning("font '" + name + "': " + std::to_string(damaged) + " characters have damaged outlines and draw as nothing");
+        Log::Warning("font '" + name + "': " + std::to_string(damaged) +
+                     " characters have damaged outlines and draw as nothing");
     if (!Bake(drawable)) return Refuse("needs a glyph atlas above " + std::to_string(LAST_ATLAS_SIDE) + " px");
     impl->scale = stbtt_ScaleForMappingEmToPixels(&impl->info, pixelSize);
     int a = 0, d = 0, gap = 0;
@@ -148,8 +148,8 @@ bool Font::Bake(const std::vector<int>& codepoints) {
     return true;
 }
 
-std::vector<int> Font::Impl::Drawable(const std::vector<int>& codepoints, float pixelSize,
-                                      const FontFileCheck& check, int& damaged) const {
+std::vector<int> Font::Impl::Drawable(const std::vector<int>& codepoints, float pixelSize, const FontFileCheck& check,
+                                      int& damaged) const {
     const float scale = stbtt_ScaleForMappingEmToPixels(&info, pixelSize);
     // Far beyond any real glyph; a damaged outline's box must not reach the rectangle packer.
     const int limit = static_cast<int>(8.0f * pixelSize) + 16;

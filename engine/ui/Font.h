@@ -15,10 +15,10 @@ namespace engine {
 // One baked character of a font, in pixels at the font's baked size.
 struct Glyph {
     char32_t codepoint = 0;
-    int index = 0;           // the font's own glyph number, for kerning
-    float advance = 0.0f;    // pen movement after the glyph
-    UiRect box;              // the glyph's quad relative to the pen on the baseline, y up
-    UvRect uv;               // where the box is in the atlas
+    int index = 0;         // the font's own glyph number, for kerning
+    float advance = 0.0f;  // pen movement after the glyph
+    UiRect box;            // the glyph's quad relative to the pen on the baseline, y up
+    UvRect uv;             // where the box is in the atlas
 };
 
 // A TrueType font baked at one pixel size into a glyph atlas: printable ASCII, Latin-1 and the common

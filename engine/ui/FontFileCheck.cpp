@@ -23,7 +23,8 @@ bool FontFileCheck::Fail(std::string why) {
 
 std::uint32_t FontFileCheck::U32(std::size_t at) const {
     if (at + 4 > d.size()) return 0;
-    return (std::uint32_t{d[at]} << 24) | (std::uint32_t{d[at + 1]} << 16) | (std::uint32_t{d[at + 2]} << 8) | d[at + 3];
+    return (std::uint32_t{d[at]} << 24) | (std::uint32_t{d[at + 1]} << 16) | (std::uint32_t{d[at + 2]} << 8) |
+           d[at + 3];
 }
 
 std::uint16_t FontFileCheck::U16(std::size_t at) const {
@@ -49,9 +50,14 @@ bool FontFileCheck::ReadDirectory() {
         const Table table{U32(record + 8), U32(record + 12), true};
         if (std::uint64_t{table.offset} + table.length > d.size()) return Fail("a table runs past the end");
         const std::uint32_t tag = U32(record);
-        for (auto [want, slot] : {std::pair{Tag("head"), &head}, {Tag("hhea"), &hhea}, {Tag("maxp"), &maxp},
-                                  {Tag("hmtx"), &hmtx}, {Tag("cmap"), &cmap}, {Tag("loca"), &loca},
-                                  {Tag("glyf"), &glyf}, {Tag("kern"), &kern}})
+        for (auto [want, slot] : {std::pair{Tag("head"), &head},
+                                  {Tag("hhea"), &hhea},
+                                  {Tag("maxp"), &maxp},
+                                  {Tag("hmtx"), &hmtx},
+                                  {Tag("cmap"), &cmap},
+                                  {Tag("loca"), &loca},
+                                  {Tag("glyf"), &glyf},
+                                  {Tag("kern"), &kern}})
             if (tag == want) *slot = table;
     }
     fontOffset = static_cast<long>(offset);
@@ -70,7 +76,8 @@ bool FontFileCheck::CheckMetrics() {
     numGlyphs = U16(maxp.offset + 4);
     if (numGlyphs == 0) return Fail("no glyphs");
     const std::size_t longMetrics = U16(hhea.offset + 34);
-    if (longMetrics == 0 || longMetrics > static_cast<std::size_t>(numGlyphs)) return Fail("bad horizontal metrics count");
+    if (longMetrics == 0 || longMetrics > static_cast<std::size_t>(numGlyphs))
+        return Fail("bad horizontal metrics count");
     if (hmtx.length < longMetrics * 4 + (numGlyphs - longMetrics) * 2) return Fail("hmtx table too short");
     return true;
 }
@@ -80,7 +87,8 @@ std::size_t FontFileCheck::GlyphStart(int glyph) const {
 }
 
 bool FontFileCheck::CheckLoca() {
-    if (loca.length < (static_cast<std::size_t>(numGlyphs) + 1) * (longLoca ? 4 : 2)) return Fail("loca table too short");
+    if (loca.length < (static_cast<std::size_t>(numGlyphs) + 1) * (longLoca ? 4 : 2))
+        return Fail("loca table too short");
     std::size_t previous = 0;
     for (int g = 0; g <= numGlyphs; ++g) {
         const std::size_t start = GlyphStart(g);
@@ -98,7 +106,8 @@ bool FontFileCheck::CheckCmap() {
         const std::size_t sub = U32(cmap.offset + 4 + i * 8 + 4);
         if (sub + 8 > cmap.length) return Fail("a cmap subtable lies outside the table");
         const CmapSize size = SubtableSize(cmap.offset + sub);
-        if (size.needed > size.length || sub + size.length > cmap.length) return Fail("a cmap subtable runs past its end");
+        if (size.needed > size.length || sub + size.length > cmap.length)
+            return Fail("a cmap subtable runs past its end");
     }
     return true;
 }
@@ -107,11 +116,15 @@ bool FontFileCheck::CheckCmap() {
 // never reads need nothing.
 FontFileCheck::CmapSize FontFileCheck::SubtableSize(std::size_t at) const {
     switch (U16(at)) {
-        case 0: return {U16(at + 2), 262};
-        case 4: return {U16(at + 2), 16 + U16(at + 6) / 2 * 8u};
-        case 6: return {U16(at + 2), 10 + U16(at + 8) * 2u};
+        case 0:
+            return {U16(at + 2), 262};
+        case 4:
+            return {U16(at + 2), 16 + U16(at + 6) / 2 * 8u};
+        case 6:
+            return {U16(at + 2), 10 + U16(at + 8) * 2u};
         case 12:
-        case 13: return {U32(at + 4), 16 + std::size_t{U32(at + 12)} * 12};
+        case 13:
+            return {U32(at + 4), 16 + std::size_t{U32(at + 12)} * 12};
     }
     return {0, 0};
 }
@@ -120,7 +133,8 @@ bool FontFileCheck::CheckKern() {
     if (!kern.present) return true;
     if (kern.length < 4) return Fail("kern table too short");
     if (U16(kern.offset + 2) == 0) return true;
-    if (kern.length < 18 || kern.length < 18 + std::size_t{U16(kern.offset + 10)} * 6) return Fail("kern pairs run past the table");
+    if (kern.length < 18 || kern.length < 18 + std::size_t{U16(kern.offset + 10)} * 6)
+        return Fail("kern pairs run past the table");
     return true;
 }
 
@@ -166,9 +180,12 @@ bool FontFileCheck::CompositeIsSafe(std::size_t at, std::size_t end, int depth) 
         const int component = U16(at + 2);
         if (!(flags & 2)) return false;  // components placed by matching points: stb asserts on them
         at += 4 + ((flags & 1) ? 4 : 2);
-        if (flags & 8) at += 2;
-        else if (flags & 0x40) at += 4;
-        else if (flags & 0x80) at += 8;
+        if (flags & 8)
+            at += 2;
+        else if (flags & 0x40)
+            at += 4;
+        else if (flags & 0x80)
+            at += 8;
         if (at > end || !GlyphIsSafe(component, depth + 1)) return false;
         if (!(flags & 0x20)) return true;
     }

@@ -54,9 +54,12 @@ void Selectable::LateUpdate() { RefreshTint(); }
 
 void Selectable::RefreshTint() {
     if (!targetGraphic || !IsActiveAndEnabled()) return;
-    if (!IsInteractable()) targetGraphic->SetTint(disabledColor);
-    else if (state->pressed && state->over) targetGraphic->SetTint(pressedColor);
-    else targetGraphic->SetTint(normalColor);
+    if (!IsInteractable())
+        targetGraphic->SetTint(disabledColor);
+    else if (state->pressed && state->over)
+        targetGraphic->SetTint(pressedColor);
+    else
+        targetGraphic->SetTint(normalColor);
 }
 
 }  // namespace engine

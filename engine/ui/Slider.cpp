@@ -67,8 +67,10 @@ void Slider::OnDrag(const UiPointerEvent& event) { MoveToPointer(event); }
 
 void Slider::MoveToPointer(const UiPointerEvent& event) {
     const Object* area = ObjectPtr();
-    if (handleRect && handleRect->GetObject().Parent()) area = handleRect->GetObject().Parent();
-    else if (fillRect && fillRect->GetObject().Parent()) area = fillRect->GetObject().Parent();
+    if (handleRect && handleRect->GetObject().Parent())
+        area = handleRect->GetObject().Parent();
+    else if (fillRect && fillRect->GetObject().Parent())
+        area = fillRect->GetObject().Parent();
     UiResolved resolved;
     if (!area || !UiLayout::Resolve(*area, resolved)) return;
     glm::vec2 local;

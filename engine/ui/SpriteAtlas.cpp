@@ -182,9 +182,10 @@ SpriteAtlas SpriteAtlas::Load(const std::filesystem::path& root, std::string_vie
         empty.name = path->Str();
         return empty;
     }
-    SpriteAtlas atlas = FromJson(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
-                                 path->Str());
-    if (auto picture = AssetPath::Parse(atlas.texturePath)) atlas.SetTexture(Image::LoadFile(picture->FileUnder(root, ".png")));
+    SpriteAtlas atlas =
+        FromJson(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path->Str());
+    if (auto picture = AssetPath::Parse(atlas.texturePath))
+        atlas.SetTexture(Image::LoadFile(picture->FileUnder(root, ".png")));
     return atlas;
 }
 
@@ -200,9 +201,8 @@ void SpriteAtlas::SetTexture(const Image& image) {
         Sprite& sprite = sprites[i];
         if (sprite.Empty()) continue;
         if (sprite.x + sprite.width > image.Width() || sprite.y + sprite.height > image.Height()) {
-            Log::Warning("sprite atlas '" + name + "': /sprites/" + std::to_string(i) +
-                         "/rect: reaches outside the " + std::to_string(image.Width()) + "x" +
-                         std::to_string(image.Height()) + " texture; cut to fit");
+            Log::Warning("sprite atlas '" + name + "': /sprites/" + std::to_string(i) + "/rect: reaches outside the " +
+                         std::to_string(image.Width()) + "x" + std::to_string(image.Height()) + " texture; cut to fit");
             ClampToImage(sprite, image);
         }
         sprite.uv = UvOf(sprite, image);

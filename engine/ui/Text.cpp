@@ -8,10 +8,10 @@ namespace engine {
 namespace {
 
 bool SameStyle(const TextStyle& a, const TextStyle& b) {
-    return a.font == b.font && a.size == b.size && a.color == b.color && a.alignH == b.alignH &&
-           a.alignV == b.alignV && a.wrap == b.wrap && a.lineSpacing == b.lineSpacing &&
-           a.spriteSheet == b.spriteSheet && a.effect == b.effect && a.effectColor == b.effectColor &&
-           a.effectDistance == b.effectDistance && a.material == b.material;
+    return a.font == b.font && a.size == b.size && a.color == b.color && a.alignH == b.alignH && a.alignV == b.alignV &&
+           a.wrap == b.wrap && a.lineSpacing == b.lineSpacing && a.spriteSheet == b.spriteSheet &&
+           a.effect == b.effect && a.effectColor == b.effectColor && a.effectDistance == b.effectDistance &&
+           a.material == b.material;
 }
 
 }  // namespace

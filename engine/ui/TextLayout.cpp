@@ -212,7 +212,8 @@ private:
 
 class QuadWriter {
 public:
-    QuadWriter(const TextStyle& style, TextLayoutResult& result) : style(style), result(result), scale(ScaleOf(style)) {}
+    QuadWriter(const TextStyle& style, TextLayoutResult& result)
+        : style(style), result(result), scale(ScaleOf(style)) {}
 
     void Glyph(const engine::Glyph& glyph, float penX, float baseline) {
         if (glyph.box.width <= 0.0f || glyph.box.height <= 0.0f) return;
@@ -227,7 +228,8 @@ public:
         const float descent = style.font->Descent() * scale;
         const UiRect dest{penX, baseline + descent, advance, TextLayout::BandHeight(style)};
         // Sprites keep their own colours, fading with the label.
-        sprites.push_back({dest, sprite.uv, {1.0f, 1.0f, 1.0f, style.color.w}, &style.spriteSheet->Texture(), style.material});
+        sprites.push_back(
+            {dest, sprite.uv, {1.0f, 1.0f, 1.0f, style.color.w}, &style.spriteSheet->Texture(), style.material});
     }
 
     void Finish() {
@@ -243,7 +245,8 @@ private:
         color.w *= style.color.w;
         const glm::vec2 d = glm::abs(style.effectDistance);
         const auto copy = [&](float dx, float dy) {
-            effects.push_back({{dest.x + dx, dest.y + dy, dest.width, dest.height}, uv, color, &style.font->Atlas(), style.material});
+            effects.push_back(
+                {{dest.x + dx, dest.y + dy, dest.width, dest.height}, uv, color, &style.font->Atlas(), style.material});
         };
         if (style.effect == TextEffect::SHADOW) {
             copy(style.effectDistance.x, style.effectDistance.y);
@@ -263,18 +266,24 @@ private:
 
 float LineStart(const UiRect& rect, float width, TextAlignH align) {
     switch (align) {
-        case TextAlignH::CENTER: return rect.x + (rect.width - width) * 0.5f;
-        case TextAlignH::RIGHT: return rect.XMax() - width;
-        case TextAlignH::LEFT: break;
+        case TextAlignH::CENTER:
+            return rect.x + (rect.width - width) * 0.5f;
+        case TextAlignH::RIGHT:
+            return rect.XMax() - width;
+        case TextAlignH::LEFT:
+            break;
     }
     return rect.x;
 }
 
 float FirstBaseline(const UiRect& rect, float blockHeight, float ascent, TextAlignV align) {
     switch (align) {
-        case TextAlignV::MIDDLE: return rect.Center().y + blockHeight * 0.5f - ascent;
-        case TextAlignV::BOTTOM: return rect.y + blockHeight - ascent;
-        case TextAlignV::TOP: break;
+        case TextAlignV::MIDDLE:
+            return rect.Center().y + blockHeight * 0.5f - ascent;
+        case TextAlignV::BOTTOM:
+            return rect.y + blockHeight - ascent;
+        case TextAlignV::TOP:
+            break;
     }
     return rect.YMax() - ascent;
 }

@@ -31,11 +31,10 @@ public:
     }
 
     bool Property(const Json& in, const std::string& pointer, UiAnimationProperty& out) {
-        static const std::pair<const char*, UiAnimationProperty> NAMES[] = {
-            {"scale", UiAnimationProperty::SCALE},
-            {"position", UiAnimationProperty::POSITION},
-            {"rotation", UiAnimationProperty::ROTATION},
-            {"alpha", UiAnimationProperty::ALPHA}};
+        static const std::pair<const char*, UiAnimationProperty> NAMES[] = {{"scale", UiAnimationProperty::SCALE},
+                                                                            {"position", UiAnimationProperty::POSITION},
+                                                                            {"rotation", UiAnimationProperty::ROTATION},
+                                                                            {"alpha", UiAnimationProperty::ALPHA}};
         if (in.is_string())
             for (const auto& [n, p] : NAMES)
                 if (in.get<std::string>() == n) {
@@ -66,7 +65,8 @@ public:
         const std::size_t most = property == UiAnimationProperty::SCALE ? 3 : 2;
         if (!vector || !in.is_array() || in.size() < 2 || in.size() > most)
             return Fail(pointer, property == UiAnimationProperty::POSITION ? "expected [x, y]"
-                                 : vector ? "expected a number, [x, y] or [x, y, z]" : "expected a number");
+                                 : vector                                  ? "expected a number, [x, y] or [x, y, z]"
+                                                                           : "expected a number");
         out = glm::vec3(0.0f, 0.0f, 1.0f);
         for (std::size_t i = 0; i < in.size(); ++i)
             if (!Number(in[i], pointer + "/" + std::to_string(i), out[static_cast<int>(i)])) return false;
@@ -102,7 +102,8 @@ public:
         for (std::size_t i = 0; i < keys->size(); ++i) {
             const std::string at = pointer + "/keys/" + std::to_string(i);
             if (!Key((*keys)[i], at, out.property, out.keys[i])) return false;
-            if (i > 0 && out.keys[i].time < out.keys[i - 1].time) return Fail(at + "/time", "keys must be in time order");
+            if (i > 0 && out.keys[i].time < out.keys[i - 1].time)
+                return Fail(at + "/time", "keys must be in time order");
         }
         return true;
     }
@@ -138,9 +139,12 @@ public:
 std::string PointerPart(const std::string& key) {
     std::string out;
     for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return out;
 }
@@ -163,7 +167,8 @@ bool UiAnimation::Read(const nlohmann::json& root, std::string& error) {
         return false;
     }
     for (const auto& [key, value] : root.items())
-        if (key != "states" && key != "default" && key.rfind("//", 0) != 0) reader.Fail("/" + PointerPart(key), "unknown key");
+        if (key != "states" && key != "default" && key.rfind("//", 0) != 0)
+            reader.Fail("/" + PointerPart(key), "unknown key");
     for (const auto& [stateName, value] : root["states"].items()) {
         UiAnimationState state;
         state.name = stateName;
@@ -172,8 +177,10 @@ bool UiAnimation::Read(const nlohmann::json& root, std::string& error) {
     }
     if (reader.error.empty() && root.contains("default")) {
         const nlohmann::json& d = root["default"];
-        if (d.is_string() && Find(d.get<std::string>())) defaultState = d.get<std::string>();
-        else reader.Fail("/default", "expected the name of one of the states");
+        if (d.is_string() && Find(d.get<std::string>()))
+            defaultState = d.get<std::string>();
+        else
+            reader.Fail("/default", "expected the name of one of the states");
     }
     error = reader.error;
     return error.empty();

@@ -16,16 +16,17 @@ void UiBatchBuilder::Build(std::span<Canvas* const> canvases, UiBatch& out) {
         if (!canvas->RootState(root, camera)) continue;
         const float scale = canvas->Geometry().Scale();
         ++stats.canvases;
-        UiLayout::Walk(canvas->GetObject(), root, [&](Object& object, const UiParts& parts, const UiElementState& state) {
-            // Alpha only multiplies on the way down: nothing below a transparent group shows.
-            if (!(state.alpha > 0.0f)) return false;
-            if (!parts.hasGraphic) return true;
-            for (const auto& component : object.Components()) {
-                auto* graphic = dynamic_cast<UiGraphic*>(component.get());
-                if (graphic && graphic->IsActiveAndEnabled()) EmitGraphic(*graphic, state, scale, out);
-            }
-            return true;
-        });
+        UiLayout::Walk(canvas->GetObject(), root,
+                       [&](Object& object, const UiParts& parts, const UiElementState& state) {
+                           // Alpha only multiplies on the way down: nothing below a transparent group shows.
+                           if (!(state.alpha > 0.0f)) return false;
+                           if (!parts.hasGraphic) return true;
+                           for (const auto& component : object.Components()) {
+                               auto* graphic = dynamic_cast<UiGraphic*>(component.get());
+                               if (graphic && graphic->IsActiveAndEnabled()) EmitGraphic(*graphic, state, scale, out);
+                           }
+                           return true;
+                       });
     }
 }
 

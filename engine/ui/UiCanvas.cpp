@@ -30,6 +30,8 @@ UiCanvas UiCanvas::WithMatch(glm::vec2 screenPixels, float match, glm::vec2 refe
     return UiCanvas(screen, std::exp2(logScale));
 }
 
-UiRect UiCanvas::ToScreen(const UiRect& r) const { return {r.x * scale, r.y * scale, r.width * scale, r.height * scale}; }
+UiRect UiCanvas::ToScreen(const UiRect& r) const {
+    return {r.x * scale, r.y * scale, r.width * scale, r.height * scale};
+}
 
 }  // namespace engine

@@ -8,7 +8,9 @@
 namespace engine {
 namespace {
 
-bool SameRun(const UiDrawCommand& a, const UiDrawCommand& b) { return a.texture == b.texture && a.material == b.material; }
+bool SameRun(const UiDrawCommand& a, const UiDrawCommand& b) {
+    return a.texture == b.texture && a.material == b.material;
+}
 
 // Touching edges cover no common pixel, so they do not count.
 bool Overlap(glm::vec2 minA, glm::vec2 maxA, glm::vec2 minB, glm::vec2 maxB) {
@@ -86,7 +88,8 @@ void UiDrawList::Emit(const UiBatch& batch) {
         while (placed < levelEnd) {
             const auto from = order.begin() + static_cast<std::ptrdiff_t>(placed);
             const auto to = order.begin() + static_cast<std::ptrdiff_t>(levelEnd);
-            const auto other = std::find_if(from, to, [&](std::uint32_t p) { return !tail || !SameRun(pieces[p].run, *tail); });
+            const auto other =
+                std::find_if(from, to, [&](std::uint32_t p) { return !tail || !SameRun(pieces[p].run, *tail); });
             placed = EmitGroup(batch, placed, levelEnd, other != to ? pieces[*other].run : *tail);
         }
         levelStart = levelEnd;
@@ -132,7 +135,8 @@ void UiDrawList::SortByDepth() {
     for (const Piece& piece : pieces) ++levelCounts[static_cast<std::size_t>(piece.depth) + 1];
     for (std::size_t d = 1; d < levelCounts.size(); ++d) levelCounts[d] += levelCounts[d - 1];
     order.resize(pieces.size());
-    for (std::uint32_t i = 0; i < pieces.size(); ++i) order[levelCounts[static_cast<std::size_t>(pieces[i].depth)]++] = i;
+    for (std::uint32_t i = 0; i < pieces.size(); ++i)
+        order[levelCounts[static_cast<std::size_t>(pieces[i].depth)]++] = i;
 }
 
 void UiDrawList::Append(const UiBatch& batch, const Piece& piece) {

@@ -28,15 +28,19 @@ const Sprite* UiImage::Find() const {
     l.index = spriteIndex;
     l.found = nullptr;
     if (!atlas) return nullptr;
-    if (!spriteName.empty()) l.found = atlas->Find(spriteName);
-    else if (spriteIndex >= 0) l.found = atlas->Get(spriteIndex);
-    else if (atlas->Count() == 1) l.found = atlas->Get(0);
-    else return nullptr;
+    if (!spriteName.empty())
+        l.found = atlas->Find(spriteName);
+    else if (spriteIndex >= 0)
+        l.found = atlas->Get(spriteIndex);
+    else if (atlas->Count() == 1)
+        l.found = atlas->Get(0);
+    else
+        return nullptr;
     if (!l.found && !l.warned) {
         l.warned = true;
         const std::string which = spriteName.empty() ? "#" + std::to_string(spriteIndex) : "'" + spriteName + "'";
-        Log::Warning("image on '" + (ObjectPtr() ? GetObject().name : std::string("?")) + "': atlas '" +
-                     atlas->Name() + "' has no sprite " + which + "; drawn as a plain colour");
+        Log::Warning("image on '" + (ObjectPtr() ? GetObject().name : std::string("?")) + "': atlas '" + atlas->Name() +
+                     "' has no sprite " + which + "; drawn as a plain colour");
     }
     return l.found;
 }

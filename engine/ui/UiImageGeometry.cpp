@@ -22,7 +22,9 @@ glm::vec4 FinalColor(const UiImageDesc& desc) {
     return color;
 }
 
-UiQuad Piece(const UiImageDesc& desc, UiRect dest, UvRect uv) { return {dest, uv, FinalColor(desc), desc.texture, desc.material}; }
+UiQuad Piece(const UiImageDesc& desc, UiRect dest, UvRect uv) {
+    return {dest, uv, FinalColor(desc), desc.texture, desc.material};
+}
 
 float Amount(float fill) { return std::isnan(fill) ? 0.0f : std::clamp(fill, 0.0f, 1.0f); }
 
@@ -54,10 +56,14 @@ glm::vec2 SquareEdge(float angle) {
 
 float StartAngle(FillOrigin origin) {
     switch (origin) {
-        case FillOrigin::RIGHT: return 0.0f;
-        case FillOrigin::TOP: return 0.5f * PI;
-        case FillOrigin::LEFT: return PI;
-        case FillOrigin::BOTTOM: break;
+        case FillOrigin::RIGHT:
+            return 0.0f;
+        case FillOrigin::TOP:
+            return 0.5f * PI;
+        case FillOrigin::LEFT:
+            return PI;
+        case FillOrigin::BOTTOM:
+            break;
     }
     return -0.5f * PI;
 }
@@ -93,13 +99,21 @@ void UiImageGeometry::Emit(UiBatch& batch, const UiImageDesc& desc) {
     if (desc.texture && desc.texture->Pixels().IsEmpty()) return;
     if (!(desc.color.w * desc.alpha > 0.0f)) return;
     switch (desc.type) {
-        case ImageType::SIMPLE: Simple(batch, desc); return;
-        case ImageType::SLICED: Sliced(batch, desc); return;
-        case ImageType::FILLED: Filled(batch, desc); return;
+        case ImageType::SIMPLE:
+            Simple(batch, desc);
+            return;
+        case ImageType::SLICED:
+            Sliced(batch, desc);
+            return;
+        case ImageType::FILLED:
+            Filled(batch, desc);
+            return;
     }
 }
 
-void UiImageGeometry::Simple(UiBatch& batch, const UiImageDesc& desc) { batch.AddQuad(Piece(desc, desc.rect, desc.uv)); }
+void UiImageGeometry::Simple(UiBatch& batch, const UiImageDesc& desc) {
+    batch.AddQuad(Piece(desc, desc.rect, desc.uv));
+}
 
 void UiImageGeometry::Sliced(UiBatch& batch, const UiImageDesc& desc) {
     if (!(desc.spriteSize.x > 0.0f && desc.spriteSize.y > 0.0f)) {
@@ -108,11 +122,14 @@ void UiImageGeometry::Sliced(UiBatch& batch, const UiImageDesc& desc) {
     }
     const UiRect& r = desc.rect;
     const UvRect& uv = desc.uv;
-    const Cuts xs = SliceAxis(r.x, r.width, uv.u0, uv.u1, desc.spriteSize.x, desc.border.x, desc.border.z, desc.borderScale);
-    const Cuts ys = SliceAxis(r.y, r.height, uv.v0, uv.v1, desc.spriteSize.y, desc.border.y, desc.border.w, desc.borderScale);
+    const Cuts xs =
+        SliceAxis(r.x, r.width, uv.u0, uv.u1, desc.spriteSize.x, desc.border.x, desc.border.z, desc.borderScale);
+    const Cuts ys =
+        SliceAxis(r.y, r.height, uv.v0, uv.v1, desc.spriteSize.y, desc.border.y, desc.border.w, desc.borderScale);
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
-            const UiRect dest{xs.pos[column], ys.pos[row], xs.pos[column + 1] - xs.pos[column], ys.pos[row + 1] - ys.pos[row]};
+            const UiRect dest{xs.pos[column], ys.pos[row], xs.pos[column + 1] - xs.pos[column],
+                              ys.pos[row + 1] - ys.pos[row]};
             if (!(dest.width > 0.0f && dest.height > 0.0f)) continue;
             const UvRect part{xs.tex[column], ys.tex[row], xs.tex[column + 1], ys.tex[row + 1]};
             batch.AddQuad(Piece(desc, dest, part));
@@ -126,9 +143,15 @@ void UiImageGeometry::Filled(UiBatch& batch, const UiImageDesc& desc) {
     UiRect dest = desc.rect;
     UvRect uv = desc.uv;
     switch (desc.fillMethod) {
-        case FillMethod::HORIZONTAL: CutHorizontal(dest, uv, amount, desc.fillOrigin == FillOrigin::RIGHT); break;
-        case FillMethod::VERTICAL: CutVertical(dest, uv, amount, desc.fillOrigin == FillOrigin::TOP); break;
-        case FillMethod::RADIAL_360: Radial(batch, desc, amount); return;
+        case FillMethod::HORIZONTAL:
+            CutHorizontal(dest, uv, amount, desc.fillOrigin == FillOrigin::RIGHT);
+            break;
+        case FillMethod::VERTICAL:
+            CutVertical(dest, uv, amount, desc.fillOrigin == FillOrigin::TOP);
+            break;
+        case FillMethod::RADIAL_360:
+            Radial(batch, desc, amount);
+            return;
     }
     batch.AddQuad(Piece(desc, dest, uv));
 }

@@ -34,14 +34,18 @@ constexpr FloatAccess GROUP_ALPHA{[](const void* c) { return As<UiGroup>(c).Alph
 constexpr FloatAccess SLIDER_VALUE{[](const void* c) { return As<Slider>(c).Value(); },
                                    [](void* c, float v) { As<Slider>(c).SetValue(v); }};
 constexpr VectorAccess ANCHORED{[](const void* c) { return glm::vec3(As<RectTransform>(c).anchoredPosition, 0.0f); },
-                                [](void* c, const glm::vec3& v) { As<RectTransform>(c).anchoredPosition = {v.x, v.y}; }};
+                                [](void* c, const glm::vec3& v) {
+                                    As<RectTransform>(c).anchoredPosition = {v.x, v.y};
+                                }};
 constexpr FloatAccess ANCHORED_X{[](const void* c) { return As<RectTransform>(c).anchoredPosition.x; },
                                  [](void* c, float v) { As<RectTransform>(c).anchoredPosition.x = v; }};
 constexpr FloatAccess ANCHORED_Y{[](const void* c) { return As<RectTransform>(c).anchoredPosition.y; },
                                  [](void* c, float v) { As<RectTransform>(c).anchoredPosition.y = v; }};
 
 constexpr VectorAccess SCREEN{[](const void* c) { return glm::vec3(As<RectTransform>(c).ScreenPosition(), 0.0f); },
-                              [](void* c, const glm::vec3& v) { As<RectTransform>(c).SetScreenPosition({v.x, v.y}); }};
+                              [](void* c, const glm::vec3& v) {
+                                  As<RectTransform>(c).SetScreenPosition({v.x, v.y});
+                              }};
 
 }  // namespace
 

@@ -25,6 +25,7 @@ public:
     void ShowRewardedVideo(std::function<void()> onSuccess, std::function<void()> onFailed);
     void LoadInterstitial() {}
     void ShowInterstitial() {}
-    void SendFirebaseAnalytics(const std::string& /*name*/, const std::string& /*id*/, const std::string& /*content*/) {}
+    void SendFirebaseAnalytics(const std::string& /*name*/, const std::string& /*id*/, const std::string& /*content*/) {
+    }
     void SendFirebaseAnalytics(const std::string& /*name*/) {}
 };

@@ -71,8 +71,10 @@ void Chronos::Schedule(std::function<void()> act, float delay, bool realTime) {
 }
 
 engine::Routine Chronos::DelayRoutine(std::function<void()> act, float delay, bool realTime) {
-    if (realTime) co_await engine::WaitRealSeconds{delay};
-    else co_await engine::WaitSeconds{delay};
+    if (realTime)
+        co_await engine::WaitRealSeconds{delay};
+    else
+        co_await engine::WaitSeconds{delay};
     IsInitDone();
     if (act) act();
 }

@@ -78,8 +78,10 @@ Routine GameManager::LoadLevel() {
     environment.Reset(root);
     co_await engine::WaitFixedStep{};
     levelController.Reset(environment ? environment->GetComponent<::LevelController>() : nullptr);
-    if (levelController) levelController->Init();
-    else if (environment) DevLog::LogWarning("stage " + std::to_string(stage) + " has no LevelController at its root");
+    if (levelController)
+        levelController->Init();
+    else if (environment)
+        DevLog::LogWarning("stage " + std::to_string(stage) + " has no LevelController at its root");
     co_await engine::WaitFixedStep{};
 }
 
@@ -171,8 +173,7 @@ void GameManager::ShowScreen(UISTATE state) {
 void GameManager::AddLatestLevel() { SetLevel(Level() + 1); }
 
 void GameManager::LoadFlags(std::vector<bool>& flags, const char* key) {
-    for (std::size_t i = 0; i < flags.size(); ++i)
-        flags[i] = PreferenceExt::GetBool(key + std::to_string(i), flags[i]);
+    for (std::size_t i = 0; i < flags.size(); ++i) flags[i] = PreferenceExt::GetBool(key + std::to_string(i), flags[i]);
 }
 
 void GameManager::SaveFlags(const std::vector<bool>& flags, const char* key) {

@@ -46,6 +46,7 @@ private:
 
     static engine::Routine LoadInstance(std::string path, ObjectCallback act, Placement placement);
     static engine::Routine AwaitRequest(std::shared_ptr<const engine::LoadRequestBase> request);
-    static engine::Object* MakeInstance(const std::shared_ptr<const engine::Template>& source, const Placement& placement);
+    static engine::Object* MakeInstance(const std::shared_ptr<const engine::Template>& source,
+                                        const Placement& placement);
     static void WarnMissing(const std::string& path);
 };

@@ -20,7 +20,7 @@ enum class SFX : std::int32_t {
     EXPLODE = 11,
     SPLASH = 12,
 };
-SALVO_ENUM_NAMES(SFX, ACCEPT, BUY, COIN, DECLINE, WIN, LOSE, RANDOM, GETSKIN, FINISH, FINISH_HOLE, SHOOT,
-                 EXPLODE, SPLASH)
+SALVO_ENUM_NAMES(SFX, ACCEPT, BUY, COIN, DECLINE, WIN, LOSE, RANDOM, GETSKIN, FINISH, FINISH_HOLE, SHOOT, EXPLODE,
+                 SPLASH)
 
 static_assert(static_cast<int>(SFX::SPLASH) + 1 == Const::TOTAL_SFX, "the clip table has one entry per effect");

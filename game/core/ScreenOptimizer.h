@@ -4,9 +4,9 @@
 #include "engine/data/FieldTable.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Behaviour.h"
-#include "engine/ui/Text.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/Text.h"
 
 // Watches the frame rate and, once asked, lowers the render resolution in proportion to how far
 // the rate falls short of 30 frames a second (down to 0.4 of the starting size). Also offers fixed

@@ -33,10 +33,14 @@ constexpr BoolKey BOOL_KEYS[] = {
     {"tutorial", &UserData::tutorial},
 };
 constexpr IntKey INT_KEYS[] = {
-    {"skinUsed", &UserData::skinUsed},       {"weaponUsed", &UserData::weaponUsed},
-    {"totalSkin", &UserData::totalSkin},     {"totalWeapon", &UserData::totalWeapon},
-    {"level", &UserData::level},             {"money", &UserData::money},
-    {"upgradeIncome", &UserData::upgradeIncome}, {"upgradeHP", &UserData::upgradeHP},
+    {"skinUsed", &UserData::skinUsed},
+    {"weaponUsed", &UserData::weaponUsed},
+    {"totalSkin", &UserData::totalSkin},
+    {"totalWeapon", &UserData::totalWeapon},
+    {"level", &UserData::level},
+    {"money", &UserData::money},
+    {"upgradeIncome", &UserData::upgradeIncome},
+    {"upgradeHP", &UserData::upgradeHP},
     {"upgradeReload", &UserData::upgradeReload},
 };
 
@@ -96,15 +100,21 @@ bool UserData::FromJson(const std::string& text, UserData& record, std::string& 
     std::vector<std::string> problems;
     for (const auto& k : BOOL_KEYS) {
         auto found = in.find(k.name);
-        if (found == in.end()) Note(problems, k.name, "is missing");
-        else if (!found->is_boolean()) Note(problems, k.name, "is not true or false");
-        else record.*k.field = found->get<bool>();
+        if (found == in.end())
+            Note(problems, k.name, "is missing");
+        else if (!found->is_boolean())
+            Note(problems, k.name, "is not true or false");
+        else
+            record.*k.field = found->get<bool>();
     }
     for (const auto& k : INT_KEYS) {
         auto found = in.find(k.name);
-        if (found == in.end()) Note(problems, k.name, "is missing");
-        else if (!FitsInt(*found)) Note(problems, k.name, "is not a whole number in range");
-        else record.*k.field = found->get<int>();
+        if (found == in.end())
+            Note(problems, k.name, "is missing");
+        else if (!FitsInt(*found))
+            Note(problems, k.name, "is not a whole number in range");
+        else
+            record.*k.field = found->get<int>();
     }
     for (const auto& [key, value] : in.items())
         if (!IsKnownKey(key)) Note(problems, key, "is not a field of the record");
@@ -119,8 +129,9 @@ UserData UserData::Load() {
     std::string problem;
     if (FromJson(text, record, problem)) return record;
     const std::string kept = KeepDamaged(text);
-    DevLog::LogWarning("saved record \"" + std::string(KEY) + "\" is damaged (" + problem + "); the stored text is kept under \"" +
-                       kept + "\" and what could not be read takes its default");
+    DevLog::LogWarning("saved record \"" + std::string(KEY) + "\" is damaged (" + problem +
+                       "); the stored text is kept under \"" + kept +
+                       "\" and what could not be read takes its default");
     record.Save();
     return record;
 }

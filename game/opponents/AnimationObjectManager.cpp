@@ -42,8 +42,7 @@ void AnimationObjectManager::Shrinked(engine::Object* transform, float duration,
     }
 }
 
-void AnimationObjectManager::SwellThenShrink(engine::Object& target, float duration, bool onParent,
-                                             Action onComplete) {
+void AnimationObjectManager::SwellThenShrink(engine::Object& target, float duration, bool onParent, Action onComplete) {
     const glm::vec3 normalSize = target.LocalScale();
     engine::Tween::KillTarget(&target);
     engine::Ref<engine::Object> ref(&target);
@@ -53,8 +52,8 @@ void AnimationObjectManager::SwellThenShrink(engine::Object& target, float durat
         });
 }
 
-void AnimationObjectManager::ShrinkedStage(engine::Object* transform, const glm::vec3& /*normalSize*/,
-                                           float duration, bool onParent, Action onComplete) {
+void AnimationObjectManager::ShrinkedStage(engine::Object* transform, const glm::vec3& /*normalSize*/, float duration,
+                                           bool onParent, Action onComplete) {
     if (!Present(transform, "a shrink")) return;
     engine::Ref<engine::Object> ref(transform);
     engine::Tween::Scale(transform, glm::vec3(0.0f), duration)

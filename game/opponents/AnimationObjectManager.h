@@ -32,8 +32,7 @@ public:
     // The second stages. `normalSize` is not used: a shrink always ends at zero.
     static void ShrinkedStage(engine::Object* transform, const glm::vec3& normalSize, float duration, bool onParent,
                               Action onComplete);
-    static void GrowthStage(engine::Object* transform, const glm::vec3& targetSize, float duration,
-                            Action onComplete);
+    static void GrowthStage(engine::Object* transform, const glm::vec3& targetSize, float duration, Action onComplete);
 
 private:
     static std::vector<engine::Object*> ActiveChildren(const engine::Object& parent);

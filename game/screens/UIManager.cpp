@@ -15,8 +15,8 @@ void UIManager::Init() { StartRoutine(Preload()); }
 
 engine::Routine UIManager::LoadScreen(const char* name, engine::Ref<engine::Object>& into, bool active) {
     engine::Ref<engine::Object>* slot = &into;
-    co_await PreLoader::Load(Const::UI_PATH + name, [slot](engine::Object* o) { slot->Reset(o); }, canvas.Get(),
-                             active);
+    co_await PreLoader::Load(
+        Const::UI_PATH + name, [slot](engine::Object* o) { slot->Reset(o); }, canvas.Get(), active);
 }
 
 // The screens' own behaviours (loading bar, menu, shop, settings) and the audio preload join this
@@ -62,34 +62,40 @@ void UIManager::UIState(UISTATE state, float duration) {
 
 void UIManager::SwitchTo(UISTATE state) {
     switch (state) {
-    case UISTATE::MENU:
-        for (auto* screen : {&loadingScreen, &leave}) Show(*screen, false);
-        Show(mainMenu, true);
-        for (auto* screen : {&gameplay, &shop, &settings, &win, &lose}) Show(*screen, false);
-        break;
-    case UISTATE::LEAVE: Show(leave, true); break;
-    case UISTATE::INGAME: {
-        engine::Time::SetTimeScale(1.0f);
-        for (auto* screen : {&win, &lose, &mainMenu}) Show(*screen, false);
-        GameManager* game = GameManager::Instance();
-        if (!game || !game->disableUIGameplay) Show(gameplay, true);
-        Show(shop, false);
-        break;
-    }
-    case UISTATE::SETTINGS: Show(settings, true); break;
-    case UISTATE::WIN:
-        engine::Time::SetTimeScale(1.0f);
-        Show(gameplay, false);
-        Show(win, true);
-        Show(lose, false);
-        break;
-    case UISTATE::LOSE:
-        Show(lose, true);
-        engine::Time::SetTimeScale(1.0f);
-        Show(gameplay, false);
-        Show(win, false);
-        break;
-    case UISTATE::SHOP: Show(shop, true); break;
+        case UISTATE::MENU:
+            for (auto* screen : {&loadingScreen, &leave}) Show(*screen, false);
+            Show(mainMenu, true);
+            for (auto* screen : {&gameplay, &shop, &settings, &win, &lose}) Show(*screen, false);
+            break;
+        case UISTATE::LEAVE:
+            Show(leave, true);
+            break;
+        case UISTATE::INGAME: {
+            engine::Time::SetTimeScale(1.0f);
+            for (auto* screen : {&win, &lose, &mainMenu}) Show(*screen, false);
+            GameManager* game = GameManager::Instance();
+            if (!game || !game->disableUIGameplay) Show(gameplay, true);
+            Show(shop, false);
+            break;
+        }
+        case UISTATE::SETTINGS:
+            Show(settings, true);
+            break;
+        case UISTATE::WIN:
+            engine::Time::SetTimeScale(1.0f);
+            Show(gameplay, false);
+            Show(win, true);
+            Show(lose, false);
+            break;
+        case UISTATE::LOSE:
+            Show(lose, true);
+            engine::Time::SetTimeScale(1.0f);
+            Show(gameplay, false);
+            Show(win, false);
+            break;
+        case UISTATE::SHOP:
+            Show(shop, true);
+            break;
     }
     currState = state;
     Show(raycast, false);

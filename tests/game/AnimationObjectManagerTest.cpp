@@ -8,9 +8,9 @@
 #include "engine/tween/Tween.h"
 #include "game/opponents/AnimationObjectManager.h"
 
+using Anim::AnimationObjectManager;
 using engine::Object;
 using engine::Tween;
-using Anim::AnimationObjectManager;
 
 namespace {
 

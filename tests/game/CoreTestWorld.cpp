@@ -1,19 +1,19 @@
 #include "CoreTestWorld.h"
 
-#include <atomic>
 #include <unistd.h>
+#include <atomic>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/Services.h"
 #include "engine/data/TemplateKind.h"
 #include "engine/device/Device.h"
+#include "engine/modules/EngineModules.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/render/scene/MeshRenderer.h"
 #include "engine/render/scene/RenderSettings.h"
 #include "game/battle/CameraMovement.h"
 #include "game/core/GameManager.h"
-#include "engine/audio/AudioDevice.h"
-#include "engine/modules/EngineModules.h"
 #include "game/core/GameRun.h"
 #include "game/screens/UIManager.h"
 

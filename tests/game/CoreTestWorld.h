@@ -26,8 +26,8 @@ public:
 };
 
 // One run of the game on the headless loop: a virtual clock (1/60 s per frame), a resource store on
-// tests/data/game_store (or another folder) whose loads started in one frame complete in the next, and an in-memory preference store
-// unless a data folder is given. Everything is undone when it goes away.
+// tests/data/game_store (or another folder) whose loads started in one frame complete in the next, and an in-memory
+// preference store unless a data folder is given. Everything is undone when it goes away.
 class CoreTestWorld {
 public:
     // Templates name the types of `registry` (the global one when none is given).

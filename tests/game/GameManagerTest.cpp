@@ -58,8 +58,8 @@ TEST(GameManagerStage, LevelsPastThirtyDrawByTheRule) {
     for (int s = 1; s <= 30; ++s)
         if (s % 10 != 0) notTens.insert(s);
     const std::set<int> tens{10, 20, 30};
-    const std::map<int, std::set<int>> allowed{{31, notTens}, {40, tens}, {45, notTens}, {50, tens}, {100, tens},
-                                               {101, notTens}, {1000, tens}};
+    const std::map<int, std::set<int>> allowed{{31, notTens}, {40, tens},     {45, notTens}, {50, tens},
+                                               {100, tens},   {101, notTens}, {1000, tens}};
     engine::Random::Seed(20261223);
     for (const auto& [level, stages] : allowed) {
         std::set<int> seen;
@@ -202,8 +202,10 @@ TEST_F(LoadedGame, LevelsPastThirtyLoadTheDrawnStage) {
         LoadAtLevel(level);
         const int stage = game->CurrLevel();
         EXPECT_EQ(StageName(), "Stage" + std::to_string(stage)) << "level " << level;
-        if (level % 10 == 0) EXPECT_EQ(stage % 10, 0) << "level " << level;
-        else EXPECT_NE(stage % 10, 0) << "level " << level;
+        if (level % 10 == 0)
+            EXPECT_EQ(stage % 10, 0) << "level " << level;
+        else
+            EXPECT_NE(stage % 10, 0) << "level " << level;
     }
 }
 

@@ -109,7 +109,8 @@ TEST(PreLoader, UnderAParentKeepsTheLocalPlacementAndAtTheRootHasNoParent) {
     Object* parent = world.Scene().CreateObject("Holder");
     parent->SetPosition({10, 0, 0});
     engine::Ref<Object> under, top;
-    ASSERT_TRUE(world.RunToEnd(PreLoader::Load("Prefabs/Test/Marker", [&](Object* o) { under = o; }, parent)));
+    ASSERT_TRUE(world.RunToEnd(PreLoader::Load(
+        "Prefabs/Test/Marker", [&](Object* o) { under = o; }, parent)));
     ASSERT_TRUE(world.RunToEnd(PreLoader::Load("Prefabs/Test/Marker", [&](Object* o) { top = o; })));
     ASSERT_TRUE(under && top);
     EXPECT_EQ(under->LocalPosition(), glm::vec3(1, 2, 3));

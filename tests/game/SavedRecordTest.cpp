@@ -222,27 +222,27 @@ TEST_P(DamagedRecord, IsKeptAsideAndWhatCanBeReadIsUsed) {
 
 INSTANTIATE_TEST_SUITE_P(
     SavedRecord, DamagedRecord,
-    testing::Values(
-        DamagedCase{"NotJson", R"({"level":9,"money":)", [](UserData&) {}},
-        DamagedCase{"CutShort", "{", [](UserData&) {}},
-        DamagedCase{"NotAnObject", "[1,2,3]", [](UserData&) {}},
-        DamagedCase{"PlainNumber", "17", [](UserData&) {}},
-        DamagedCase{"WrongTypes", RecordWith("sound", "\"no\"", RecordWith("money", "\"lots\"")), [](UserData&) {}},
-        DamagedCase{"IntAsBool", RecordWith("level", "true"), [](UserData&) {}},
-        DamagedCase{"BoolAsInt", RecordWith("vibrate", "0"), [](UserData&) {}},
-        DamagedCase{"FractionForInt", RecordWith("money", "12.5"), [](UserData&) {}},
-        DamagedCase{"IntOutOfRange", RecordWith("money", "99999999999"), [](UserData&) {}},
-        DamagedCase{"NullValue", RecordWith("level", "null"), [](UserData&) {}},
-        DamagedCase{"OneWrongOthersKept", RecordWith("money", "[]", RecordWith("level", "42")),
-                    [](UserData& r) { r.level = 42; }},
-        DamagedCase{"MissingKeys", R"({"level":12,"money":300,"sound":false})",
-                    [](UserData& r) {
-                        r.level = 12;
-                        r.money = 300;
-                        r.sound = false;
-                    }},
-        DamagedCase{"ExtraKeys", RecordWith("level", "8").insert(1, "\"gems\":5,\"skin\":\"red\","),
-                    [](UserData& r) { r.level = 8; }}),
+    testing::Values(DamagedCase{"NotJson", R"({"level":9,"money":)", [](UserData&) {}},
+                    DamagedCase{"CutShort", "{", [](UserData&) {}},
+                    DamagedCase{"NotAnObject", "[1,2,3]", [](UserData&) {}},
+                    DamagedCase{"PlainNumber", "17", [](UserData&) {}},
+                    DamagedCase{"WrongTypes", RecordWith("sound", "\"no\"", RecordWith("money", "\"lots\"")),
+                                [](UserData&) {}},
+                    DamagedCase{"IntAsBool", RecordWith("level", "true"), [](UserData&) {}},
+                    DamagedCase{"BoolAsInt", RecordWith("vibrate", "0"), [](UserData&) {}},
+                    DamagedCase{"FractionForInt", RecordWith("money", "12.5"), [](UserData&) {}},
+                    DamagedCase{"IntOutOfRange", RecordWith("money", "99999999999"), [](UserData&) {}},
+                    DamagedCase{"NullValue", RecordWith("level", "null"), [](UserData&) {}},
+                    DamagedCase{"OneWrongOthersKept", RecordWith("money", "[]", RecordWith("level", "42")),
+                                [](UserData& r) { r.level = 42; }},
+                    DamagedCase{"MissingKeys", R"({"level":12,"money":300,"sound":false})",
+                                [](UserData& r) {
+                                    r.level = 12;
+                                    r.money = 300;
+                                    r.sound = false;
+                                }},
+                    DamagedCase{"ExtraKeys", RecordWith("level", "8").insert(1, "\"gems\":5,\"skin\":\"red\","),
+                                [](UserData& r) { r.level = 8; }}),
     [](const testing::TestParamInfo<DamagedCase>& info) {
         std::string name;
         for (char ch : std::string(info.param.name))
@@ -284,8 +284,14 @@ TEST(SavedRecord, ProgressSurvivesReopeningTheStore) {
 
 TEST(PreferenceExt, DoublesRoundTripExactly) {
     CoreTestWorld world;
-    const double values[] = {0.0, -0.0, 0.1, 1.0 / 3.0, -2.5e-300, 6.02214076e23,
-                             std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min()};
+    const double values[] = {0.0,
+                             -0.0,
+                             0.1,
+                             1.0 / 3.0,
+                             -2.5e-300,
+                             6.02214076e23,
+                             std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::denorm_min()};
     for (double v : values) {
         EXPECT_EQ(PreferenceExt::StringToDouble(PreferenceExt::DoubleToString(v)), v) << v;
         PreferenceExt::SetDouble("d", v);

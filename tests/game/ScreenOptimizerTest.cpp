@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/Prefab.h"
 #include "engine/data/TemplateParser.h"
-#include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/time/Clock.h"
@@ -108,15 +108,15 @@ TEST_P(ScreenOptimizerFactor, AutomaticChangeScalesTheStartingSize) {
     ExpectResolution(c.width, c.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ScreenOptimizerFactor,
-    ::testing::Values(FactorCase{14.2f, 0.5f, 540, 1170}, FactorCase{5.0f, 0.4f, 432, 936},
-                      FactorCase{12.0f, 0.4f, 432, 936}, FactorCase{0.0f, 0.4f, 432, 936},
-                      FactorCase{12.5f, 13.0f / 30.0f, 468, 1014}, FactorCase{20.0f, 2.0f / 3.0f, 720, 1560},
-                      FactorCase{21.0f, 0.7f, 756, 1638}, FactorCase{29.01f, 1.0f, 1080, 2340},
-                      FactorCase{30.0f, 1.0f, 1080, 2340}, FactorCase{60.0f, 1.0f, 1080, 2340},
-                      FactorCase{std::numeric_limits<float>::infinity(), 1.0f, 1080, 2340},
-                      FactorCase{std::numeric_limits<float>::quiet_NaN(), 0.4f, 432, 936}));
+INSTANTIATE_TEST_SUITE_P(Table, ScreenOptimizerFactor,
+                         ::testing::Values(FactorCase{14.2f, 0.5f, 540, 1170}, FactorCase{5.0f, 0.4f, 432, 936},
+                                           FactorCase{12.0f, 0.4f, 432, 936}, FactorCase{0.0f, 0.4f, 432, 936},
+                                           FactorCase{12.5f, 13.0f / 30.0f, 468, 1014},
+                                           FactorCase{20.0f, 2.0f / 3.0f, 720, 1560},
+                                           FactorCase{21.0f, 0.7f, 756, 1638}, FactorCase{29.01f, 1.0f, 1080, 2340},
+                                           FactorCase{30.0f, 1.0f, 1080, 2340}, FactorCase{60.0f, 1.0f, 1080, 2340},
+                                           FactorCase{std::numeric_limits<float>::infinity(), 1.0f, 1080, 2340},
+                                           FactorCase{std::numeric_limits<float>::quiet_NaN(), 0.4f, 432, 936}));
 
 struct StepCase {
     const char* name;
@@ -147,19 +147,18 @@ TEST_P(ScreenOptimizerSteps, FixedStepScalesTheStartingSizeRoundingUp) {
     EXPECT_FALSE(optimizer->scrn);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ScreenOptimizerSteps,
-    ::testing::Values(StepCase{"Step75", [](ScreenOptimizer& o) { o.ChangeResolutionTo75(); }, 1080, 2340, 810, 1755,
-                               "ResoAfter\n810x1755\n75%"},
-                      StepCase{"Step75Odd", [](ScreenOptimizer& o) { o.ChangeResolutionTo75(); }, 1081, 2341, 811, 1756,
-                               "ResoAfter\n811x1756\n75%"},
-                      StepCase{"Step50", [](ScreenOptimizer& o) { o.ChangeResolution50(); }, 1080, 2340, 540, 1170,
-                               "ResoAfter\n540x1170\n50%"},
-                      StepCase{"Step50Odd", [](ScreenOptimizer& o) { o.ChangeResolution50(); }, 1081, 2341, 541, 1171,
-                               "ResoAfter\n541x1171\n50%"},
-                      StepCase{"Normal", [](ScreenOptimizer& o) { o.ChangeResolutionNormal(); }, 1080, 2340, 1080, 2340,
-                               "ResoAfter\n1080x2340\n100%"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ScreenOptimizerSteps,
+                         ::testing::Values(StepCase{"Step75", [](ScreenOptimizer& o) { o.ChangeResolutionTo75(); },
+                                                    1080, 2340, 810, 1755, "ResoAfter\n810x1755\n75%"},
+                                           StepCase{"Step75Odd", [](ScreenOptimizer& o) { o.ChangeResolutionTo75(); },
+                                                    1081, 2341, 811, 1756, "ResoAfter\n811x1756\n75%"},
+                                           StepCase{"Step50", [](ScreenOptimizer& o) { o.ChangeResolution50(); }, 1080,
+                                                    2340, 540, 1170, "ResoAfter\n540x1170\n50%"},
+                                           StepCase{"Step50Odd", [](ScreenOptimizer& o) { o.ChangeResolution50(); },
+                                                    1081, 2341, 541, 1171, "ResoAfter\n541x1171\n50%"},
+                                           StepCase{"Normal", [](ScreenOptimizer& o) { o.ChangeResolutionNormal(); },
+                                                    1080, 2340, 1080, 2340, "ResoAfter\n1080x2340\n100%"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScreenOptimizerTest, NormalRestoresTheStartingSizeAfterAnAutomaticChange) {
     Run(60.0);
@@ -373,7 +372,8 @@ TEST_P(ScreenOptimizerTexts, DiagnosticText) { EXPECT_EQ(GetParam().text, GetPar
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScreenOptimizerTexts,
-    ::testing::Values(TextCase{ScreenOptimizer::FpsText(59.2f), "FPS: 60"}, TextCase{ScreenOptimizer::FpsText(60.0f), "FPS: 60"},
+    ::testing::Values(TextCase{ScreenOptimizer::FpsText(59.2f), "FPS: 60"},
+                      TextCase{ScreenOptimizer::FpsText(60.0f), "FPS: 60"},
                       TextCase{ScreenOptimizer::FpsText(14.01f), "FPS: 15"},
                       TextCase{ScreenOptimizer::FpsText(std::numeric_limits<float>::infinity()), "FPS: 2147483647"},
                       TextCase{ScreenOptimizer::AverageText(59.5f), "AVGFPS:\n59.5"},

@@ -79,11 +79,11 @@ TEST_P(SuffixFormatIndices, SuffixAtIndex) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SuffixFormatIndices,
-                         ::testing::Values(SuffixCase{0, ""}, SuffixCase{1, "K"}, SuffixCase{2, "M"}, SuffixCase{3, "B"},
-                                           SuffixCase{4, "T"}, SuffixCase{5, "a"}, SuffixCase{14, "j"},
-                                           SuffixCase{15, "l"}, SuffixCase{29, "z"}, SuffixCase{30, "aa"},
-                                           SuffixCase{55, "az"}, SuffixCase{56, "ba"}, SuffixCase{705, "zz"},
-                                           SuffixCase{706, "aaa"},
+                         ::testing::Values(SuffixCase{0, ""}, SuffixCase{1, "K"}, SuffixCase{2, "M"},
+                                           SuffixCase{3, "B"}, SuffixCase{4, "T"}, SuffixCase{5, "a"},
+                                           SuffixCase{14, "j"}, SuffixCase{15, "l"}, SuffixCase{29, "z"},
+                                           SuffixCase{30, "aa"}, SuffixCase{55, "az"}, SuffixCase{56, "ba"},
+                                           SuffixCase{705, "zz"}, SuffixCase{706, "aaa"},
                                            SuffixCase{SuffixFormat::MAX_SUFFIX_INDEX, "zzz"}));
 
 TEST_F(SuffixFormatTest, IndexFiveBuildsBaseEntriesThenSingleLettersWithoutK) {

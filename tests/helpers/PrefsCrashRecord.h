@@ -29,8 +29,10 @@ inline void Write(engine::PreferenceStore& store, int k) {
     store.SetString("_data", Text(k));
     store.SetInt("negative", -k);
     store.SetString("kText", std::to_string(k));
-    if (k % 2 != 0) store.SetInt("odd", k);
-    else store.DeleteKey("odd");
+    if (k % 2 != 0)
+        store.SetInt("odd", k);
+    else
+        store.DeleteKey("odd");
     store.SetInt(FlagKey(k % FLAG_COUNT), k);
 }
 
@@ -42,8 +44,7 @@ inline std::string Check(const engine::PreferenceStore& store, int k) {
             return key + " = " + std::to_string(store.GetInt(key, 0)) + ", expected " + std::to_string(value);
         return "";
     };
-    std::string problem = expectInt("k", k > 0, k) + expectInt("negative", k > 0, -k) +
-                          expectInt("odd", k % 2 != 0, k);
+    std::string problem = expectInt("k", k > 0, k) + expectInt("negative", k > 0, -k) + expectInt("odd", k % 2 != 0, k);
     for (int j = 0; j < FLAG_COUNT; ++j) {
         int last = k - ((k - j) % FLAG_COUNT + FLAG_COUNT) % FLAG_COUNT;
         problem += expectInt(FlagKey(j), last >= 1, last);

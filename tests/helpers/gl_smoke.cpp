@@ -81,8 +81,10 @@ struct Scene {
         sparks.mainTexture = SoftDot();
         for (int i = 0; i < 24; ++i) {
             float a = i * 2.3999f, r = 0.3f + 0.06f * i;
-            burst.particles.push_back({{6.5f + r * std::cos(a), 2.2f + r * std::sin(a) * 0.8f, 36.0f}, 0.9f - 0.02f * i,
-                                       {1.0f, 0.55f - 0.015f * i, 0.15f, 0.9f}, 0});
+            burst.particles.push_back({{6.5f + r * std::cos(a), 2.2f + r * std::sin(a) * 0.8f, 36.0f},
+                                       0.9f - 0.02f * i,
+                                       {1.0f, 0.55f - 0.015f * i, 0.15f, 0.9f},
+                                       0});
         }
     }
 
@@ -151,8 +153,11 @@ static void Abuse(GlRenderer& renderer, const CameraView& camera) {
     static ParticleBatch none;
     RenderFrame frame;
     frame.camera = camera;
-    frame.meshes = {{nullptr, &lit, glm::mat4(1)}, {&box, nullptr, glm::mat4(1)}, {&box, &sky, glm::mat4(1)},
-                    {&empty, &lit, glm::mat4(1)}, {&box, &lit, glm::mat4(0)}};
+    frame.meshes = {{nullptr, &lit, glm::mat4(1)},
+                    {&box, nullptr, glm::mat4(1)},
+                    {&box, &sky, glm::mat4(1)},
+                    {&empty, &lit, glm::mat4(1)},
+                    {&box, &lit, glm::mat4(0)}};
     frame.lines = {{&noPoints, &lit}, {&onePoint, &lit}, {nullptr, &lit}, {&onePoint, nullptr}, {&onePoint, &sea}};
     frame.particles = {{&none, &lit}, {nullptr, &lit}};
     frame.sky = &lit;  // not a sky material: drawn as nothing

@@ -14,9 +14,12 @@ constexpr int PLATFORM_PACE = 60;
 
 InputEventKind KindOf(WindowEvents::Pointer::Kind kind) {
     switch (kind) {
-        case WindowEvents::Pointer::Kind::DOWN: return InputEventKind::DOWN;
-        case WindowEvents::Pointer::Kind::UP: return InputEventKind::UP;
-        case WindowEvents::Pointer::Kind::MOVE: break;
+        case WindowEvents::Pointer::Kind::DOWN:
+            return InputEventKind::DOWN;
+        case WindowEvents::Pointer::Kind::UP:
+            return InputEventKind::UP;
+        case WindowEvents::Pointer::Kind::MOVE:
+            break;
     }
     return InputEventKind::MOVE;
 }
@@ -106,8 +109,10 @@ void SdlBackend::ApplyDeviceSettings() {
     window.SetTargetFrameRate(fps == Screen::PLATFORM_FRAME_RATE ? PLATFORM_PACE : fps);
     if (screen.SleepTimeout() == appliedSleepTimeout) return;
     appliedSleepTimeout = screen.SleepTimeout();
-    if (appliedSleepTimeout == Screen::NEVER_SLEEP) SDL_DisableScreenSaver();
-    else SDL_EnableScreenSaver();
+    if (appliedSleepTimeout == Screen::NEVER_SLEEP)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
 }
 
 bool SdlBackend::SaveScreenshot(const std::string& path) {

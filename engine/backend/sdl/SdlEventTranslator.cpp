@@ -31,14 +31,30 @@ void SdlEventTranslator::Emit(Kind kind, const glm::vec2& position, std::int64_t
 
 void SdlEventTranslator::Translate(const SDL_Event& event, WindowEvents& out) {
     switch (event.type) {
-        case SDL_MOUSEBUTTONDOWN: OnMouseButton(event.button, true, out); break;
-        case SDL_MOUSEBUTTONUP: OnMouseButton(event.button, false, out); break;
-        case SDL_MOUSEMOTION: OnMouseMotion(event.motion, out); break;
-        case SDL_FINGERDOWN: OnFinger(event.tfinger, Kind::DOWN, out); break;
-        case SDL_FINGERMOTION: OnFinger(event.tfinger, Kind::MOVE, out); break;
-        case SDL_FINGERUP: OnFinger(event.tfinger, Kind::UP, out); break;
-        case SDL_KEYDOWN: OnKey(event.key, out); break;
-        case SDL_WINDOWEVENT: OnWindow(event.window, out); break;
+        case SDL_MOUSEBUTTONDOWN:
+            OnMouseButton(event.button, true, out);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            OnMouseButton(event.button, false, out);
+            break;
+        case SDL_MOUSEMOTION:
+            OnMouseMotion(event.motion, out);
+            break;
+        case SDL_FINGERDOWN:
+            OnFinger(event.tfinger, Kind::DOWN, out);
+            break;
+        case SDL_FINGERMOTION:
+            OnFinger(event.tfinger, Kind::MOVE, out);
+            break;
+        case SDL_FINGERUP:
+            OnFinger(event.tfinger, Kind::UP, out);
+            break;
+        case SDL_KEYDOWN:
+            OnKey(event.key, out);
+            break;
+        case SDL_WINDOWEVENT:
+            OnWindow(event.window, out);
+            break;
         case SDL_APP_DIDENTERBACKGROUND:
             ReleaseHeldPointer(out);
             out.focusLost = true;
@@ -48,8 +64,11 @@ void SdlEventTranslator::Translate(const SDL_Event& event, WindowEvents& out) {
             out.focusGained = true;
             out.hasFocus = true;
             break;
-        case SDL_QUIT: out.quit = true; break;
-        default: break;
+        case SDL_QUIT:
+            out.quit = true;
+            break;
+        default:
+            break;
     }
 }
 
@@ -88,9 +107,14 @@ void SdlEventTranslator::OnWindow(const SDL_WindowEvent& e, WindowEvents& out) {
             out.focusGained = true;
             out.hasFocus = true;
             break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: out.resized = true; break;
-        case SDL_WINDOWEVENT_CLOSE: out.quit = true; break;
-        default: break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            out.resized = true;
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            out.quit = true;
+            break;
+        default:
+            break;
     }
 }
 

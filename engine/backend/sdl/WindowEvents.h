@@ -13,8 +13,8 @@ struct WindowEvents {
         enum class Kind { DOWN, MOVE, UP };
         Kind kind = Kind::MOVE;
         glm::vec2 position{0.0f};
-        std::int64_t id = 0;   // 0 for the mouse; a finger's own id otherwise
-        bool primary = true;   // the pointer game code reads; only extra fingers are false
+        std::int64_t id = 0;  // 0 for the mouse; a finger's own id otherwise
+        bool primary = true;  // the pointer game code reads; only extra fingers are false
     };
 
     std::vector<Pointer> pointer;  // in arrival order, so a quick tap within one frame is kept

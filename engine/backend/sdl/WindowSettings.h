@@ -5,7 +5,7 @@ namespace engine {
 
 struct WindowSettings {
     std::string title = "Salvo";
-    int width = 540;   // window size; with high DPI the drawable may have more pixels
+    int width = 540;  // window size; with high DPI the drawable may have more pixels
     int height = 1170;
     bool fullScreen = false;
     bool resizable = true;

@@ -44,8 +44,10 @@ bool ReadNamed(const Json& v, bool colours, Material& material, std::string& err
     }
     for (const auto& [key, value] : v.items()) {
         glm::vec4 colour{1.0f};
-        if (colours && ReadColour(value, colour)) material.SetColour(key, colour);
-        else if (!colours && value.is_number()) material.SetFloat(key, value.get<float>());
+        if (colours && ReadColour(value, colour))
+            material.SetColour(key, colour);
+        else if (!colours && value.is_number())
+            material.SetFloat(key, value.get<float>());
         else {
             error = std::string(colours ? "colours/" : "floats/") + key + ": expected " +
                     (colours ? "a colour such as \"#3366cc\" or [r, g, b, a]" : "a number");
@@ -68,8 +70,10 @@ public:
         if (key == "name") return v.is_string() ? (material.name = v.get<std::string>(), true) : fail("a string");
         if (key == "shader") return Shader(v) || fail("\"unlit\", \"lit\", \"sky\" or \"sea\"");
         if (key == "blend") return Blend(v) || fail("\"opaque\", \"alpha\" or \"additive\"");
-        if (key == "colour") return ReadColour(v, material.colour) || fail("a colour such as \"#3366cc\" or [r, g, b, a]");
-        if (key == "emission") return ReadColour(v, material.emission) || fail("a colour such as \"#3366cc\" or [r, g, b]");
+        if (key == "colour")
+            return ReadColour(v, material.colour) || fail("a colour such as \"#3366cc\" or [r, g, b, a]");
+        if (key == "emission")
+            return ReadColour(v, material.emission) || fail("a colour such as \"#3366cc\" or [r, g, b]");
         if (key == "fog") return v.is_boolean() ? (material.fog = v.get<bool>(), true) : fail("true or false");
         if (key == "doubleSided")
             return v.is_boolean() ? (material.doubleSided = v.get<bool>(), true) : fail("true or false");

@@ -18,8 +18,8 @@ std::optional<MeshData> Build(std::string_view name) {
 }  // namespace
 
 const std::vector<std::string_view>& PrimitiveMeshes::Names() {
-    static const std::vector<std::string_view> names{"Box", "Plane", "Cylinder", "Cone", "Sphere", "Capsule",
-                                                     DENSE_PLANE};
+    static const std::vector<std::string_view> names{"Box",    "Plane",   "Cylinder", "Cone",
+                                                     "Sphere", "Capsule", DENSE_PLANE};
     return names;
 }
 

@@ -10,7 +10,8 @@ bool RenderFieldCodec::ReadMeshPath(const Value& in, std::string& out, FieldRead
     const std::string* text = FieldJson::String(in);
     if (!text || !PrimitiveMeshes::IsPrimitivePath(*text)) return FieldCodecSupport::ReadAssetPath(in, out, c);
     if (!PrimitiveMeshes::IsKnown(*text)) {
-        c.Fail("unknown primitive \"" + AssetPath::Printable(*text) + "\" (known: " + PrimitiveMeshes::NameList() + ")");
+        c.Fail("unknown primitive \"" + AssetPath::Printable(*text) + "\" (known: " + PrimitiveMeshes::NameList() +
+               ")");
         return false;
     }
     out = *text;  // built in: no file for the asset check to look for

@@ -39,8 +39,10 @@ struct FieldCodec<std::shared_ptr<const Mesh>> {
     }
     static void Remap(std::shared_ptr<const Mesh>&, const ReferenceMap&) {}
     static void Dump(const std::shared_ptr<const Mesh>& member, FieldJson::Value& out) {
-        if (member) FieldJson::SetString(out, member->Name());
-        else FieldJson::SetNull(out);
+        if (member)
+            FieldJson::SetString(out, member->Name());
+        else
+            FieldJson::SetNull(out);
     }
 };
 
@@ -57,8 +59,10 @@ struct FieldCodec<std::shared_ptr<Material>> {
     }
     static void Remap(std::shared_ptr<Material>&, const ReferenceMap&) {}
     static void Dump(const std::shared_ptr<Material>& member, FieldJson::Value& out) {
-        if (member) FieldJson::SetString(out, member->name);
-        else FieldJson::SetNull(out);
+        if (member)
+            FieldJson::SetString(out, member->name);
+        else
+            FieldJson::SetNull(out);
     }
 };
 

@@ -37,8 +37,6 @@ bool GlContext::CheckErrors(const char* where) {
     return clean;
 }
 
-std::string GlContext::Describe() {
-    return std::string("OpenGL ") + Text(GL_VERSION) + " on " + Text(GL_RENDERER);
-}
+std::string GlContext::Describe() { return std::string("OpenGL ") + Text(GL_VERSION) + " on " + Text(GL_RENDERER); }
 
 }  // namespace engine

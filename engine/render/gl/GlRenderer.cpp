@@ -20,7 +20,7 @@ struct GlRenderer::Queued {
     Source source;
     std::size_t index;
     const Material* material;
-    float depth;  // along the camera's forward axis
+    float depth;             // along the camera's forward axis
     std::uint32_t sequence;  // submission order, the last tie-break
 };
 
@@ -38,9 +38,12 @@ constexpr glm::vec4 DEFAULT_FOAM{0.88f, 0.94f, 0.97f, 1.0f};
 int FogModeUniform(const FogSettings& fog, bool materialFog) {
     if (!fog.enabled || !materialFog) return 0;
     switch (fog.mode) {
-        case FogMode::LINEAR: return 1;
-        case FogMode::EXPONENTIAL: return 2;
-        case FogMode::EXPONENTIAL_SQUARED: return 3;
+        case FogMode::LINEAR:
+            return 1;
+        case FogMode::EXPONENTIAL:
+            return 2;
+        case FogMode::EXPONENTIAL_SQUARED:
+            return 3;
     }
     return 0;
 }
@@ -116,7 +119,8 @@ void GlRenderer::Render(const RenderFrame& frame) {
 void GlRenderer::BindTarget(const RenderFrame& frame) {
     glm::ivec2 size = RenderResolution();
     bool offscreen = size != outputSize && target.Resize(size);
-    if (offscreen) target.Bind();
+    if (offscreen)
+        target.Bind();
     else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         size = outputSize;
@@ -139,7 +143,8 @@ void GlRenderer::Queue(const RenderFrame& frame) {
     for (std::size_t i = 0; i < frame.meshes.size(); ++i) {
         const DrawItem& item = frame.meshes[i];
         if (!item.mesh || item.mesh->Data().IsEmpty()) continue;
-        add(Queued::Source::MESH, i, item.material, glm::vec3(item.model * glm::vec4(item.mesh->GetBounds().Centre(), 1.0f)));
+        add(Queued::Source::MESH, i, item.material,
+            glm::vec3(item.model * glm::vec4(item.mesh->GetBounds().Centre(), 1.0f)));
     }
     for (std::size_t i = 0; i < frame.lines.size(); ++i)
         if (frame.lines[i].line) add(Queued::Source::LINE, i, frame.lines[i].material, MidPoint(*frame.lines[i].line));
@@ -153,13 +158,15 @@ void GlRenderer::SortQueues() {
     // Opaque: group by shader and material to save state changes; blended: far to near. Ties
     // fall back to submission order (std::sort, unlike stable_sort, needs no scratch memory).
     std::sort(opaque.begin(), opaque.end(), [](const Queued& a, const Queued& b) {
-        if (a.material->renderOrder != b.material->renderOrder) return a.material->renderOrder < b.material->renderOrder;
+        if (a.material->renderOrder != b.material->renderOrder)
+            return a.material->renderOrder < b.material->renderOrder;
         if (a.material->shader != b.material->shader) return a.material->shader < b.material->shader;
         if (a.material != b.material) return a.material < b.material;
         return a.sequence < b.sequence;
     });
     std::sort(blended.begin(), blended.end(), [](const Queued& a, const Queued& b) {
-        if (a.material->renderOrder != b.material->renderOrder) return a.material->renderOrder < b.material->renderOrder;
+        if (a.material->renderOrder != b.material->renderOrder)
+            return a.material->renderOrder < b.material->renderOrder;
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.sequence < b.sequence;
     });
@@ -190,7 +197,9 @@ void GlRenderer::SetFrameUniforms(const RenderFrame& frame) {
 
 void GlRenderer::DrawQueued(const RenderFrame& frame, const Queued& draw) {
     switch (draw.source) {
-        case Queued::Source::MESH: DrawMesh(frame, frame.meshes[draw.index]); return;
+        case Queued::Source::MESH:
+            DrawMesh(frame, frame.meshes[draw.index]);
+            return;
         case Queued::Source::LINE:
             frame.lines[draw.index].line->BuildRibbon(frame.camera.position, scratch);
             DrawStream(frame, *draw.material);
@@ -260,9 +269,12 @@ void GlRenderer::DrawSky(const RenderFrame& frame) {
 ShaderProgram* GlRenderer::ProgramFor(const Material& material) {
     switch (material.shader) {
         case ShaderKind::UNLIT:
-        case ShaderKind::LIT: return standard.IsValid() ? &standard : nullptr;
-        case ShaderKind::SEA: return sea.IsValid() ? &sea : nullptr;
-        case ShaderKind::SKY: return nullptr;  // only as the frame's background
+        case ShaderKind::LIT:
+            return standard.IsValid() ? &standard : nullptr;
+        case ShaderKind::SEA:
+            return sea.IsValid() ? &sea : nullptr;
+        case ShaderKind::SKY:
+            return nullptr;  // only as the frame's background
     }
     return nullptr;
 }
@@ -292,8 +304,10 @@ void GlRenderer::ApplyMaterial(ShaderProgram& program, const RenderFrame& frame,
 }
 
 void GlRenderer::ApplyState(const Material& material, bool cull, bool mirrored) {
-    if (cull) glEnable(GL_CULL_FACE);
-    else glDisable(GL_CULL_FACE);
+    if (cull)
+        glEnable(GL_CULL_FACE);
+    else
+        glDisable(GL_CULL_FACE);
     // Front faces wind clockwise in our left-handed world.
     glFrontFace(mirrored ? GL_CCW : GL_CW);
     if (material.IsBlended()) {

@@ -14,11 +14,15 @@ namespace {
 
 std::string InfoLog(GLuint object, bool isProgram) {
     GLint length = 0;
-    if (isProgram) glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-    else glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    if (isProgram)
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> text(static_cast<std::size_t>(length > 1 ? length : 1), '\0');
-    if (isProgram) glGetProgramInfoLog(object, length, nullptr, text.data());
-    else glGetShaderInfoLog(object, length, nullptr, text.data());
+    if (isProgram)
+        glGetProgramInfoLog(object, length, nullptr, text.data());
+    else
+        glGetShaderInfoLog(object, length, nullptr, text.data());
     return std::string(text.data());
 }
 
@@ -55,7 +59,8 @@ void ShaderProgram::Release() {
     locations.clear();
 }
 
-bool ShaderProgram::Build(std::string_view programName, std::string_view vertexSource, std::string_view fragmentSource) {
+bool ShaderProgram::Build(std::string_view programName, std::string_view vertexSource,
+                          std::string_view fragmentSource) {
     Release();
     name = programName;
     GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, name);

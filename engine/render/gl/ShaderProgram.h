@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -6,7 +7,6 @@
 #include <glm/vec4.hpp>
 #include <string>
 #include <string_view>
-#include <functional>
 #include <unordered_map>
 
 namespace engine {

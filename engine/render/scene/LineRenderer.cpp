@@ -37,7 +37,9 @@ glm::vec3 LineRenderer::GetPosition(int index) const {
     return points[static_cast<std::size_t>(index)];
 }
 
-void LineRenderer::SetPositions(std::span<const glm::vec3> positions) { points.assign(positions.begin(), positions.end()); }
+void LineRenderer::SetPositions(std::span<const glm::vec3> positions) {
+    points.assign(positions.begin(), positions.end());
+}
 
 void LineRenderer::Submit(RenderFrame& frame, const CameraView&) {
     if (!material || points.size() < 2) return;

@@ -5,7 +5,9 @@
 namespace engine {
 
 MeshRenderer::MeshRenderer(const MeshRenderer& other)
-    : Renderer(other), mesh(other.mesh), material(other.material ? std::make_shared<Material>(*other.material) : nullptr) {}
+    : Renderer(other),
+      mesh(other.mesh),
+      material(other.material ? std::make_shared<Material>(*other.material) : nullptr) {}
 
 void MeshRenderer::Submit(RenderFrame& frame, const CameraView&) {
     if (!mesh || !material) return;

@@ -231,8 +231,10 @@ void ParticleSystem::Report() {
         bool sea = collisions[i].sea;
         Object* other = collisions[i].other.Get();
         if (sea ? toldSea : (!other || std::find(told.begin(), told.end(), other) != told.end())) continue;
-        if (sea) toldSea = true;
-        else told.push_back(other);
+        if (sea)
+            toldSea = true;
+        else
+            told.push_back(other);
         GetObject().SendMessage(collisionMessage, other);
     }
 }

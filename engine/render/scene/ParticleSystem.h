@@ -122,11 +122,10 @@ public:
                  SALVO_FIELD(startSize), SALVO_FIELD(startRotation), SALVO_FIELD(rotationSpeed),
                  SALVO_FIELD_COLOR(startColour), SALVO_FIELD_COLOR(endColour), SALVO_FIELD(sizeOverLifetime),
                  SALVO_FIELD(gravityModifier), SALVO_FIELD(drag), SALVO_FIELD(direction), SALVO_FIELD(spreadAngle),
-                 SALVO_FIELD(shapeRadius), SALVO_FIELD(rateOverTime), SALVO_FIELD(burstCount),
-                 SALVO_FIELD(burstTime), SALVO_FIELD(burstCycles), SALVO_FIELD(burstInterval),
-                 SALVO_FIELD(collideWithSea), SALVO_FIELD(seaLevel), SALVO_FIELD(collideWithVolumes),
-                 SALVO_FIELD(killOnCollision), SALVO_FIELD(bounce), SALVO_FIELD(collisionMessage),
-                 SALVO_FIELD(randomSeed), SALVO_FIELD(material))
+                 SALVO_FIELD(shapeRadius), SALVO_FIELD(rateOverTime), SALVO_FIELD(burstCount), SALVO_FIELD(burstTime),
+                 SALVO_FIELD(burstCycles), SALVO_FIELD(burstInterval), SALVO_FIELD(collideWithSea),
+                 SALVO_FIELD(seaLevel), SALVO_FIELD(collideWithVolumes), SALVO_FIELD(killOnCollision),
+                 SALVO_FIELD(bounce), SALVO_FIELD(collisionMessage), SALVO_FIELD(randomSeed), SALVO_FIELD(material))
 
 private:
     struct Particle {
@@ -159,7 +158,7 @@ private:
     std::minstd_rand random;
     bool seeded = false;
     bool playing = false;
-    float playTime = 0.0f;  // seconds since Play
+    float playTime = 0.0f;   // seconds since Play
     float rateCarry = 0.0f;  // fractional particles owed by the rate
 };
 

@@ -78,19 +78,20 @@ TEST_P(AudioClipBadTest, ParseRefusesWithAReasonAndLogsNothing) {
 
 std::string Wav() { return audiotest::ToneWav(440.0f, 0.1f); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bytes, AudioClipBadTest,
-    ::testing::Values(BadClip{"Empty", "", "no data"},
-                      BadClip{"Text", "{\"not\": \"audio\"}", "not a WAV or Ogg Vorbis"},
-                      BadClip{"RiffButNotWave", std::string("RIFF\x10\0\0\0AVI LIST", 16), "not a WAV or Ogg Vorbis"},
-                      BadClip{"WavHeaderCut", Wav().substr(0, 30), "broken WAV"},
-                      BadClip{"WavWithoutSamples", audiotest::ToneWav(440.0f, 0.0f), "WAV"},
-                      BadClip{"OggCut", std::string("OggS\0\2", 6), "truncated Ogg"},
-                      BadClip{"OggOpus", std::string("OggS\0\2", 6) + std::string(20, '\0') + "\x01" +
-                                             std::string(1, '\x13') + "OpusHead" + std::string(11, '\1'),
-                              "without a Vorbis stream"},
-                      BadClip{"OggHeadersOnly", Ogg().substr(0, 58), "holds no samples"}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Bytes, AudioClipBadTest,
+                         ::testing::Values(BadClip{"Empty", "", "no data"},
+                                           BadClip{"Text", "{\"not\": \"audio\"}", "not a WAV or Ogg Vorbis"},
+                                           BadClip{"RiffButNotWave", std::string("RIFF\x10\0\0\0AVI LIST", 16),
+                                                   "not a WAV or Ogg Vorbis"},
+                                           BadClip{"WavHeaderCut", Wav().substr(0, 30), "broken WAV"},
+                                           BadClip{"WavWithoutSamples", audiotest::ToneWav(440.0f, 0.0f), "WAV"},
+                                           BadClip{"OggCut", std::string("OggS\0\2", 6), "truncated Ogg"},
+                                           BadClip{"OggOpus",
+                                                   std::string("OggS\0\2", 6) + std::string(20, '\0') + "\x01" +
+                                                       std::string(1, '\x13') + "OpusHead" + std::string(11, '\1'),
+                                                   "without a Vorbis stream"},
+                                           BadClip{"OggHeadersOnly", Ogg().substr(0, 58), "holds no samples"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace engine

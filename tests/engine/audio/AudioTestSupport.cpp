@@ -74,7 +74,8 @@ void ScopedEnvironment::Set(const std::string& name, const std::string& value) {
 
 std::filesystem::path UseDiskOutput(ScopedEnvironment& environment) {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() /
         ("salvo-audio-" + std::to_string(getpid()) + "-" + test->test_suite_name() + "-" + test->name() + ".raw");
     environment.Set("SDL_AUDIODRIVER", "disk");
     environment.Set("SDL_DISKAUDIOFILE", file.string());

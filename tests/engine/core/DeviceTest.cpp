@@ -116,9 +116,7 @@ TEST(DeviceTest, ResetRestoresTheStartStateButKeepsThePlatformBackend) {
     EXPECT_EQ(rumble.calls, std::vector<int>{30});
 }
 
-TEST(DeviceTest, InstanceIsOneProcessWideDevice) {
-    EXPECT_EQ(&Device::Instance(), &Device::Instance());
-}
+TEST(DeviceTest, InstanceIsOneProcessWideDevice) { EXPECT_EQ(&Device::Instance(), &Device::Instance()); }
 
 TEST(ApplicationTest, QuitRaisesTheFlagTheLoopReads) {
     Application application;
@@ -177,8 +175,8 @@ TEST(ScreenTest, FrameRateAndSleepTimeoutAcceptOnlyMeaningfulValues) {
         bool frameRateAccepted;
         bool sleepAccepted;
     };
-    const Case cases[] = {{60, true, true},  {1, true, true},   {0, false, false},
-                          {-1, true, true},  {-2, false, true}, {-7, false, false}};
+    const Case cases[] = {{60, true, true}, {1, true, true},   {0, false, false},
+                          {-1, true, true}, {-2, false, true}, {-7, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         Screen screen;

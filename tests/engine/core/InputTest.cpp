@@ -38,22 +38,24 @@ TEST(InputTest, PressAndReleaseInOneFrameBothShowAndHeldFollows) {
 TEST(InputScriptTest, BadLinesAreSkippedWithTheirNumberAndEventsFeedWhenDue) {
     LogCapture capture;
     InputScript script;
-    script.Parse("# aim and fire\n"
-                 "0.5 down 100 200\n"
-                 "0.75 move 120 260  # drag\n"
-                 "oops\n"
-                 "1.0 up 120\n"
-                 "1.0 wiggle 1 2\n"
-                 "1.25 up 120 260\n"
-                 "2 back\n",
-                 "aim.txt");
+    script.Parse(
+        "# aim and fire\n"
+        "0.5 down 100 200\n"
+        "0.75 move 120 260  # drag\n"
+        "oops\n"
+        "1.0 up 120\n"
+        "1.0 wiggle 1 2\n"
+        "1.25 up 120 260\n"
+        "2 back\n",
+        "aim.txt");
     EXPECT_EQ(script.Entries().size(), 4u);
     EXPECT_EQ(capture.Count(LogLevel::WARNING, "aim.txt:4:"), 1);
     EXPECT_EQ(capture.Count(LogLevel::WARNING, "aim.txt:5:"), 1);
     EXPECT_EQ(capture.Count(LogLevel::WARNING, "aim.txt:6:"), 1);
 
     Engine engine;  // 1/60 s per frame
-    engine.AddHook(Engine::Phase::FRAME_BEGIN, [&] { script.FeedDue(engine.GetTime().unscaledTime, engine.GetInput()); });
+    engine.AddHook(Engine::Phase::FRAME_BEGIN,
+                   [&] { script.FeedDue(engine.GetTime().unscaledTime, engine.GetInput()); });
     int pressedFrame = -1;
     int releasedFrame = -1;
     int backFrame = -1;

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cmath>
-#include <random>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,8 +29,8 @@ struct Placement {
     glm::vec3 position{0.0f};
     glm::vec3 euler{0.0f};
     glm::vec3 scale{1.0f};
-    float radius = 0.5f;         // spheres
-    glm::vec3 size{1.0f};        // boxes
+    float radius = 0.5f;   // spheres
+    glm::vec3 size{1.0f};  // boxes
     glm::vec3 center{0.0f};
     glm::vec3 parentScale{1.0f};  // the object sits at `position` under a parent with this scale
 };
@@ -83,27 +83,48 @@ std::vector<OverlapCase> OverlapCases() {
         {"BoxesTurnedOnTwoAxes", BoxAt({0, 0, 0}, two, {30, 0, 0}), BoxAt({1.9f, 0.5f, 0}, two, {0, 0, 40}), true},
         // No face normal separates these two: only an edge-by-edge cross product does.
         {"BoxesSeparatedOnlyByEdgeAxis", BoxAt({0, 0, 0}, two), BoxAt({2.3f, -0.1f, -1.4f}, two, {0, 30, 15}), false},
-        {"ScaledSphereUsesLargestAxis", With(SphereAt({0, 0, 0}, 0.5f), [](Placement& p) { p.scale = {1, 3, 1}; }),
+        {"ScaledSphereUsesLargestAxis",
+         With(SphereAt({0, 0, 0}, 0.5f),
+              [](Placement& p) {
+                  p.scale = {1, 3, 1};
+              }),
          SphereAt({1.9f, 0, 0}, 0.5f), true},
-        {"ScaledBoxStretches", With(BoxAt({0, 0, 0}, glm::vec3(1)), [](Placement& p) { p.scale = {4, 1, 1}; }),
+        {"ScaledBoxStretches",
+         With(BoxAt({0, 0, 0}, glm::vec3(1)),
+              [](Placement& p) {
+                  p.scale = {4, 1, 1};
+              }),
          SphereAt({2.4f, 0, 0}, 0.5f), true},
-        {"ScaledBoxStaysThin", With(BoxAt({0, 0, 0}, glm::vec3(1)), [](Placement& p) { p.scale = {4, 1, 1}; }),
+        {"ScaledBoxStaysThin",
+         With(BoxAt({0, 0, 0}, glm::vec3(1)),
+              [](Placement& p) {
+                  p.scale = {4, 1, 1};
+              }),
          SphereAt({0, 1.1f, 0}, 0.5f), false},
-        {"NegativeScaleStillCovers", With(BoxAt({0, 0, 0}, glm::vec3(1)), [](Placement& p) { p.scale = {-4, 1, 1}; }),
+        {"NegativeScaleStillCovers",
+         With(BoxAt({0, 0, 0}, glm::vec3(1)),
+              [](Placement& p) {
+                  p.scale = {-4, 1, 1};
+              }),
          SphereAt({2.4f, 0, 0}, 0.5f), true},
         // Under a parent of scale 2, a box at local x = 1 spans world x from 1 to 3.
-        {"ParentScaleMovesAndGrowsBox", With(BoxAt({1, 0, 0}, glm::vec3(1)), [](Placement& p) { p.parentScale = glm::vec3(2.0f); }),
+        {"ParentScaleMovesAndGrowsBox",
+         With(BoxAt({1, 0, 0}, glm::vec3(1)), [](Placement& p) { p.parentScale = glm::vec3(2.0f); }),
          BoxAt({3.95f, 0, 0}, two), true},
         // The centre offset turns with the object: forward (+z) becomes +x at 90° about y.
-        {"CenterOffsetTurnsWithObject", With(SphereAt({0, 0, 0}, 0.5f), [](Placement& p) {
-             p.euler = {0, 90, 0};
-             p.center = {0, 0, 2};
-         }),
+        {"CenterOffsetTurnsWithObject",
+         With(SphereAt({0, 0, 0}, 0.5f),
+              [](Placement& p) {
+                  p.euler = {0, 90, 0};
+                  p.center = {0, 0, 2};
+              }),
          SphereAt({2, 0, 0}, 0.5f), true},
-        {"CenterOffsetScalesWithObject", With(BoxAt({0, 0, 0}, glm::vec3(1)), [](Placement& p) {
-             p.scale = glm::vec3(2.0f);
-             p.center = {0, 2, 0};
-         }),
+        {"CenterOffsetScalesWithObject",
+         With(BoxAt({0, 0, 0}, glm::vec3(1)),
+              [](Placement& p) {
+                  p.scale = glm::vec3(2.0f);
+                  p.center = {0, 2, 0};
+              }),
          SphereAt({0, 5.4f, 0}, 0.5f), true},
     };
 }
@@ -267,8 +288,13 @@ std::vector<SegmentCase> SegmentCases() {
         {"BoxPointOutside", cube, {0, 0, 2}, {0, 0, 2}, false, 0, none},
         // Turned 45° about y: a line at z = 0.2 enters through the face whose normal is -local x,
         // at x = 0.2 - √2.
-        {"TurnedBoxFace", Box(glm::vec3(1.0f), {0, 45, 0}), {-5, 0, 0.2f}, {5, 0, 0.2f}, true,
-         (5.0f + 0.2f - S) / 10.0f, glm::vec3(-1, 0, 1) / S},
+        {"TurnedBoxFace",
+         Box(glm::vec3(1.0f), {0, 45, 0}),
+         {-5, 0, 0.2f},
+         {5, 0, 0.2f},
+         true,
+         (5.0f + 0.2f - S) / 10.0f,
+         glm::vec3(-1, 0, 1) / S},
     };
 }
 

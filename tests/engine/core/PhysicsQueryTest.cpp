@@ -43,7 +43,7 @@ protected:
 TEST_F(PhysicsQueryTest, OverlapSphereListsActiveVolumesItTouchesInCreationOrder) {
     Ball("far", {10, 0, 0}, 1);
     Crate("box", {2.5f, 0, 0}, {2, 2, 2});  // near face at x = 1.5
-    Ball("near", {0, 1.5f, 0}, 0.5f);        // touches at y = 1
+    Ball("near", {0, 1.5f, 0}, 0.5f);       // touches at y = 1
     Ball("off", {0, 0, -2}, 0.5f)->GetObject().SetActive(false);
     Ball("disabled", {0, 0, 1}, 0.5f)->enabled = false;
     Ball("dying", {0, 0, 0.5f}, 0.5f);

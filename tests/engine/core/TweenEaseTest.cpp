@@ -55,7 +55,7 @@ TEST(TweenEase, KnownValues) {
         {Ease::IN_OUT_CIRC, 0.3f, 0.1f},
         {Ease::IN_BACK, 0.5f, 2.70158f * 0.125f - 1.70158f * 0.25f},
         {Ease::OUT_BACK, 0.5f, 1.0f - 2.70158f * 0.125f + 1.70158f * 0.25f},
-        {Ease::IN_ELASTIC, 0.95f, 0.5f * std::sqrt(0.5f)},         // -2^-0.5 * sin(-5pi/6)
+        {Ease::IN_ELASTIC, 0.95f, 0.5f * std::sqrt(0.5f)},          // -2^-0.5 * sin(-5pi/6)
         {Ease::OUT_ELASTIC, 0.05f, 1.0f - 0.5f * std::sqrt(0.5f)},  // 2^-0.5 * sin(-pi/6) + 1
         {Ease::IN_BOUNCE, 0.5f, 0.234375f},
         {Ease::OUT_BOUNCE, 0.5f, 0.765625f},

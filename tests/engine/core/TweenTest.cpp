@@ -79,17 +79,32 @@ TEST_F(TweenTest, EveryKindLandsExactlyOnItsEndValue) {
         {"LocalMove", [&](Object* o) { return Tween::LocalMove(o, to, 0.37f); },
          [&](Object* o) { o->SetLocalPosition(to); }},
         {"MoveX", [](Object* o) { return Tween::MoveX(o, 9.1f, 0.37f); },
-         [](Object* o) { o->SetPosition({9.1f, o->Position().y, o->Position().z}); }, true},
+         [](Object* o) {
+             o->SetPosition({9.1f, o->Position().y, o->Position().z});
+         },
+         true},
         {"MoveY", [](Object* o) { return Tween::MoveY(o, -10.0f, 0.37f); },
-         [](Object* o) { o->SetPosition({o->Position().x, -10.0f, o->Position().z}); }, true},
+         [](Object* o) {
+             o->SetPosition({o->Position().x, -10.0f, o->Position().z});
+         },
+         true},
         {"MoveZ", [](Object* o) { return Tween::MoveZ(o, 0.3f, 0.37f); },
-         [](Object* o) { o->SetPosition({o->Position().x, o->Position().y, 0.3f}); }, true},
+         [](Object* o) {
+             o->SetPosition({o->Position().x, o->Position().y, 0.3f});
+         },
+         true},
         {"LocalMoveX", [](Object* o) { return Tween::LocalMoveX(o, 1.0f / 3.0f, 0.37f); },
-         [](Object* o) { o->SetLocalPosition({1.0f / 3.0f, o->LocalPosition().y, o->LocalPosition().z}); }},
+         [](Object* o) {
+             o->SetLocalPosition({1.0f / 3.0f, o->LocalPosition().y, o->LocalPosition().z});
+         }},
         {"LocalMoveY", [](Object* o) { return Tween::LocalMoveY(o, 2.9f, 0.37f); },
-         [](Object* o) { o->SetLocalPosition({o->LocalPosition().x, 2.9f, o->LocalPosition().z}); }},
+         [](Object* o) {
+             o->SetLocalPosition({o->LocalPosition().x, 2.9f, o->LocalPosition().z});
+         }},
         {"LocalMoveZ", [](Object* o) { return Tween::LocalMoveZ(o, -0.7f, 0.37f); },
-         [](Object* o) { o->SetLocalPosition({o->LocalPosition().x, o->LocalPosition().y, -0.7f}); }},
+         [](Object* o) {
+             o->SetLocalPosition({o->LocalPosition().x, o->LocalPosition().y, -0.7f});
+         }},
         {"Rotate", [&](Object* o) { return Tween::Rotate(o, euler, 0.37f); },
          [&](Object* o) { o->SetRotation(MathUtil::EulerToQuat(euler)); }},
         {"RotateQuaternion", [&](Object* o) { return Tween::RotateQuaternion(o, q, 0.37f); },
@@ -101,7 +116,10 @@ TEST_F(TweenTest, EveryKindLandsExactlyOnItsEndValue) {
         {"Scale", [&](Object* o) { return Tween::Scale(o, to, 0.37f); }, [&](Object* o) { o->SetLocalScale(to); }},
         {"ScaleUniform", [](Object* o) { return Tween::Scale(o, 0.0f, 0.37f); },
          [](Object* o) { o->SetLocalScale(glm::vec3(0.0f)); }},
-        {"LookAt", [](Object* o) { return Tween::LookAt(o, {10.0f, -4.0f, 10.0f}, 0.37f); },
+        {"LookAt",
+         [](Object* o) {
+             return Tween::LookAt(o, {10.0f, -4.0f, 10.0f}, 0.37f);
+         },
          [](Object* o) { o->SetRotation(MathUtil::LookRotation(glm::vec3(10.0f, -4.0f, 10.0f) - o->Position())); }},
     };
     for (const LandingCase& c : cases) {
@@ -255,10 +273,9 @@ TEST_F(TweenTest, RestartLoopsRunTheirCountThenComplete) {
     float value = 0.0f;
     int completions = 0;
     std::vector<int> landings;
-    Tween::Field(value, 1.0f, 0.25f)
-        .SetEase(Ease::LINEAR)
-        .SetLoops(3, LoopType::RESTART)
-        .OnComplete([&] { ++completions; });
+    Tween::Field(value, 1.0f, 0.25f).SetEase(Ease::LINEAR).SetLoops(3, LoopType::RESTART).OnComplete([&] {
+        ++completions;
+    });
     for (int frame = 1; frame <= 120; ++frame) {
         const float before = value;
         Frames(1);
@@ -351,7 +368,7 @@ TEST_F(TweenTest, KillTargetWithCompleteLandsAndRunsTheActions) {
     const glm::vec3 start = object->Position();
     Tween::MoveX(object, 10.0f, 1.0f).OnComplete([&] { ++completions; });
     Tween::Scale(object, 3.0f, 1.0f).SetDelay(2.0f).OnComplete([&] { ++completions; });  // not started yet
-    Tween::MoveY(object, 8.0f, 1.0f).SetLoops(4, LoopType::YOYO);  // four legs end where it began
+    Tween::MoveY(object, 8.0f, 1.0f).SetLoops(4, LoopType::YOYO);                        // four legs end where it began
     Frames(5);
     EXPECT_EQ(Tween::KillTarget(object, true), 3);
     EXPECT_EQ(completions, 2);
@@ -532,11 +549,15 @@ TEST_F(TweenTest, PunchAndShakeMoveAndReturnExactlyToTheStart) {
     const WaveCase cases[] = {
         {"camera shake", [](Object* o) { return Tween::ShakePosition(o, 0.3f, 0.4f, 10, 90.0f, false, true); },
          [](const Object* o) { return o->LocalPosition(); }, 0.3f},
-        {"long shake without fade", [](Object* o) { return Tween::ShakePosition(o, 1.0f, 2.0f, 20, 45.0f, false, false); },
+        {"long shake without fade",
+         [](Object* o) { return Tween::ShakePosition(o, 1.0f, 2.0f, 20, 45.0f, false, false); },
          [](const Object* o) { return o->LocalPosition(); }, 1.0f},
         {"cell punch", [](Object* o) { return Tween::PunchScale(o, glm::vec3(0.2f), 0.2f, 10, 1.0f); },
          [](const Object* o) { return o->LocalScale(); }, 0.2f},
-        {"long punch", [](Object* o) { return Tween::PunchScale(o, {0.4f, 0.0f, 0.4f}, 1.0f, 8, 0.5f); },
+        {"long punch",
+         [](Object* o) {
+             return Tween::PunchScale(o, {0.4f, 0.0f, 0.4f}, 1.0f, 8, 0.5f);
+         },
          [](const Object* o) { return o->LocalScale(); }, 1.0f},
     };
     for (const WaveCase& c : cases) {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <csignal>
 #include <poll.h>
 #include <spawn.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <algorithm>
 #include <chrono>
@@ -340,9 +340,8 @@ TEST_F(PreferenceStoreTest, EntriesOfAnotherTypeAreIgnoredWithOneWarning) {
     MakeStore(2);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(StorePath().c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db,
-                           "INSERT INTO prefs VALUES('real', 1.5), ('blob', x'00'), ('big', 4294967296)",
-                           nullptr, nullptr, nullptr),
+    EXPECT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES('real', 1.5), ('blob', x'00'), ('big', 4294967296)", nullptr,
+                           nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
 
@@ -570,8 +569,8 @@ void RunCrashLoop(const fs::path& dir, int kills, unsigned seed) {
     EXPECT_EQ(log.Count(LogLevel::WARNING) + log.Count(LogLevel::ERROR), 0) << log.All();
     EXPECT_TRUE(AsideFiles(dir).empty());
     EXPECT_GE(stored, roundsAfterAFlush);
-    std::printf("crash loop: %d kills, %d steps flushed, %d kills between a commit and its report\n", kills,
-                stored, killedBeforeTheReport);
+    std::printf("crash loop: %d kills, %d steps flushed, %d kills between a commit and its report\n", kills, stored,
+                killedBeforeTheReport);
 }
 
 TEST_F(PreferenceStoreTest, KilledWriterLeavesTheLastOrTheOneBeforeLastFlush) { RunCrashLoop(dir, 200, 1234); }
@@ -595,8 +594,10 @@ TEST_F(PreferenceStoreTest, TheDefaultFolderIsTheUsersPreferencePath) {
     std::string saved = previous ? previous : "";
     ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
     std::string resolved = PreferenceStore::ResolveDataDir("");
-    if (previous) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else ::unsetenv("XDG_DATA_HOME");
+    if (previous)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(fs::path(resolved).lexically_normal(), (dir / "Salvo" / "Salvo" / "").lexically_normal());
     EXPECT_TRUE(fs::is_directory(resolved));
 }

@@ -33,7 +33,8 @@ protected:
         std::random_device random;
         root = fs::temp_directory_path() / ("salvo-store-async-" + std::to_string(random()) + std::to_string(random()));
         fs::create_directories(root / "Notes");
-        for (int i = 0; i < NOTE_FILES; ++i) Write("Notes/N" + std::to_string(i) + ".note", "note " + std::to_string(i));
+        for (int i = 0; i < NOTE_FILES; ++i)
+            Write("Notes/N" + std::to_string(i) + ".note", "note " + std::to_string(i));
         Write("Notes/Refused.note", "refuse me");
         store = std::make_unique<ResourceStore>(root);
         store->RegisterKind<Note>(

@@ -81,21 +81,18 @@ TEST_P(ResourceStoreRefusal, RefusesWithExactlyOneWarning) {
     LogCapture log;
     EXPECT_EQ(store->Load<std::string>(c.path), nullptr);
     EXPECT_EQ(log.Count(LogLevel::WARNING), 1) << log.All();
-    EXPECT_EQ(log.Count(LogLevel::WARNING, "'" + engine::AssetPath::Printable(c.path) + "' refused"), 1)
-        << log.All();
+    EXPECT_EQ(log.Count(LogLevel::WARNING, "'" + engine::AssetPath::Printable(c.path) + "' refused"), 1) << log.All();
     EXPECT_EQ(log.Count(LogLevel::ERROR), 0) << log.All();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ResourceStoreRefusal,
-                         ::testing::Values(RefusedCase{"ParentFirst", "../x"}, RefusedCase{"ParentDeep", "a/../../x"},
-                                           RefusedCase{"ParentToOutside", "../outside/secret"},
-                                           RefusedCase{"Absolute", "/etc/passwd"},
-                                           RefusedCase{"DriveBackslash", "C:\\x"},
-                                           RefusedCase{"BackslashParent", "..\\x"},
-                                           RefusedCase{"EmbeddedNul", std::string("a\0b", 3)},
-                                           RefusedCase{"Empty", ""}, RefusedCase{"FileLinkOut", "leak"},
-                                           RefusedCase{"FolderLinkOut", "escape/secret"}),
-                         [](const auto& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(
+    Table, ResourceStoreRefusal,
+    ::testing::Values(RefusedCase{"ParentFirst", "../x"}, RefusedCase{"ParentDeep", "a/../../x"},
+                      RefusedCase{"ParentToOutside", "../outside/secret"}, RefusedCase{"Absolute", "/etc/passwd"},
+                      RefusedCase{"DriveBackslash", "C:\\x"}, RefusedCase{"BackslashParent", "..\\x"},
+                      RefusedCase{"EmbeddedNul", std::string("a\0b", 3)}, RefusedCase{"Empty", ""},
+                      RefusedCase{"FileLinkOut", "leak"}, RefusedCase{"FolderLinkOut", "escape/secret"}),
+    [](const auto& info) { return info.param.label; });
 
 TEST_F(ResourceStoreSync, LinkTargetIsReadableSoRefusalIsNotMerelyMissing) {
     // The same bytes are there through a store rooted outside: the refusal above is the root check.
@@ -174,7 +171,8 @@ TEST_F(ResourceStoreSync, FinishStepRunsAndItsRefusalIsNotCached) {
     folder.Write("assets/Tex/Bad.png", "bad");
     int finishes = 0;
     store->RegisterKind<Counted>(
-        "sprite", {".png"}, [](engine::AssetSource& source) { return std::make_shared<Counted>(Counted{source.bytes}); },
+        "sprite", {".png"},
+        [](engine::AssetSource& source) { return std::make_shared<Counted>(Counted{source.bytes}); },
         [&finishes](Counted& asset, std::string& error) {
             ++finishes;
             asset.text += "+uploaded";

@@ -65,13 +65,14 @@ TEST_F(CheckedFolder, ListsEveryBrokenTemplateAndMissingAssetOnceInFileOrder) {
     TemplateChecker::Report report = TemplateChecker::CheckFolder(root, registry);
     EXPECT_EQ(report.templates, 4);
     EXPECT_FALSE(report.Ok());
-    EXPECT_EQ(report.errors,
-              (std::vector<std::string>{
-                  "Prefabs/Bad.json: /children/0/components/0/fields/volume: expected a number, found a string",
-                  "Prefabs/Quiet.json: /components/0/fields/sound: asset \"Audio/Pong\" not found (no file Audio/Pong.*)",
-                  "Scenes/Main.json: /children/1/template: embedded template \"Prefabs/Bad\" failed to load: "
-                  "Prefabs/Bad.json: /children/0/components/0/fields/volume: expected a number, found a string",
-              }));
+    EXPECT_EQ(
+        report.errors,
+        (std::vector<std::string>{
+            "Prefabs/Bad.json: /children/0/components/0/fields/volume: expected a number, found a string",
+            "Prefabs/Quiet.json: /components/0/fields/sound: asset \"Audio/Pong\" not found (no file Audio/Pong.*)",
+            "Scenes/Main.json: /children/1/template: embedded template \"Prefabs/Bad\" failed to load: "
+            "Prefabs/Bad.json: /children/0/components/0/fields/volume: expected a number, found a string",
+        }));
 }
 
 TEST_F(CheckedFolder, CleanFolderPassesAndAMissingOneFails) {

@@ -137,7 +137,8 @@ TEST_F(TemplateFields, EveryFieldTypeIsReadFromItsJsonForm) {
     const std::vector<ValueCase> cases = {
         {"bool", R"("flag": true)", [](const Kitchen& k, const Object&) { EXPECT_TRUE(k.flag); }},
         {"int", R"("count": -7)", [](const Kitchen& k, const Object&) { EXPECT_EQ(k.count, -7); }},
-        {"int written as a whole float", R"("count": 42.0)", [](const Kitchen& k, const Object&) { EXPECT_EQ(k.count, 42); }},
+        {"int written as a whole float", R"("count": 42.0)",
+         [](const Kitchen& k, const Object&) { EXPECT_EQ(k.count, 42); }},
         {"float", R"("speed": 2.5)", [](const Kitchen& k, const Object&) { EXPECT_FLOAT_EQ(k.speed, 2.5f); }},
         {"double keeps its precision", R"("precise": 0.1)",
          [](const Kitchen& k, const Object&) { EXPECT_DOUBLE_EQ(k.precise, 0.1); }},
@@ -158,10 +159,15 @@ TEST_F(TemplateFields, EveryFieldTypeIsReadFromItsJsonForm) {
              EXPECT_TRUE(Near(k.colour.ToVec4(), {1.0f, 128 / 255.0f, 0.0f, 64 / 255.0f}));
          }},
         {"colour from three channels is opaque", R"("colour": [0.5, 0.25, 1])",
-         [](const Kitchen& k, const Object&) { EXPECT_TRUE(Near(k.colour.ToVec4(), {0.5f, 0.25f, 1.0f, 1.0f})); }},
+         [](const Kitchen& k, const Object&) {
+             EXPECT_TRUE(Near(k.colour.ToVec4(), {0.5f, 0.25f, 1.0f, 1.0f}));
+         }},
         {"vec4 colour field from hex", R"("uiColour": "#00ff00")",
-         [](const Kitchen& k, const Object&) { EXPECT_TRUE(Near(k.uiColour, {0, 1, 0, 1})); }},
-        {"enum by name", R"("cargo": "MONEY")", [](const Kitchen& k, const Object&) { EXPECT_EQ(k.cargo, Cargo::MONEY); }},
+         [](const Kitchen& k, const Object&) {
+             EXPECT_TRUE(Near(k.uiColour, {0, 1, 0, 1}));
+         }},
+        {"enum by name", R"("cargo": "MONEY")",
+         [](const Kitchen& k, const Object&) { EXPECT_EQ(k.cargo, Cargo::MONEY); }},
         {"object reference", R"("target": "Pan")",
          [](const Kitchen& k, const Object& root) { EXPECT_EQ(k.target.Get(), root.Find("Pan")); }},
         {"object reference to the root", R"("target": ".")",
@@ -183,17 +189,25 @@ TEST_F(TemplateFields, EveryFieldTypeIsReadFromItsJsonForm) {
              EXPECT_FALSE(k.sound) << "read without a store: nothing to resolve it with";
          }},
         {"list of int", R"("counts": [1, 2, 3])",
-         [](const Kitchen& k, const Object&) { EXPECT_EQ(k.counts, (std::vector<int>{1, 2, 3})); }},
+         [](const Kitchen& k, const Object&) {
+             EXPECT_EQ(k.counts, (std::vector<int>{1, 2, 3}));
+         }},
         {"list of bool", R"("flags": [true, false, true])",
-         [](const Kitchen& k, const Object&) { EXPECT_EQ(k.flags, (std::vector<bool>{true, false, true})); }},
+         [](const Kitchen& k, const Object&) {
+             EXPECT_EQ(k.flags, (std::vector<bool>{true, false, true}));
+         }},
         {"list of string", R"("names": ["a", "b"])",
-         [](const Kitchen& k, const Object&) { EXPECT_EQ(k.names, (std::vector<std::string>{"a", "b"})); }},
+         [](const Kitchen& k, const Object&) {
+             EXPECT_EQ(k.names, (std::vector<std::string>{"a", "b"}));
+         }},
         {"list of vec3", R"("points": [[1, 2, 3], [4, 5, 6]])",
          [](const Kitchen& k, const Object&) {
              EXPECT_EQ(k.points, (std::vector<glm::vec3>{{1, 2, 3}, {4, 5, 6}}));
          }},
         {"list of enum", R"("cargos": ["HEAL", "NONE"])",
-         [](const Kitchen& k, const Object&) { EXPECT_EQ(k.cargos, (std::vector<Cargo>{Cargo::HEAL, Cargo::NONE})); }},
+         [](const Kitchen& k, const Object&) {
+             EXPECT_EQ(k.cargos, (std::vector<Cargo>{Cargo::HEAL, Cargo::NONE}));
+         }},
         {"list of object references", R"("muzzles": ["Pan", "Bare", "."])",
          [](const Kitchen& k, const Object& root) {
              ASSERT_EQ(k.muzzles.size(), 3u);
@@ -240,7 +254,9 @@ TEST_F(TemplateFields, BadValuesAreRefusedWithTheirPointerAndReason) {
         {R"("cargo": 1)", "/cargo", "expected one of NONE, HEAL, MONEY (Cargo), found the number 1"},
         {R"("target": 3)", "/target", "expected an object path such as \"Hull/Gun\""},
         {R"("target": "")", "/target", "expected an object path"},
-        {R"("target": "Nope")", "/target", "dangling reference: no object \"Nope\" in this template: the root has no child \"Nope\" (children: Pan, Bare)"},
+        {R"("target": "Nope")", "/target",
+         "dangling reference: no object \"Nope\" in this template: the root has no child \"Nope\" (children: Pan, "
+         "Bare)"},
         {R"("target": "Pan/Lid")", "/target", "\"Pan\" has no child \"Lid\" (it has no children)"},
         {R"("target": "Pan:Gauge")", "/target", "expected an object path, but \"Pan:Gauge\" names a component"},
         {R"("target": "Pan//Lid")", "/target", "has an empty or relative step"},

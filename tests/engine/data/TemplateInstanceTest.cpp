@@ -59,7 +59,8 @@ public:
     SALVO_FIELDS(Cannon, SALVO_FIELD(damage), SALVO_FIELD(muzzles), SALVO_FIELD(mount))
 
     void Awake() override {
-        Note("Awake " + FieldJson::ObjectPath(GetObject()) + ":Cannon damage=" + std::to_string(static_cast<int>(damage)));
+        Note("Awake " + FieldJson::ObjectPath(GetObject()) +
+             ":Cannon damage=" + std::to_string(static_cast<int>(damage)));
     }
 };
 

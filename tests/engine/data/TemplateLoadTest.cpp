@@ -71,7 +71,8 @@ struct ErrorCase {
 };
 
 const std::vector<ErrorCase> ERROR_CASES = {
-    {"Prefabs/Errors/BadJson", "/children/0", "parse error at line 4, column 21: syntax error while parsing object key"},
+    {"Prefabs/Errors/BadJson", "/children/0",
+     "parse error at line 4, column 21: syntax error while parsing object key"},
     {"Prefabs/Errors/NotAnObject", "/", "expected an object describing a scene object, found an array of 2"},
     {"Prefabs/Errors/UnknownType", "/children/0/components/0/type",
      "unknown component type \"Canon\" (did you mean \"Cannon\"?)"},
@@ -82,7 +83,8 @@ const std::vector<ErrorCase> ERROR_CASES = {
      "expected one of GUNBOAT, SUBMARINE (HullKind), found \"BATTLESHIP\""},
     {"Prefabs/Errors/DanglingReference", "/components/0/fields/target",
      "dangling reference: no object \"Hull/Gunn\" in this template: \"Hull\" has no child \"Gunn\" (children: Gun)"},
-    {"Prefabs/Errors/WrongComponentType", "/components/0/fields/mount", "dangling reference: \"Gun:Cannon\" is a Cannon, not a Hull"},
+    {"Prefabs/Errors/WrongComponentType", "/components/0/fields/mount",
+     "dangling reference: \"Gun:Cannon\" is a Cannon, not a Hull"},
     {"Prefabs/Errors/AmbiguousReference", "/components/0/fields/target",
      "dangling reference: path \"Nodes/Node\" is ambiguous: \"Nodes\" has 2 children named \"Node\""},
     {"Prefabs/Errors/UnknownKey", "/childs", "unknown key \"childs\""},
@@ -105,8 +107,7 @@ const std::vector<ErrorCase> ERROR_CASES = {
      "/children/2/components/0/fields/damage: expected a number, found a string"},
     {"Prefabs/Errors/BadOverrideKey", "/children/0/overrides/Barrel:Canon",
      "override key: no Canon on \"Barrel\" in this template"},
-    {"Prefabs/Errors/BadOverrideField", "/children/0/overrides/Barrel:Cannon/damage",
-     "expected a number, found true"},
+    {"Prefabs/Errors/BadOverrideField", "/children/0/overrides/Barrel:Cannon/damage", "expected a number, found true"},
     {"Prefabs/Errors/EmbedWithChildren", "/children/0/children", "an object that embeds a template has no children"},
     {"Prefabs/Errors/Chain/C1", "/template",
      "embedded template \"Prefabs/Errors/Chain/C2\" failed to load: Prefabs/Errors/Chain/C2.json: /template: "
@@ -134,7 +135,8 @@ TEST_F(TemplateLoad, ParserMessageReadsFileThenPointerThenReason) {
     TemplateError error;
     EXPECT_EQ(TemplateParser::Parse(text, source, error), nullptr);
     EXPECT_EQ(error.Message(),
-              "Prefabs/Errors/WrongValueType.json: /children/2/components/0/fields/damage: expected a number, found a string");
+              "Prefabs/Errors/WrongValueType.json: /children/2/components/0/fields/damage: expected a number, found a "
+              "string");
 }
 
 TEST_F(TemplateLoad, BothTemplatesOfACycleAreRefusedAndNothingIsCached) {
@@ -153,8 +155,9 @@ TEST_F(TemplateLoad, EmbeddingChainLongerThanTheLimitIsRefusedAlsoWhenItsPartsAr
     EXPECT_EQ(fifteenBelow->EmbedDepth(), Template::MAX_EMBED_DEPTH);
     EXPECT_EQ(fifteenBelow->RootName(), "C2") << "a variant without a name takes its file's";
     EXPECT_EQ(Prefab::Load(store, "Prefabs/Errors/Chain/C1"), nullptr);
-    EXPECT_EQ(log.Count(LogLevel::WARNING, "/template: templates embedded in one another deeper than 16 levels, "
-                                           "through \"Prefabs/Errors/Chain/C2\""),
+    EXPECT_EQ(log.Count(LogLevel::WARNING,
+                        "/template: templates embedded in one another deeper than 16 levels, "
+                        "through \"Prefabs/Errors/Chain/C2\""),
               1)
         << log.All();
 }

@@ -30,7 +30,7 @@ TEST(BitmapTest, SavePngWritesTheTopRowFirstAndDecodeReadsItBack) {
     stbi_set_flip_vertically_on_load_thread(0);
     stbi_uc* raw = stbi_load(path.c_str(), &w, &h, &n, 4);
     ASSERT_NE(raw, nullptr);
-    EXPECT_EQ(raw[0], 0);    // first stored row is the top: blue
+    EXPECT_EQ(raw[0], 0);  // first stored row is the top: blue
     EXPECT_EQ(raw[2], 255);
     EXPECT_EQ(raw[3 * 4 * 1], 255);  // second stored row: red
     stbi_image_free(raw);

@@ -71,7 +71,8 @@ TEST(CameraViewTest, PitchedAndMovedCameraCentresWhatItLooksAt) {
     CameraView camera = StraightCamera();
     camera.position = {3, 10, -4};
     camera.rotation = glm::angleAxis(glm::radians(30.0f), glm::vec3(1, 0, 0));  // positive x looks down
-    glm::vec3 target = camera.position + glm::vec3(0, -std::sin(glm::radians(30.0f)), std::cos(glm::radians(30.0f))) * 12.0f;
+    glm::vec3 target =
+        camera.position + glm::vec3(0, -std::sin(glm::radians(30.0f)), std::cos(glm::radians(30.0f))) * 12.0f;
     ScreenPoint p = camera.WorldToScreenPoint(target, W, H);
     EXPECT_NEAR(p.x, W / 2, 0.05f);
     EXPECT_NEAR(p.y, H / 2, 0.05f);

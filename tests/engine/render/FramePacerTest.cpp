@@ -21,10 +21,10 @@ TEST(FramePacerTest, ASlightlyLateFrameKeepsTheScheduleAndALongStallResetsIt) {
     pacer.SetTargetFrameRate(30);
     double period = 1.0 / 30.0;
     pacer.EndFrame(0.0);
-    EXPECT_DOUBLE_EQ(pacer.EndFrame(period + 0.01), 0.0);           // 10 ms late
-    EXPECT_NEAR(pacer.EndFrame(2 * period - 0.005), 0.005, 1e-9);   // back on the original schedule
-    EXPECT_DOUBLE_EQ(pacer.EndFrame(5.0), 0.0);                      // a long stall
-    EXPECT_NEAR(pacer.EndFrame(5.0 + 0.01), period - 0.01, 1e-9);     // no burst of catch-up frames
+    EXPECT_DOUBLE_EQ(pacer.EndFrame(period + 0.01), 0.0);          // 10 ms late
+    EXPECT_NEAR(pacer.EndFrame(2 * period - 0.005), 0.005, 1e-9);  // back on the original schedule
+    EXPECT_DOUBLE_EQ(pacer.EndFrame(5.0), 0.0);                    // a long stall
+    EXPECT_NEAR(pacer.EndFrame(5.0 + 0.01), period - 0.01, 1e-9);  // no burst of catch-up frames
 }
 
 TEST(FramePacerTest, NoTargetMeansNoSleep) {

@@ -33,7 +33,8 @@ SmokeRun RunSmoke(const std::string& args, const std::string& png) {
     SmokeRun run;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     // Mesa leaks a few blocks at exit that no one can free: leak checking stays off in the child.
-    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(SALVO_HELPER_DIR) + "/gl_smoke " + png + " " + args + " 2>&1";
+    std::string command =
+        "ASAN_OPTIONS=detect_leaks=0 " + std::string(SALVO_HELPER_DIR) + "/gl_smoke " + png + " " + args + " 2>&1";
     FILE* out = popen(command.c_str(), "r");
     if (!out) return run;
     char line[256];
@@ -43,9 +44,12 @@ SmokeRun RunSmoke(const std::string& args, const std::string& png) {
         std::string name;
         glm::ivec2 at{0};
         if (!(words >> name >> at.x)) continue;
-        if (name == "draws") run.draws = at.x;
-        else if (name == "valid_shaders") run.validShaders = at.x;
-        else if (words >> at.y) run.spots[name] = at;
+        if (name == "draws")
+            run.draws = at.x;
+        else if (name == "valid_shaders")
+            run.validShaders = at.x;
+        else if (words >> at.y)
+            run.spots[name] = at;
     }
     int status = pclose(out);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -60,7 +64,8 @@ int Brightness(const glm::u8vec4& c) { return (c.x + c.y + c.z) / 3; }
 class GlSmoke : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        png = (std::filesystem::temp_directory_path() / ("salvo_gl_smoke_" + std::to_string(::getpid()) + ".png")).string();
+        png = (std::filesystem::temp_directory_path() / ("salvo_gl_smoke_" + std::to_string(::getpid()) + ".png"))
+                  .string();
         run = RunSmoke(GetParam(), png);
     }
     void TearDown() override { std::filesystem::remove(png); }
@@ -117,12 +122,14 @@ INSTANTIATE_TEST_SUITE_P(Runs, GlSmoke, ::testing::Values("", "--scale 0.5", "--
 // Shaders that do not compile or link are logged with their name and left unusable; draw items
 // with missing or unusable parts are skipped; the next frame (checked above) is untouched.
 TEST(GlSmokeBadInput, BrokenShadersAreLoggedAndBadDrawItemsSkipped) {
-    std::string png = (std::filesystem::temp_directory_path() / ("salvo_gl_abuse_" + std::to_string(::getpid()) + ".png")).string();
+    std::string png =
+        (std::filesystem::temp_directory_path() / ("salvo_gl_abuse_" + std::to_string(::getpid()) + ".png")).string();
     SmokeRun run = RunSmoke("--abuse", png);
     std::filesystem::remove(png);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.validShaders, 0);
-    EXPECT_NE(run.output.find("error: shader 'broken': fragment stage does not compile"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("error: shader 'broken': fragment stage does not compile"), std::string::npos)
+        << run.output;
     EXPECT_NE(run.output.find("error: shader 'unlinked' does not link"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("GL error"), std::string::npos) << "no GL call may fail: " << run.output;
 }

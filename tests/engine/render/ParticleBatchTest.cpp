@@ -51,7 +51,8 @@ TEST(ParticleBatchTest, RotationTurnsTheQuadAboutTheViewAxis) {
 TEST(ParticleBatchTest, SortsFarToNearOnlyWhenAsked) {
     CameraView camera;  // at the origin looking down +z
     ParticleBatch batch;
-    batch.particles = {{{0, 0, 2}, 1, glm::vec4(1), 0}, {{0, 0, 9}, 1, glm::vec4(1), 0}, {{0, 0, 5}, 1, glm::vec4(1), 0}};
+    batch.particles = {
+        {{0, 0, 2}, 1, glm::vec4(1), 0}, {{0, 0, 9}, 1, glm::vec4(1), 0}, {{0, 0, 5}, 1, glm::vec4(1), 0}};
     MeshData quads;
     batch.BuildQuads(camera, quads);
     EXPECT_FLOAT_EQ(quads.vertices[0].position.z, 2.0f);

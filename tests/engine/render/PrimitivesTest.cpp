@@ -52,7 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
     Defaults, PrimitiveShapes,
     ::testing::Values(
         ShapeCase{"box", [] { return Primitives::Box(); }, 12, glm::vec3(-0.5f), glm::vec3(0.5f), true},
-        ShapeCase{"wide_box", [] { return Primitives::Box({4, 1, 2}); }, 12, {-2, -0.5f, -1}, {2, 0.5f, 1}, true},
+        ShapeCase{"wide_box",
+                  [] {
+                      return Primitives::Box({4, 1, 2});
+                  },
+                  12,
+                  {-2, -0.5f, -1},
+                  {2, 0.5f, 1},
+                  true},
         ShapeCase{"plane", [] { return Primitives::Plane(); }, 200, {-5, 0, -5}, {5, 0, 5}, false},
         ShapeCase{"sea_grid", [] { return Primitives::Plane(40, 20, 8, 4); }, 64, {-20, 0, -10}, {20, 0, 10}, false},
         ShapeCase{"cylinder", [] { return Primitives::Cylinder(); }, 48, {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}, true},
@@ -62,8 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Shorter than its diameter: a sphere, with no sliver where the two caps meet.
         ShapeCase{"short_capsule", [] { return Primitives::Capsule(0.5f, 0.6f, 8, 2); }, 48, glm::vec3(-0.5f),
                   glm::vec3(0.5f), true},
-        ShapeCase{"too_few_segments", [] { return Primitives::Cylinder(1, 1, 1); }, 12, {-0.5f, -0.5f, -0.866025f},
-                  {1, 0.5f, 0.866025f}, true}),
+        ShapeCase{"too_few_segments",
+                  [] { return Primitives::Cylinder(1, 1, 1); },
+                  12,
+                  {-0.5f, -0.5f, -0.866025f},
+                  {1, 0.5f, 0.866025f},
+                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrimitivesTest, PlaneSharesGridVerticesForDisplacement) {

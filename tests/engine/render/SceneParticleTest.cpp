@@ -242,7 +242,8 @@ TEST_F(Particles, ParticlesEnteringAVolumeReportItsObjectOncePerStep) {
     p.startSpeed = {25, 25};
     auto* listener = object->AddComponent<CollisionListener>();
     std::vector<glm::vec3> calledBack;
-    p.SetCollisionCallback([&](ParticleSystem&, const ParticleCollisionEvent& e) { calledBack.push_back(e.intersection); });
+    p.SetCollisionCallback(
+        [&](ParticleSystem&, const ParticleCollisionEvent& e) { calledBack.push_back(e.intersection); });
     Wake();
     p.Emit(3);
     Step(3);  // to z = 7.5: short of the sphere

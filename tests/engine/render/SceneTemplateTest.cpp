@@ -64,9 +64,8 @@ protected:
         return source ? Prefab::Instantiate(engine.GetScene(), *source) : nullptr;
     }
 
-    fs::path root = fs::temp_directory_path() /
-                    ("salvo-scene-" + std::to_string(::getpid()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path root = fs::temp_directory_path() / ("salvo-scene-" + std::to_string(::getpid()) + "-" +
+                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
     ComponentRegistry registry;
     std::unique_ptr<ResourceStore> store;
     Engine engine;
@@ -164,13 +163,13 @@ TEST_P(SceneTemplateErrors, FailTheLoadNamingTheField) {
     EXPECT_EQ(log.Count(LogLevel::WARNING, GetParam().reason), 1) << log.All();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SceneTemplateErrors,
-    ::testing::Values(BadField{"unknown_primitive", R"({"mesh": "Primitive/Torus"})", "unknown primitive"},
-                      BadField{"mesh_not_a_path", R"({"mesh": 3})", "asset path"},
-                      BadField{"material_escapes", R"({"material": "../Secrets"})", "'..'"},
-                      BadField{"unknown_field", R"({"colour": "#fff"})", "colour"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SceneTemplateErrors,
+                         ::testing::Values(BadField{"unknown_primitive", R"({"mesh": "Primitive/Torus"})",
+                                                    "unknown primitive"},
+                                           BadField{"mesh_not_a_path", R"({"mesh": 3})", "asset path"},
+                                           BadField{"material_escapes", R"({"material": "../Secrets"})", "'..'"},
+                                           BadField{"unknown_field", R"({"colour": "#fff"})", "colour"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneTemplates, AMissingMaterialIsAWarningAndDrawsNothing) {
     Write("Prefabs/Ship.json", R"({"name": "Ship", "components": [{"type": "MeshRenderer",
@@ -238,11 +237,12 @@ TEST_P(MaterialFiles, AcceptOrRefuseWithAReason) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MaterialFiles,
     ::testing::Values(
-        MaterialCase{"everything", R"({"// note": "x", "name": "N", "shader": "sea", "blend": "alpha", "colour": [0, 0.5, 1],
+        MaterialCase{"everything",
+                     R"({"// note": "x", "name": "N", "shader": "sea", "blend": "alpha", "colour": [0, 0.5, 1],
             "emission": "#102030", "fog": false, "doubleSided": true, "renderOrder": -2,
-            "floats": {"waveHeight": 0.4}, "colours": {"crestColour": [1, 1, 1, 0.5]}})", ""},
-        MaterialCase{"empty_object", "{}", ""},
-        MaterialCase{"not_json", "{shader: lit", "parse"},
+            "floats": {"waveHeight": 0.4}, "colours": {"crestColour": [1, 1, 1, 0.5]}})",
+                     ""},
+        MaterialCase{"empty_object", "{}", ""}, MaterialCase{"not_json", "{shader: lit", "parse"},
         MaterialCase{"not_an_object", "[1, 2]", "one JSON object"},
         MaterialCase{"unknown_key", R"({"color": "#ffffff"})", "unknown key \"color\""},
         MaterialCase{"unknown_shader", R"({"shader": "toon"})", "shader: expected"},

@@ -22,10 +22,12 @@ TEST(UiBatchTest, MergesConsecutiveQuadsOfOneTextureAndSplitsOnChange) {
         std::vector<UiDrawCommand> commands;
     } cases[] = {
         {"one texture", {QuadOn(&a), QuadOn(&a), QuadOn(&a)}, {{&a, 0, 0, 18}}},
-        {"a a b b a", {QuadOn(&a), QuadOn(&a), QuadOn(&b), QuadOn(&b), QuadOn(&a)},
+        {"a a b b a",
+         {QuadOn(&a), QuadOn(&a), QuadOn(&b), QuadOn(&b), QuadOn(&a)},
          {{&a, 0, 0, 12}, {&b, 0, 12, 12}, {&a, 0, 24, 6}}},
         {"material change", {QuadOn(&a), QuadOn(&a, 1), QuadOn(&a, 1)}, {{&a, 0, 0, 6}, {&a, 1, 6, 12}}},
-        {"untextured between", {QuadOn(&a), QuadOn(nullptr), QuadOn(&a)},
+        {"untextured between",
+         {QuadOn(&a), QuadOn(nullptr), QuadOn(&a)},
          {{&a, 0, 0, 6}, {nullptr, 0, 6, 6}, {&a, 0, 12, 6}}},
     };
     for (const auto& c : cases) {

@@ -60,15 +60,20 @@ TEST(UiFontFileCheckTest, RefusesFontsWhoseStructureLeavesItsTables) {
     } cases[] = {
         {"CFF outlines", [](DamagedFont& f) { std::memcpy(f.bytes.data(), "OTTO", 4); }, "CFF"},
         {"units per em of 1", [](DamagedFont& f) { f.Put16(f.Table("head") + 18, 1); }, "units per em"},
-        {"loca past glyf", [](DamagedFont& f) {
+        {"loca past glyf",
+         [](DamagedFont& f) {
              const std::size_t loca = f.Table("loca");
              const std::size_t last = f.Get16(f.Table("maxp") + 4);
              const bool longLoca = f.Get16(f.Table("head") + 50) == 1;
-             if (longLoca) f.Put32(loca + last * 4, 0x7FFFFFF0u);
-             else f.Put16(loca + last * 2, 0xFFFF);
-         }, "outside the glyf table"},
+             if (longLoca)
+                 f.Put32(loca + last * 4, 0x7FFFFFF0u);
+             else
+                 f.Put16(loca + last * 2, 0xFFFF);
+         },
+         "outside the glyf table"},
         {"no horizontal metrics", [](DamagedFont& f) { f.Put16(f.Table("hhea") + 34, 0); }, "metrics count"},
-        {"cmap subtable past the table", [](DamagedFont& f) { f.Put32(f.Table("cmap") + 8, 0x00FFFFFFu); }, "cmap subtable"},
+        {"cmap subtable past the table", [](DamagedFont& f) { f.Put32(f.Table("cmap") + 8, 0x00FFFFFFu); },
+         "cmap subtable"},
         {"a table past the end", [](DamagedFont& f) { f.Put32(12 + 12, 0x7FFFFFFFu); }, "past the end"},
     };
     for (const auto& c : cases) {
@@ -91,10 +96,13 @@ TEST(UiFontFileCheckTest, DropsCharactersWithDamagedOutlines) {
         std::function<void(DamagedFont&, std::size_t glyphAt, int glyph)> damage;
     } cases[] = {
         // Components placed by matching points make stb_truetype assert.
-        {"composite without offsets", U'\u00E9', [](DamagedFont& f, std::size_t at, int) { f.Put16(at + 10, f.Get16(at + 10) & ~2u); }},
-        {"composite containing itself", U'\u00E9', [](DamagedFont& f, std::size_t at, int glyph) { f.Put16(at + 12, glyph); }},
+        {"composite without offsets", U'\u00E9',
+         [](DamagedFont& f, std::size_t at, int) { f.Put16(at + 10, f.Get16(at + 10) & ~2u); }},
+        {"composite containing itself", U'\u00E9',
+         [](DamagedFont& f, std::size_t at, int glyph) { f.Put16(at + 12, glyph); }},
         {"composite naming no glyph", U'\u00E9', [](DamagedFont& f, std::size_t at, int) { f.Put16(at + 12, 0xFFFF); }},
-        {"more points than bytes", U'A', [](DamagedFont& f, std::size_t at, int) {
+        {"more points than bytes", U'A',
+         [](DamagedFont& f, std::size_t at, int) {
              const int contours = static_cast<int>(f.Get16(at));
              f.Put16(at + 10 + (contours - 1) * 2, 0xFFFE);
          }},

@@ -58,9 +58,9 @@ TEST_F(UiFontTest, MetricsScaleWithThePixelSize) {
 TEST_F(UiFontTest, GlyphBoxesSitOnTheBaselineWithYUp) {
     EXPECT_NEAR(font->FindGlyph('H')->box.y, 0.0f, 1.0f);
     EXPECT_GT(font->FindGlyph('H')->box.YMax(), 20.0f);
-    EXPECT_LT(font->FindGlyph('g')->box.y, -3.0f);              // descender below the baseline
-    EXPECT_GT(font->FindGlyph('\'')->box.y, 10.0f);             // apostrophe high up
-    EXPECT_EQ(font->FindGlyph(' ')->box.width, 0.0f);           // nothing to draw, only an advance
+    EXPECT_LT(font->FindGlyph('g')->box.y, -3.0f);     // descender below the baseline
+    EXPECT_GT(font->FindGlyph('\'')->box.y, 10.0f);    // apostrophe high up
+    EXPECT_EQ(font->FindGlyph(' ')->box.width, 0.0f);  // nothing to draw, only an advance
 }
 
 // The atlas is baked without oversampling: every glyph's quad covers exactly its atlas pixels, and

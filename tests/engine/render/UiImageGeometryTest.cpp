@@ -67,7 +67,8 @@ TEST(UiImageGeometryTest, LinearFillsCutRectAndUvFromTheOrigin) {
         {FillMethod::VERTICAL, FillOrigin::TOP, NAN, 0, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << static_cast<int>(c.method) << " " << static_cast<int>(c.origin) << " " << c.amount);
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.method) << " " << static_cast<int>(c.origin) << " "
+                                        << c.amount);
         UiBatch batch;
         UiImageGeometry::Emit(batch, Filled(c.method, c.origin, c.amount));
         ASSERT_EQ(batch.QuadCount(), static_cast<std::size_t>(c.quads));
@@ -92,7 +93,7 @@ TEST(UiImageGeometryTest, RadialFillCoversItsShareOfTheRect) {
         glm::vec2 side;  // every vertex lies on this side of the centre (0: either)
     } cases[] = {
         {FillOrigin::BOTTOM, true, 1.0f, 1.0f, {0, 0}},
-        {FillOrigin::BOTTOM, true, 0.5f, 0.5f, {-1, 0}},   // bottom, round by the left, to the top
+        {FillOrigin::BOTTOM, true, 0.5f, 0.5f, {-1, 0}},  // bottom, round by the left, to the top
         {FillOrigin::BOTTOM, false, 0.5f, 0.5f, {1, 0}},
         {FillOrigin::TOP, true, 0.5f, 0.5f, {1, 0}},
         {FillOrigin::LEFT, true, 0.5f, 0.5f, {0, 1}},

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include <glm/vec2.hpp>
+#include "engine/core/Log.h"
 
 #include "engine/ui/Image.h"
 
@@ -29,8 +29,8 @@ std::vector<std::uint8_t> EncodePng(int width, int height, int channels, const s
 
 TEST(UiImageTest, DecodesPngToRgbaWithTopRowFirst) {
     const std::vector<std::uint8_t> pixels = {
-        255, 0, 0, 255,   0, 255, 0, 128,   0, 0, 255, 0,     // top row
-        10, 20, 30, 40,   50, 60, 70, 80,   90, 100, 110, 120,  // bottom row
+        255, 0,  0,  255, 0,  255, 0,  128, 0,  0,   255, 0,    // top row
+        10,  20, 30, 40,  50, 60,  70, 80,  90, 100, 110, 120,  // bottom row
     };
     LogCapture log;
     const Image image = Image::Decode(EncodePng(3, 2, 4, pixels), "two rows");

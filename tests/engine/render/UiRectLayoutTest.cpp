@@ -28,14 +28,23 @@ TEST(UiRectLayoutTest, ResolvesAnchorsPivotPositionAndSize) {
     } cases[] = {
         {"centred point", screen, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}}, {450, 975, 100, 50}},
         {"bottom-left point", screen, {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}}, {10, 20, 100, 50}},
-        {"top-right point, top-right pivot", screen, {{1, 1}, {1, 1}, {1, 1}, {-10, -20}, {100, 50}}, {890, 1930, 100, 50}},
-        {"top-left pivot on the centre", screen, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {100, 50}}, {500, 950, 100, 50}},
+        {"top-right point, top-right pivot",
+         screen,
+         {{1, 1}, {1, 1}, {1, 1}, {-10, -20}, {100, 50}},
+         {890, 1930, 100, 50}},
+        {"top-left pivot on the centre",
+         screen,
+         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {100, 50}},
+         {500, 950, 100, 50}},
         {"full stretch", screen, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, screen},
         {"full stretch with margins", screen, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -60}}, {20, 30, 960, 1940}},
         {"stretch with pivot and offset", screen, {{0, 0}, {1, 1}, {0, 0}, {5, 5}, {0, 0}}, {5, 5, 1000, 2000}},
         {"horizontal band", screen, {{0, 0.5f}, {1, 0.5f}, {0.5f, 0}, {0, 10}, {0, 80}}, {0, 1010, 1000, 80}},
         {"top bar", screen, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {-100, 150}}, {50, 1850, 900, 150}},
-        {"inside an offset parent", panel, {{0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 40}}, {200, 330, 200, 40}},
+        {"inside an offset parent",
+         panel,
+         {{0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 40}},
+         {200, 330, 200, 40}},
         {"point in an offset parent", panel, {{0, 0}, {0, 0}, {0.5f, 0.5f}, {50, 60}, {20, 20}}, {140, 250, 20, 20}},
     };
     for (const auto& c : cases) {
@@ -62,7 +71,7 @@ TEST(UiRectLayoutTest, HitTestIncludesMinEdgesAndExcludesMaxEdges) {
         glm::vec2 point;
         bool inside;
     } cases[] = {
-        {{10, 20}, true}, {{60, 45}, true}, {{109.9f, 69.9f}, true}, {{110, 45}, false},
+        {{10, 20}, true},  {{60, 45}, true},    {{109.9f, 69.9f}, true}, {{110, 45}, false},
         {{60, 70}, false}, {{9.9f, 45}, false}, {{60, 19.9f}, false},
     };
     for (const auto& c : cases) {

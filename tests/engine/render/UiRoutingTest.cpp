@@ -123,83 +123,114 @@ void Nothing(RoutingScene&) {}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UiRoutingTable,
-    ::testing::Values(
-        RoutingCase{"top_most_wins_where_they_overlap", Nothing, {400, 400}, {{"Front", 1}}},
-        RoutingCase{"lower_widget_keeps_its_uncovered_part", Nothing, {200, 200}, {{"Back", 1}}},
-        RoutingCase{"right_edge_is_outside_the_widget", Nothing, {500, 200}, {}},
-        RoutingCase{"nothing_under_the_pointer", Nothing, {900, 1500}, {}},
-        RoutingCase{"raising_the_lower_widget_makes_it_top_most",
-                    [](RoutingScene& s) { s.back->GetObject().SetAsLastSibling(); }, {400, 400}, {{"Back", 1}}},
-        RoutingCase{"active_blocker_swallows_the_top_widget", [](RoutingScene& s) { s.blocker->SetActive(true); },
-                    {400, 400}, {}},
-        RoutingCase{"active_blocker_swallows_every_widget", [](RoutingScene& s) { s.blocker->SetActive(true); },
-                    {200, 200}, {}},
-        RoutingCase{"blocker_drawn_below_blocks_nothing",
-                    [](RoutingScene& s) {
-                        s.blocker->SetActive(true);
-                        s.back->GetObject().SetAsLastSibling();
-                        s.front->GetObject().SetAsLastSibling();
-                    },
-                    {400, 400}, {{"Front", 1}}},
-        RoutingCase{"non_interactable_top_button_is_ignored_and_still_covers",
-                    [](RoutingScene& s) { s.front->SetInteractable(false); }, {400, 400}, {}},
-        RoutingCase{"inactive_top_button_lets_the_tap_through",
-                    [](RoutingScene& s) { s.front->GetObject().SetActive(false); }, {400, 400}, {{"Back", 1}}},
-        RoutingCase{"image_that_is_no_raycast_target_lets_it_through",
-                    [](RoutingScene& s) { s.front->GetComponent<UiImage>()->raycastTarget = false; }, {400, 400},
-                    {{"Back", 1}}},
-        RoutingCase{"disabled_image_lets_it_through",
-                    [](RoutingScene& s) { s.front->GetComponent<UiImage>()->SetEnabled(false); }, {400, 400},
-                    {{"Back", 1}}},
-        RoutingCase{"group_that_does_not_block_lets_it_through",
-                    [](RoutingScene& s) { s.front->GetObject().AddComponent<UiGroup>()->blocksRaycasts = false; },
-                    {400, 400}, {{"Back", 1}}},
-        RoutingCase{"non_interactable_group_above_silences_both",
-                    [](RoutingScene& s) { s.canvas->AddComponent<UiGroup>()->interactable = false; }, {200, 200}, {}},
-        RoutingCase{"a_child_image_clicks_the_button_above_it",
-                    [](RoutingScene& s) { s.Widget("Label", {150, 150, 100, 100}, &s.front->GetObject()); },
-                    {480, 480}, {{"Front", 1}}},
-        RoutingCase{"a_child_outside_its_parent_still_belongs_to_it",
-                    [](RoutingScene& s) { s.Widget("Badge", {500, 500, 100, 100}, &s.front->GetObject()); },
-                    {850, 850}, {{"Front", 1}}},
-        RoutingCase{"a_nested_button_takes_its_own_clicks",
-                    [](RoutingScene& s) { s.CountedButton("Inner", {150, 150, 100, 100}, &s.front->GetObject()); },
-                    {480, 480}, {{"Inner", 1}}},
-        RoutingCase{"rotated_widget_is_hit_where_it_is_drawn",
-                    [](RoutingScene& s) {
-                        // 400 x 100 bar about its centre (500, 1050), turned upright.
-                        Object* bar = s.CountedButton("Bar", {300, 1000, 400, 100})->ObjectPtr();
-                        bar->GetComponent<RectTransform>()->pivot = glm::vec2(0.5f);
-                        bar->GetComponent<RectTransform>()->anchoredPosition = {500, 1050};
-                        bar->SetLocalEulerAngles({0, 0, 90});
-                    },
-                    {510, 1200}, {{"Bar", 1}}},
-        RoutingCase{"rotated_widget_is_missed_where_it_was_before_turning",
-                    [](RoutingScene& s) {
-                        Object* bar = s.CountedButton("Bar", {300, 1000, 400, 100})->ObjectPtr();
-                        bar->GetComponent<RectTransform>()->pivot = glm::vec2(0.5f);
-                        bar->GetComponent<RectTransform>()->anchoredPosition = {500, 1050};
-                        bar->SetLocalEulerAngles({0, 0, 90});
-                    },
-                    {650, 1050}, {}},
-        RoutingCase{"higher_sort_order_canvas_is_on_top_though_earlier",
-                    [](RoutingScene& s) {
-                        Object* overlay = s.scene.CreateObject("Overlay");
-                        overlay->AddComponent<Canvas>()->sortOrder = 1;
-                        overlay->SetAsLastSibling();
-                        s.canvas->SetAsLastSibling();
-                        s.CountedButton("Over", {0, 0, 1080, 1920}, overlay);
-                    },
-                    {400, 400}, {{"Over", 1}}},
-        RoutingCase{"later_canvas_of_equal_order_is_on_top",
-                    [](RoutingScene& s) {
-                        Object* overlay = s.scene.CreateObject("Overlay");
-                        overlay->AddComponent<Canvas>();
-                        s.CountedButton("Over", {0, 0, 1080, 1920}, overlay);
-                    },
-                    {400, 400}, {{"Over", 1}}},
-        RoutingCase{"disabled_canvas_shows_and_catches_nothing",
-                    [](RoutingScene& s) { s.canvas->GetComponent<Canvas>()->SetEnabled(false); }, {400, 400}, {}}),
+    ::testing::Values(RoutingCase{"top_most_wins_where_they_overlap", Nothing, {400, 400}, {{"Front", 1}}},
+                      RoutingCase{"lower_widget_keeps_its_uncovered_part", Nothing, {200, 200}, {{"Back", 1}}},
+                      RoutingCase{"right_edge_is_outside_the_widget", Nothing, {500, 200}, {}},
+                      RoutingCase{"nothing_under_the_pointer", Nothing, {900, 1500}, {}},
+                      RoutingCase{"raising_the_lower_widget_makes_it_top_most",
+                                  [](RoutingScene& s) { s.back->GetObject().SetAsLastSibling(); },
+                                  {400, 400},
+                                  {{"Back", 1}}},
+                      RoutingCase{"active_blocker_swallows_the_top_widget",
+                                  [](RoutingScene& s) { s.blocker->SetActive(true); },
+                                  {400, 400},
+                                  {}},
+                      RoutingCase{"active_blocker_swallows_every_widget",
+                                  [](RoutingScene& s) { s.blocker->SetActive(true); },
+                                  {200, 200},
+                                  {}},
+                      RoutingCase{"blocker_drawn_below_blocks_nothing",
+                                  [](RoutingScene& s) {
+                                      s.blocker->SetActive(true);
+                                      s.back->GetObject().SetAsLastSibling();
+                                      s.front->GetObject().SetAsLastSibling();
+                                  },
+                                  {400, 400},
+                                  {{"Front", 1}}},
+                      RoutingCase{"non_interactable_top_button_is_ignored_and_still_covers",
+                                  [](RoutingScene& s) { s.front->SetInteractable(false); },
+                                  {400, 400},
+                                  {}},
+                      RoutingCase{"inactive_top_button_lets_the_tap_through",
+                                  [](RoutingScene& s) { s.front->GetObject().SetActive(false); },
+                                  {400, 400},
+                                  {{"Back", 1}}},
+                      RoutingCase{"image_that_is_no_raycast_target_lets_it_through",
+                                  [](RoutingScene& s) { s.front->GetComponent<UiImage>()->raycastTarget = false; },
+                                  {400, 400},
+                                  {{"Back", 1}}},
+                      RoutingCase{"disabled_image_lets_it_through",
+                                  [](RoutingScene& s) { s.front->GetComponent<UiImage>()->SetEnabled(false); },
+                                  {400, 400},
+                                  {{"Back", 1}}},
+                      RoutingCase{
+                          "group_that_does_not_block_lets_it_through",
+                          [](RoutingScene& s) { s.front->GetObject().AddComponent<UiGroup>()->blocksRaycasts = false; },
+                          {400, 400},
+                          {{"Back", 1}}},
+                      RoutingCase{"non_interactable_group_above_silences_both",
+                                  [](RoutingScene& s) { s.canvas->AddComponent<UiGroup>()->interactable = false; },
+                                  {200, 200},
+                                  {}},
+                      RoutingCase{"a_child_image_clicks_the_button_above_it",
+                                  [](RoutingScene& s) {
+                                      s.Widget("Label", {150, 150, 100, 100}, &s.front->GetObject());
+                                  },
+                                  {480, 480},
+                                  {{"Front", 1}}},
+                      RoutingCase{"a_child_outside_its_parent_still_belongs_to_it",
+                                  [](RoutingScene& s) {
+                                      s.Widget("Badge", {500, 500, 100, 100}, &s.front->GetObject());
+                                  },
+                                  {850, 850},
+                                  {{"Front", 1}}},
+                      RoutingCase{"a_nested_button_takes_its_own_clicks",
+                                  [](RoutingScene& s) {
+                                      s.CountedButton("Inner", {150, 150, 100, 100}, &s.front->GetObject());
+                                  },
+                                  {480, 480},
+                                  {{"Inner", 1}}},
+                      RoutingCase{"rotated_widget_is_hit_where_it_is_drawn",
+                                  [](RoutingScene& s) {
+                                      // 400 x 100 bar about its centre (500, 1050), turned upright.
+                                      Object* bar = s.CountedButton("Bar", {300, 1000, 400, 100})->ObjectPtr();
+                                      bar->GetComponent<RectTransform>()->pivot = glm::vec2(0.5f);
+                                      bar->GetComponent<RectTransform>()->anchoredPosition = {500, 1050};
+                                      bar->SetLocalEulerAngles({0, 0, 90});
+                                  },
+                                  {510, 1200},
+                                  {{"Bar", 1}}},
+                      RoutingCase{"rotated_widget_is_missed_where_it_was_before_turning",
+                                  [](RoutingScene& s) {
+                                      Object* bar = s.CountedButton("Bar", {300, 1000, 400, 100})->ObjectPtr();
+                                      bar->GetComponent<RectTransform>()->pivot = glm::vec2(0.5f);
+                                      bar->GetComponent<RectTransform>()->anchoredPosition = {500, 1050};
+                                      bar->SetLocalEulerAngles({0, 0, 90});
+                                  },
+                                  {650, 1050},
+                                  {}},
+                      RoutingCase{"higher_sort_order_canvas_is_on_top_though_earlier",
+                                  [](RoutingScene& s) {
+                                      Object* overlay = s.scene.CreateObject("Overlay");
+                                      overlay->AddComponent<Canvas>()->sortOrder = 1;
+                                      overlay->SetAsLastSibling();
+                                      s.canvas->SetAsLastSibling();
+                                      s.CountedButton("Over", {0, 0, 1080, 1920}, overlay);
+                                  },
+                                  {400, 400},
+                                  {{"Over", 1}}},
+                      RoutingCase{"later_canvas_of_equal_order_is_on_top",
+                                  [](RoutingScene& s) {
+                                      Object* overlay = s.scene.CreateObject("Overlay");
+                                      overlay->AddComponent<Canvas>();
+                                      s.CountedButton("Over", {0, 0, 1080, 1920}, overlay);
+                                  },
+                                  {400, 400},
+                                  {{"Over", 1}}},
+                      RoutingCase{"disabled_canvas_shows_and_catches_nothing",
+                                  [](RoutingScene& s) { s.canvas->GetComponent<Canvas>()->SetEnabled(false); },
+                                  {400, 400},
+                                  {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UiRoutingTest, ClickNeedsTheReleaseOverTheButtonThatWasPressed) {

@@ -53,7 +53,8 @@ TEST(UiSpriteAtlasTest, CoordinatesSampleTheSpritesOwnPixels) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sprite);
         const glm::vec2 middle = atlas.Find(c.sprite)->uv.At({0.5f, 0.5f});
-        EXPECT_EQ(pixels.At(static_cast<int>(middle.x * pixels.width), static_cast<int>(middle.y * pixels.height)), c.color);
+        EXPECT_EQ(pixels.At(static_cast<int>(middle.x * pixels.width), static_cast<int>(middle.y * pixels.height)),
+                  c.color);
     }
     // The panel's bottom-left corner is one of its red corners.
     const glm::vec2 corner = atlas.Find("panel")->uv.At({0.05f, 0.05f});
@@ -79,7 +80,8 @@ TEST(UiSpriteAtlasTest, ParseErrorsNameTheFileAndField) {
         {R"({"sprites": [{"name": "a", "rect": [0, 0, 0, 4]}]})", "/sprites/0/rect:", 1, 0},
         {R"({"sprites": [{"name": "a", "rect": [0, 0, 4, 4]}, 7]})", "/sprites/1:", 2, 1},
         {R"({"sprites": [{"name": "a", "rect": [0, 0, 4, 4], "border": [3, 0, 3, 0]}]})", "/sprites/0/border:", 1, -1},
-        {R"({"sprites": [{"name": "a", "rect": [0, 0, 4, 4], "boarder": [1, 1, 1, 1]}]})", "/sprites/0/boarder:", 1, -1},
+        {R"({"sprites": [{"name": "a", "rect": [0, 0, 4, 4], "boarder": [1, 1, 1, 1]}]})", "/sprites/0/boarder:", 1,
+         -1},
         {R"({"sprites": [{"rect": [0, 0, 4, 4]}]})", "/sprites/0/name:", 1, -1},
         {R"({"sprites": [{"name": "a", "rect": [0, 0, 4, 4]}, {"name": "a", "rect": [4, 0, 4, 4]}]})",
          "/sprites/1/name:", 2, -1},
@@ -108,7 +110,8 @@ TEST(UiSpriteAtlasTest, RejectedBorderLeavesThePlainSprite) {
 
 TEST(UiSpriteAtlasTest, TextureDefaultsToTheSidecarsOwnPath) {
     EXPECT_EQ(SpriteAtlas::FromJson(R"({"sprites": []})", "UI/Menu").TexturePath(), "UI/Menu");
-    EXPECT_EQ(SpriteAtlas::FromJson(R"({"texture": "UI/Shared", "sprites": []})", "UI/Menu").TexturePath(), "UI/Shared");
+    EXPECT_EQ(SpriteAtlas::FromJson(R"({"texture": "UI/Shared", "sprites": []})", "UI/Menu").TexturePath(),
+              "UI/Shared");
 }
 
 TEST(UiSpriteAtlasTest, RectOutsideTheTextureIsCutToFit) {

@@ -76,7 +76,8 @@ TEST_F(UiTextLayoutTest, WrapsAtSpacesAndDropsTheBreakingSpaces) {
         const UiRect rect{0.0f, 0.0f, Width(c.widthOf) + c.extra, 500.0f};
         const TextLayoutResult result = TextLayout::Layout(c.text, rect, Style());
         ASSERT_EQ(result.lines.size(), c.lines.size());
-        for (std::size_t i = 0; i < c.lines.size(); ++i) EXPECT_NEAR(result.lines[i].width, Width(c.lines[i]), EPS) << i;
+        for (std::size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_NEAR(result.lines[i].width, Width(c.lines[i]), EPS) << i;
     }
 }
 
@@ -306,7 +307,8 @@ TEST_F(UiTextLayoutTest, ShadowAndOutlineAddCopiesUnderTheGlyphs) {
 }
 
 TEST_F(UiTextLayoutTest, GlyphQuadsUseTheAtlasCoordinatesOfTheirCharacter) {
-    const TextLayoutResult result = TextLayout::Layout("\xC3\xA9\xE2\x82\xAC\xFF", WIDE, Style());  // é € and a bad byte
+    const TextLayoutResult result =
+        TextLayout::Layout("\xC3\xA9\xE2\x82\xAC\xFF", WIDE, Style());  // é € and a bad byte
     ASSERT_EQ(result.quads.size(), 3u);
     EXPECT_EQ(result.quads[0].uv, font->FindGlyph(0xE9)->uv);
     EXPECT_EQ(result.quads[1].uv, font->FindGlyph(0x20AC)->uv);
@@ -347,11 +349,11 @@ TEST(UiUtf8Test, DecodesAndReplacesMalformedSequences) {
         {"\xC3\xA9", 0xE9, 2},
         {"\xE2\x82\xAC", 0x20AC, 3},
         {"\xF0\x9F\x98\x80", 0x1F600, 4},
-        {"\xC0\xAF", Utf8::REPLACEMENT, 1},           // overlong '/'
-        {"\xE2\x82", Utf8::REPLACEMENT, 1},           // cut short
-        {"\xED\xA0\x80", Utf8::REPLACEMENT, 1},       // surrogate
-        {"\xF4\x90\x80\x80", Utf8::REPLACEMENT, 1},   // above U+10FFFF
-        {"\x80", Utf8::REPLACEMENT, 1},               // continuation byte alone
+        {"\xC0\xAF", Utf8::REPLACEMENT, 1},          // overlong '/'
+        {"\xE2\x82", Utf8::REPLACEMENT, 1},          // cut short
+        {"\xED\xA0\x80", Utf8::REPLACEMENT, 1},      // surrogate
+        {"\xF4\x90\x80\x80", Utf8::REPLACEMENT, 1},  // above U+10FFFF
+        {"\x80", Utf8::REPLACEMENT, 1},              // continuation byte alone
         {"\xC3(", Utf8::REPLACEMENT, 1},
     };
     for (const auto& c : cases) {

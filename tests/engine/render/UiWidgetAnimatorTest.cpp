@@ -192,7 +192,8 @@ TEST(UiWidgetAnimatorTest, EndMethodWithoutAReceiverIsALoggedError) {
     Engine engine{std::make_unique<VirtualClock>(STEP)};
     std::string error;
     auto clips = UiAnimation::FromJson(R"({"states": {"Pop": {"onEnd": "Missing", "tracks": [
-        {"property": "scale", "keys": [{"time": 0.125, "value": 2}]}]}}})", "pop", error);
+        {"property": "scale", "keys": [{"time": 0.125, "value": 2}]}]}}})",
+                                       "pop", error);
     ASSERT_TRUE(clips) << error;
     auto* animator = engine.GetScene().CreateObject("Pop")->AddComponent<Animator>();
     animator->SetController(clips);
@@ -220,18 +221,20 @@ TEST_P(UiAnimationErrors, NameWhereTheProblemIs) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, UiAnimationErrors,
     ::testing::Values(
-        BadClip{"not_json", "{", "parse"},
-        BadClip{"no_states", R"({"default": "A"})", "/states"},
+        BadClip{"not_json", "{", "parse"}, BadClip{"no_states", R"({"default": "A"})", "/states"},
         BadClip{"unknown_top_key", R"({"states": {}, "speed": 2})", "/speed: unknown key"},
         BadClip{"unknown_default", R"({"states": {}, "default": "A"})", "/default"},
-        BadClip{"unknown_property", R"({"states": {"A": {"tracks": [{"property": "colour", "keys": [{"time": 0, "value": 1}]}]}}})",
+        BadClip{"unknown_property",
+                R"({"states": {"A": {"tracks": [{"property": "colour", "keys": [{"time": 0, "value": 1}]}]}}})",
                 "/states/A/tracks/0/property"},
         BadClip{"no_keys", R"({"states": {"A": {"tracks": [{"property": "alpha", "keys": []}]}}})",
                 "/states/A/tracks/0/keys"},
-        BadClip{"keys_out_of_order",
-                R"({"states": {"A": {"tracks": [{"property": "alpha", "keys": [{"time": 1, "value": 1}, {"time": 0.5, "value": 0}]}]}}})",
-                "/states/A/tracks/0/keys/1/time"},
-        BadClip{"negative_time", R"({"states": {"A": {"tracks": [{"property": "alpha", "keys": [{"time": -1, "value": 1}]}]}}})",
+        BadClip{
+            "keys_out_of_order",
+            R"({"states": {"A": {"tracks": [{"property": "alpha", "keys": [{"time": 1, "value": 1}, {"time": 0.5, "value": 0}]}]}}})",
+            "/states/A/tracks/0/keys/1/time"},
+        BadClip{"negative_time",
+                R"({"states": {"A": {"tracks": [{"property": "alpha", "keys": [{"time": -1, "value": 1}]}]}}})",
                 "/keys/0/time"},
         BadClip{"position_needs_two_numbers",
                 R"({"states": {"A": {"tracks": [{"property": "position", "keys": [{"time": 0, "value": 5}]}]}}})",
@@ -239,9 +242,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadClip{"alpha_is_one_number",
                 R"({"states": {"A": {"tracks": [{"property": "alpha", "keys": [{"time": 0, "value": [1, 2]}]}]}}})",
                 "/keys/0/value"},
-        BadClip{"unknown_ease",
-                R"({"states": {"A": {"tracks": [{"property": "alpha", "keys": [{"time": 0, "value": 1, "ease": "WOBBLE"}]}]}}})",
-                "/keys/0/ease"},
+        BadClip{
+            "unknown_ease",
+            R"({"states": {"A": {"tracks": [{"property": "alpha", "keys": [{"time": 0, "value": 1, "ease": "WOBBLE"}]}]}}})",
+            "/keys/0/ease"},
         BadClip{"loop_not_a_bool", R"({"states": {"A": {"loop": 1, "tracks": []}}})", "/states/A/loop"},
         BadClip{"slash_in_state_name_is_escaped", R"({"states": {"A/B": {"tracks": 3}}})", "/states/A~1B/tracks"}),
     [](const auto& info) { return std::string(info.param.name); });

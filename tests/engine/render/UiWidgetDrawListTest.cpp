@@ -36,7 +36,8 @@ protected:
     // Piece numbers in the order the list draws them.
     std::vector<std::size_t> DrawnOrder() const {
         std::vector<std::size_t> out;
-        for (std::size_t i = 0; i < list.Indices().size(); i += 6) out.push_back(IdOf(list.Vertices()[list.Indices()[i]]));
+        for (std::size_t i = 0; i < list.Indices().size(); i += 6)
+            out.push_back(IdOf(list.Vertices()[list.Indices()[i]]));
         return out;
     }
     static bool Overlap(const UiRect& a, const UiRect& b) {
@@ -102,7 +103,8 @@ TEST_F(UiWidgetDrawList, RandomScreensDrawEveryOverlappingPairInHierarchyOrder) 
     std::uniform_int_distribution<int> pick(0, 3);
     for (int screen = 0; screen < 30; ++screen) {
         std::vector<Piece> pieces(200);
-        for (Piece& p : pieces) p = {{place(random), place(random), size(random), size(random)}, textures[pick(random)]};
+        for (Piece& p : pieces)
+            p = {{place(random), place(random), size(random), size(random)}, textures[pick(random)]};
         Build(pieces);
         SCOPED_TRACE(screen);
         const std::vector<std::size_t> drawn = DrawnOrder();

@@ -66,10 +66,13 @@ DrawReport DrawInChild() {
     Object* canvas = scene.CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
     // Left half red, untextured.
-    Widget(scene, canvas, {{0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}})->AddComponent<UiImage>()->color = {1, 0, 0, 1};
+    Widget(scene, canvas, {{0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}})->AddComponent<UiImage>()->color = {1, 0, 0,
+                                                                                                                1};
     // The atlas's coin, 200 x 200 units at (700, 200).
     auto atlas = std::make_shared<const SpriteAtlas>(SpriteAtlas::Load(SALVO_TEST_DATA, "ui/TestAtlas"));
-    Widget(scene, canvas, {{0, 0}, {0, 0}, {0, 0}, {700, 200}, {200, 200}})->AddComponent<UiImage>()->SetSprite(atlas, "coin");
+    Widget(scene, canvas, {{0, 0}, {0, 0}, {0, 0}, {700, 200}, {200, 200}})
+        ->AddComponent<UiImage>()
+        ->SetSprite(atlas, "coin");
     // A label in the top band.
     auto bytes = FileBytes::Read(SALVO_TEST_DATA "/ui/DejaVuSans.ttf");
     std::string error;
@@ -84,8 +87,10 @@ DrawReport DrawInChild() {
     Object* bar = Widget(scene, canvas, {{0, 0}, {0, 0}, {0.5f, 0.5f}, {800, 1300}, {400, 40}});
     bar->AddComponent<UiImage>()->color = {0, 1, 0, 1};
     bar->SetLocalEulerAngles({0, 0, 90});
-    Widget(scene, canvas, {{0, 0}, {0, 0}, {0, 0}, {700, 600}, {200, 200}})->AddComponent<UiImage>()->color = {1, 1, 1, 0.5f};
-    Widget(scene, canvas, {{0, 0}, {0, 0}, {0, 0}, {300, 600}, {200, 200}})->AddComponent<UiImage>()->color = {1, 1, 1, 0.5f};
+    Widget(scene, canvas, {{0, 0}, {0, 0}, {0, 0}, {700, 600}, {200, 200}})->AddComponent<UiImage>()->color = {1, 1, 1,
+                                                                                                               0.5f};
+    Widget(scene, canvas, {{0, 0}, {0, 0}, {0, 0}, {300, 600}, {200, 200}})->AddComponent<UiImage>()->color = {1, 1, 1,
+                                                                                                               0.5f};
 
     glViewport(0, 0, size.x, size.y);
     glClearColor(0, 0, 1, 1);

@@ -93,24 +93,36 @@ TEST_P(UiNestedAnchors, ChildResolvesAgainstItsParentsRect) {
     EXPECT_NEAR(batch.Vertices()[6].position.y, (e.y + e.height) * 0.5f, EPS);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UiNestedAnchors,
-    ::testing::Values(
-        NestedCase{"centred_fixed_size", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}}, {0, 0},
-                   {500, 935, 100, 50}},
-        NestedCase{"pinned_to_the_top_right_corner", {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100}}, {0, 0},
-                   {762, 1406, 200, 100}},
-        NestedCase{"stretched_with_padding", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}}, {0, 0},
-                   {148, 424, 804, 1072}},
-        NestedCase{"stretched_along_the_bottom", {{0, 0}, {1, 0}, {0.5f, 0}, {0, 20}, {0, 80}}, {0, 0},
-                   {128, 424, 844, 80}},
-        NestedCase{"stretched_share_of_the_parent", {{0.25f, 0.5f}, {0.75f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, {0, 0},
-                   {339, 960, 422, 556}},
-        NestedCase{"local_position_moves_it_further", {{0, 0}, {0, 0}, {0, 0}, {5, 5}, {100, 100}}, {10, 20},
-                   {143, 429, 100, 100}},
-        NestedCase{"pivot_picks_the_anchored_point", {{0, 0}, {0, 0}, {1, 0.5f}, {300, 300}, {100, 60}}, {0, 0},
-                   {328, 674, 100, 60}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, UiNestedAnchors,
+                         ::testing::Values(NestedCase{"centred_fixed_size",
+                                                      {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}},
+                                                      {0, 0},
+                                                      {500, 935, 100, 50}},
+                                           NestedCase{"pinned_to_the_top_right_corner",
+                                                      {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100}},
+                                                      {0, 0},
+                                                      {762, 1406, 200, 100}},
+                                           NestedCase{"stretched_with_padding",
+                                                      {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}},
+                                                      {0, 0},
+                                                      {148, 424, 804, 1072}},
+                                           NestedCase{"stretched_along_the_bottom",
+                                                      {{0, 0}, {1, 0}, {0.5f, 0}, {0, 20}, {0, 80}},
+                                                      {0, 0},
+                                                      {128, 424, 844, 80}},
+                                           NestedCase{"stretched_share_of_the_parent",
+                                                      {{0.25f, 0.5f}, {0.75f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+                                                      {0, 0},
+                                                      {339, 960, 422, 556}},
+                                           NestedCase{"local_position_moves_it_further",
+                                                      {{0, 0}, {0, 0}, {0, 0}, {5, 5}, {100, 100}},
+                                                      {10, 20},
+                                                      {143, 429, 100, 100}},
+                                           NestedCase{"pivot_picks_the_anchored_point",
+                                                      {{0, 0}, {0, 0}, {1, 0.5f}, {300, 300}, {100, 60}},
+                                                      {0, 0},
+                                                      {328, 674, 100, 60}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UiWidgetLayout, GrandchildResolvesThroughEveryLevel) {
     Object* corner = Widget("Corner", Panel(), {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {200, 100}});

@@ -110,7 +110,8 @@ protected:
         json.replace(json.find("ui/TestAtlas"), 12, "UI/Atlas");
         Write(at / "UI/Atlas.json", json);
         Write(at / "UI/Anim/Dialog.anim.json", DIALOG);
-        Write(at / "UI/Anim/Broken.anim.json", R"({"states": {"Open": {"tracks": [{"property": "hue", "keys": []}]}}})");
+        Write(at / "UI/Anim/Broken.anim.json",
+              R"({"states": {"Open": {"tracks": [{"property": "hue", "keys": []}]}}})");
         Write(at / "Prefabs/UI/Settings.json", SETTINGS);
         return at;
     }
@@ -205,8 +206,9 @@ TEST_F(UiWidgetTemplate, InstancesAndTheirCopiesAnswerTheirOwnPointer) {
 }
 
 TEST_F(UiWidgetTemplate, BrokenClipFileIsAWarningAndTheScreenStillWorks) {
-    Write(root / "Prefabs/UI/BrokenDialog.json",
-          R"({"name": "BrokenDialog", "components": [{"type": "Canvas"}, {"type": "Animator", "fields": {"controller": "UI/Anim/Broken"}}],
+    Write(
+        root / "Prefabs/UI/BrokenDialog.json",
+        R"({"name": "BrokenDialog", "components": [{"type": "Canvas"}, {"type": "Animator", "fields": {"controller": "UI/Anim/Broken"}}],
               "children": [{"name": "Close", "components": [{"type": "UiImage"}, {"type": "Button"}]}]})");
     LogCapture log;
     Object* screen = Instantiate("Prefabs/UI/BrokenDialog");

@@ -88,16 +88,20 @@ TweenKind SliderValue() {
             [](Object& o) { return o.GetComponent<Slider>()->Value(); }, 0.1f, 0.7f};
 }
 TweenKind AnchorMoveX() {
-    return {"anchor_move_x", [](Object& o) { return UiTweens::AnchorMoveX(o.GetComponent<RectTransform>(), -22.6f, 0.35f); },
+    return {"anchor_move_x",
+            [](Object& o) { return UiTweens::AnchorMoveX(o.GetComponent<RectTransform>(), -22.6f, 0.35f); },
             [](Object& o) { return o.GetComponent<RectTransform>()->anchoredPosition.x; }, 10.0f, -22.6f};
 }
 TweenKind AnchorMoveY() {
-    return {"anchor_move_y", [](Object& o) { return UiTweens::AnchorMoveY(o.GetComponent<RectTransform>(), 333.3f, 0.35f); },
+    return {"anchor_move_y",
+            [](Object& o) { return UiTweens::AnchorMoveY(o.GetComponent<RectTransform>(), 333.3f, 0.35f); },
             [](Object& o) { return o.GetComponent<RectTransform>()->anchoredPosition.y; }, 20.0f, 333.3f};
 }
 TweenKind AnchorMoveBoth() {
     return {"anchor_move",
-            [](Object& o) { return UiTweens::AnchorMove(o.GetComponent<RectTransform>(), {22.5f, -7.1f}, 0.35f); },
+            [](Object& o) {
+                return UiTweens::AnchorMove(o.GetComponent<RectTransform>(), {22.5f, -7.1f}, 0.35f);
+            },
             [](Object& o) {
                 const glm::vec2 p = o.GetComponent<RectTransform>()->anchoredPosition;
                 return p.x * 1000.0f + p.y;  // both axes in one number: each must land
@@ -126,8 +130,8 @@ TEST(UiWidgetTweenTest, ScreenMoveLandsThePivotOnTheScreenPointThroughTurnedPare
 
 std::vector<KindAndEase> Cases() {
     std::vector<KindAndEase> cases;
-    for (const TweenKind& kind : {Fill(), ImageAlpha(), GroupAlpha(), SliderValue(), AnchorMoveX(), AnchorMoveY(),
-                                  AnchorMoveBoth()})
+    for (const TweenKind& kind :
+         {Fill(), ImageAlpha(), GroupAlpha(), SliderValue(), AnchorMoveX(), AnchorMoveY(), AnchorMoveBoth()})
         for (Ease ease : {Easing::DEFAULT, Ease::LINEAR, Ease::OUT_BACK, Ease::IN_OUT_ELASTIC})
             cases.push_back({kind, ease});
     return cases;
