@@ -1,6 +1,7 @@
 // The real salvo binary drawing the showcase scene with SDL's offscreen driver (a real OpenGL
 // context, no display needed): the screenshot must show the sky, the sun, the sea and a lit mesh
-// where the scene's own camera puts them, so a blank, black or misplaced frame fails.
+// where the scene's own camera puts them, so a blank, black or misplaced frame fails; and the UI
+// pass on top of it, a panel in its sprite's colours and label ink where the layout puts them.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -9,14 +10,25 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <glm/vector_relational.hpp>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
+#include "engine/data/Prefab.h"
+#include "engine/data/ResourceStore.h"
+#include "engine/device/Device.h"
+#include "engine/modules/EngineModules.h"
 #include "engine/render/Bitmap.h"
 #include "engine/render/CameraView.h"
+#include "engine/render/scene/RenderSettings.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiLayout.h"
 
 namespace {
 
@@ -102,6 +114,136 @@ private:
     mutable engine::Engine engine;
 };
 
+// The showcase's widgets laid out by the engine for the test window, in this process: where the
+// layout puts a widget, what its sprite holds and where its label's glyphs land, so the checks of
+// the child's screenshot follow the scene file instead of fixed pixels.
+class ShowcaseUi {
+public:
+    ShowcaseUi() : store(fs::path(SALVO_SOURCE_DIR) / "assets") {
+        engine::Device::Instance().screen.SetDisplaySize(WIDTH, HEIGHT);
+        engine::EngineModules::RegisterAssetKinds(store, engine::AudioDevice::Default());
+        root = engine::Prefab::Instantiate(store, "Scenes/Showcase");
+        engine.Frame();
+    }
+    ~ShowcaseUi() {
+        engine::RenderSettings::Current().Reset();
+        engine::Device::Instance().Reset();
+    }
+    engine::Object* Find(const std::string& path) const { return root ? root->Find(path) : nullptr; }
+
+    // Screen pixels (origin bottom-left) of a widget that no rotation or scale moves.
+    static engine::UiRect ScreenRect(const engine::Object& widget) {
+        engine::UiResolved resolved;
+        engine::UiLayout::Resolve(widget, resolved);
+        EXPECT_FALSE(resolved.state.transformed) << widget.name << " is turned or scaled";
+        const engine::UiRect& r = resolved.state.rect;
+        return {r.x * resolved.scale, r.y * resolved.scale, r.width * resolved.scale, r.height * resolved.scale};
+    }
+
+private:
+    engine::ResourceStore store;
+    engine::Engine engine;
+    engine::Object* root = nullptr;
+};
+
+void CollectRects(const engine::Object& object, std::vector<engine::UiRect>& out) {
+    for (const auto& child : object.Children()) {
+        out.push_back(ShowcaseUi::ScreenRect(*child));
+        CollectRects(*child, out);
+    }
+}
+
+float Clearance(glm::vec2 p, const std::vector<engine::UiRect>& rects) {
+    float nearest = 1e9f;
+    for (const engine::UiRect& r : rects) {
+        const float dx = std::max({r.x - p.x, 0.0f, p.x - r.XMax()});
+        const float dy = std::max({r.y - p.y, 0.0f, p.y - r.YMax()});
+        nearest = std::min(nearest, std::max(dx, dy));
+    }
+    return nearest;
+}
+
+// The point of a sliced panel's plain middle (inside its borders) farthest from every widget on it.
+glm::ivec2 BarePanelPoint(const engine::Object& panel, const engine::UiImage& image) {
+    const engine::UiRect rect = ShowcaseUi::ScreenRect(panel);
+    engine::UiResolved resolved;
+    engine::UiLayout::Resolve(panel, resolved);
+    // Sliced borders keep their sprite pixels per canvas unit, like the image draws them.
+    const glm::vec4 border = image.CurrentSprite()->border * resolved.scale * image.pixelsPerUnitMultiplier;
+    std::vector<engine::UiRect> covered;
+    CollectRects(panel, covered);
+    glm::vec2 best{-1.0f};
+    float bestClearance = -1.0f;
+    for (float y = rect.y + border.y + 4; y < rect.YMax() - border.w - 4; y += 4)
+        for (float x = rect.x + border.x + 4; x < rect.XMax() - border.z - 4; x += 4)
+            if (float c = Clearance({x, y}, covered); c > bestClearance) {
+                bestClearance = c;
+                best = {x, y};
+            }
+    EXPECT_GT(bestClearance, 6.0f) << "no bare spot on " << panel.name;
+    return glm::ivec2(best);
+}
+
+struct ColourRange {
+    glm::ivec3 lo{255};
+    glm::ivec3 hi{0};
+    bool Holds(const glm::ivec3& c, int slack) const {
+        return glm::all(glm::greaterThanEqual(c, lo - slack)) && glm::all(glm::lessThanEqual(c, hi + slack));
+    }
+};
+
+// What the middle of a sliced sprite, tinted, can turn into over any background: each texel blended
+// over black up to each texel blended over white.
+ColourRange SlicedMiddleOverAnything(const engine::UiImage& image) {
+    const engine::Sprite& sprite = *image.CurrentSprite();
+    const engine::Bitmap& pixels = image.sprite.Get()->Texture().Pixels();
+    ColourRange range;
+    for (int row = sprite.y + static_cast<int>(sprite.border.w); row < sprite.y + sprite.height - sprite.border.y;
+         ++row)
+        for (int x = sprite.x + static_cast<int>(sprite.border.x); x < sprite.x + sprite.width - sprite.border.z; ++x) {
+            const glm::vec4 texel = glm::vec4(pixels.At(x, pixels.height - 1 - row)) / 255.0f * image.color;
+            const glm::vec3 overBlack = glm::vec3(texel) * texel.w;
+            const glm::vec3 overWhite = overBlack + (1.0f - texel.w);
+            range.lo = glm::min(range.lo, glm::ivec3(glm::floor(overBlack * 255.0f)));
+            range.hi = glm::max(range.hi, glm::ivec3(glm::ceil(overWhite * 255.0f)));
+        }
+    return range;
+}
+
+// Coverage the renderer samples (linear filtering) from a font atlas at a texture coordinate.
+float SampledAlpha(const engine::Bitmap& atlas, glm::vec2 uv) {
+    const glm::vec2 at = uv * glm::vec2(atlas.width, atlas.height) - 0.5f;
+    const glm::ivec2 base = glm::ivec2(glm::floor(at));
+    const glm::vec2 f = at - glm::vec2(base);
+    auto a = [&](int dx, int dy) { return atlas.At(base.x + dx, base.y + dy).w / 255.0f; };
+    return glm::mix(glm::mix(a(0, 0), a(1, 0), f.x), glm::mix(a(0, 1), a(1, 1), f.x), f.y);
+}
+
+struct InkSpot {
+    glm::ivec2 pixel{0};
+    float coverage = 0.0f;
+};
+
+// The screen pixel of the label where its glyphs (not their outline or shadow copies) cover the
+// most, by sampling the font atlas through each glyph quad as the renderer does.
+InkSpot InkPixel(engine::Text& label) {
+    const engine::TextLayoutResult& layout = label.Refresh();
+    const engine::UiRect rect = ShowcaseUi::ScreenRect(label.GetObject());
+    InkSpot best;
+    for (const engine::UiQuad& quad : layout.quads) {
+        if (!quad.texture || glm::vec3(quad.color) != glm::vec3(label.color)) continue;
+        const glm::vec2 min{rect.x + quad.dest.x, rect.y + quad.dest.y};
+        for (int y = static_cast<int>(min.y); y < min.y + quad.dest.height; ++y)
+            for (int x = static_cast<int>(min.x); x < min.x + quad.dest.width; ++x) {
+                const glm::vec2 t = (glm::vec2(x, y) + 0.5f - min) / quad.dest.Size();
+                if (t.x < 0.0f || t.y < 0.0f || t.x > 1.0f || t.y > 1.0f) continue;
+                const float coverage = SampledAlpha(quad.texture->Pixels(), quad.uv.At(t));
+                if (coverage > best.coverage) best = {{x, y}, coverage};
+            }
+    }
+    return best;
+}
+
 // Channels as numbers, so failures print them as such.
 glm::ivec3 ColourAt(const engine::Bitmap& shot, const glm::ivec2& at) { return glm::ivec3(shot.At(at.x, at.y)); }
 
@@ -160,6 +302,47 @@ TEST_F(RenderTest, ShowcaseShowsSkySunSeaAndALitMeshWhereTheCameraPutsThem) {
             colours.insert(c.x << 16 | c.y << 8 | c.z);
         }
     EXPECT_GT(colours.size(), 500u) << "a real picture has many colours";
+}
+
+TEST_F(RenderTest, ShowcaseDrawsItsPanelAndLabelInkOverThe3DView) {
+    ShowcaseUi ui;
+    engine::Object* panel = ui.Find("Canvas/Control Panel");
+    ASSERT_NE(panel, nullptr) << "the showcase has its control panel";
+    auto* panelImage = panel->GetComponent<engine::UiImage>();
+    ASSERT_TRUE(panelImage && panelImage->CurrentSprite() && panelImage->type == engine::ImageType::SLICED);
+    ChildRun run = RunSalvo("--scene Scenes/Showcase --frames 45" + Common());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    engine::Bitmap shot = LoadPng(dir / "shot.png");
+    ASSERT_EQ(shot.width, WIDTH);
+
+    const glm::ivec2 bareAt = BarePanelPoint(*panel, *panelImage);
+    const glm::ivec3 bare = ColourAt(shot, bareAt);
+    const ColourRange panelColours = SlicedMiddleOverAnything(*panelImage);
+    EXPECT_TRUE(panelColours.Holds(bare, 6))
+        << "panel " << Describe(bare) << " at " << bareAt.x << "," << bareAt.y << ", its sprite gives "
+        << Describe(panelColours.lo) << " to " << Describe(panelColours.hi);
+
+    // Ink of a caption on the panel and of the outlined title on the sky: the label's colour inside
+    // a stroke, so neither the panel nor the sky behind it.
+    for (const char* path : {"Canvas/Control Panel/Shell Caption", "Canvas/Title"}) {
+        SCOPED_TRACE(path);
+        engine::Object* object = ui.Find(path);
+        ASSERT_NE(object, nullptr);
+        auto* label = object->GetComponent<engine::Text>();
+        ASSERT_NE(label, nullptr);
+        const InkSpot inkAt = InkPixel(*label);
+        ASSERT_GT(inkAt.coverage, 0.97f) << "no solid stroke in '" << label->text << "'";
+        const glm::ivec3 ink = ColourAt(shot, inkAt.pixel);
+        const glm::ivec3 expected = glm::ivec3(glm::round(glm::vec3(label->color) * 255.0f));
+        const glm::ivec3 off = glm::abs(ink - expected);
+        EXPECT_LE(std::max({off.x, off.y, off.z}), 40) << "ink " << Describe(ink) << " at " << inkAt.pixel.x << ","
+                                                       << inkAt.pixel.y << ", label colour " << Describe(expected);
+    }
+    auto* caption = ui.Find("Canvas/Control Panel/Shell Caption")->GetComponent<engine::Text>();
+    const glm::ivec3 captionInk = ColourAt(shot, InkPixel(*caption).pixel);
+    const glm::ivec3 difference = glm::abs(captionInk - bare);
+    EXPECT_GT(difference.x + difference.y + difference.z, 200)
+        << "caption ink " << Describe(captionInk) << " stands out of the panel " << Describe(bare);
 }
 
 TEST_F(RenderTest, TheSameFramesGiveTheSamePicture) {

@@ -1,0 +1,401 @@
+// Draws the UI sprite atlas with plain code: panels, buttons, knobs, the switch, the bars and the
+// reload ring as shapes that tint well (white or grey where a widget colours them), and the icons
+// (coin, shell, heart, star) in their own colours. Every shape is a signed distance in pixels, so
+// its edges are anti-aliased without supersampling. Writes the PNG and its JSON sidecar; the output
+// is the same byte for byte on every run, so regenerating changes nothing unless this file did.
+//
+//   salvo-make-ui-atlas [--out DIR]     (default: the source tree's assets/UI, files Atlas.png/.json)
+//
+// The sprites are drawn at the 1080 x 1920 reference size: one sprite pixel is one canvas unit.
+// Their order is the index inline `<sprite=N>` tags use, so new sprites go at the end.
+#include <stb/stb_image_write.h>
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+namespace {
+
+using glm::vec2;
+using glm::vec4;
+
+constexpr int ATLAS_SIZE = 512;
+constexpr float PI = std::numbers::pi_v<float>;
+
+vec4 Hex(std::uint32_t rgb, float alpha = 1.0f) {
+    return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, alpha};
+}
+
+vec4 Mix(const vec4& a, const vec4& b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+
+// Straight-alpha RGBA in floats; shapes are laid over with "over".
+class Picture {
+public:
+    Picture(int width, int height) : width(width), height(height), pixels(static_cast<std::size_t>(width) * height) {}
+
+    void Over(int x, int y, const vec4& colour, float coverage) {
+        if (x < 0 || y < 0 || x >= width || y >= height) return;
+        const float a = colour.w * std::clamp(coverage, 0.0f, 1.0f);
+        if (a <= 0.0f) return;
+        vec4& d = pixels[static_cast<std::size_t>(y) * width + x];
+        const float out = a + d.w * (1.0f - a);
+        const glm::vec3 rgb = (glm::vec3(colour) * a + glm::vec3(d) * d.w * (1.0f - a)) / out;
+        d = vec4(rgb, out);
+    }
+
+    std::vector<std::uint8_t> Bytes() const {
+        std::vector<std::uint8_t> bytes;
+        bytes.reserve(pixels.size() * 4);
+        for (const vec4& p : pixels)
+            for (int c = 0; c < 4; ++c)
+                bytes.push_back(static_cast<std::uint8_t>(std::lround(std::clamp(p[c], 0.0f, 1.0f) * 255.0f)));
+        return bytes;
+    }
+
+    const int width;
+    const int height;
+
+private:
+    std::vector<vec4> pixels;
+};
+
+using Distance = std::function<float(vec2)>;
+// Colour at a point of the sprite, in 0..1 of its box (0, 0 top-left).
+using Paint = std::function<vec4(vec2)>;
+
+Paint Solid(const vec4& colour) {
+    return [colour](vec2) { return colour; };
+}
+// Top to bottom.
+Paint Vertical(const vec4& top, const vec4& bottom) {
+    return [top, bottom](vec2 uv) { return Mix(top, bottom, uv.y); };
+}
+
+float RoundedBox(vec2 p, vec2 centre, vec2 half, float radius) {
+    const vec2 q = glm::abs(p - centre) - (half - radius);
+    return glm::length(glm::max(q, vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
+}
+
+float Circle(vec2 p, vec2 centre, float radius) { return glm::length(p - centre) - radius; }
+
+// Signed distance to a closed polygon (negative inside), by the crossing rule.
+float Polygon(vec2 p, const std::vector<vec2>& v) {
+    float d = glm::dot(p - v[0], p - v[0]);
+    float sign = 1.0f;
+    for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
+        const vec2 e = v[j] - v[i];
+        const vec2 w = p - v[i];
+        const vec2 b = w - e * std::clamp(glm::dot(w, e) / glm::dot(e, e), 0.0f, 1.0f);
+        d = std::min(d, glm::dot(b, b));
+        const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
+        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) sign = -sign;
+    }
+    return sign * std::sqrt(d);
+}
+
+struct SpriteBox {
+    std::string name;
+    int x, y, width, height;
+    int border[4] = {0, 0, 0, 0};  // left, bottom, right, top
+};
+
+// Draws shapes into one sprite's box of the atlas, in the sprite's own pixel coordinates.
+class SpritePainter {
+public:
+    SpritePainter(Picture& picture, const SpriteBox& box) : picture(picture), box(box) {}
+
+    // Fills where `distance` < 0 (half a pixel of soft edge each way), coloured by `paint`.
+    void Fill(const Distance& distance, const Paint& paint, float grow = 0.0f) {
+        for (int y = 0; y < box.height; ++y)
+            for (int x = 0; x < box.width; ++x) {
+                const vec2 p{x + 0.5f, y + 0.5f};
+                const float coverage = 0.5f - (distance(p) - grow);
+                if (coverage <= 0.0f) continue;
+                const vec2 uv{p.x / box.width, p.y / box.height};
+                picture.Over(box.x + x, box.y + y, paint(uv), coverage);
+            }
+    }
+    // A soft shadow: coverage falls off over `blur` pixels outside the shape.
+    void Shadow(const Distance& distance, const vec4& colour, float blur) {
+        for (int y = 0; y < box.height; ++y)
+            for (int x = 0; x < box.width; ++x) {
+                const float d = distance({x + 0.5f, y + 0.5f});
+                const float t = std::clamp(1.0f - d / blur, 0.0f, 1.0f);
+                picture.Over(box.x + x, box.y + y, colour, t * t);
+            }
+    }
+    vec2 Centre() const { return {box.width * 0.5f, box.height * 0.5f}; }
+
+private:
+    Picture& picture;
+    const SpriteBox& box;
+};
+
+std::vector<vec2> StarPoints(vec2 centre, float outer, float inner) {
+    std::vector<vec2> points;
+    for (int i = 0; i < 10; ++i) {
+        const float angle = -PI / 2.0f + i * PI / 5.0f;
+        const float r = i % 2 == 0 ? outer : inner;
+        points.push_back(centre + vec2(std::cos(angle), std::sin(angle)) * r);
+    }
+    return points;
+}
+
+std::vector<vec2> HeartPoints(vec2 centre, float size) {
+    std::vector<vec2> points;
+    for (int i = 0; i < 120; ++i) {
+        const float t = 2.0f * PI * i / 120.0f;
+        const float x = 16.0f * std::pow(std::sin(t), 3.0f);
+        const float y = 13.0f * std::cos(t) - 5.0f * std::cos(2 * t) - 2.0f * std::cos(3 * t) - std::cos(4 * t);
+        points.push_back(centre + vec2(x, -y) * (size / 32.0f));
+    }
+    return points;
+}
+
+// The nose of a shell standing upright: from the left of its base over a rounded point to the right.
+std::vector<vec2> ShellHeadPoints(vec2 base, float halfWidth, float length) {
+    std::vector<vec2> points;
+    for (int i = 0; i <= 32; ++i) {
+        const float u = -std::cos(PI * static_cast<float>(i) / 32.0f);
+        points.push_back({base.x + u * halfWidth, base.y - length * std::pow(1.0f - u * u, 0.65f)});
+    }
+    return points;
+}
+
+void DrawWhite(SpritePainter& p, const SpriteBox& box) {
+    p.Fill([&](vec2 q) { return RoundedBox(q, p.Centre(), vec2(box.width, box.height), 0.0f); }, Solid(vec4(1.0f)));
+}
+
+void DrawCoin(SpritePainter& p) {
+    const vec2 c = p.Centre();
+    p.Shadow([&](vec2 q) { return Circle(q, c + vec2(0, 3), 40); }, Hex(0x000000, 0.35f), 5);
+    p.Fill([&](vec2 q) { return Circle(q, c, 42); }, Solid(Hex(0x8a5a00)));
+    p.Fill([&](vec2 q) { return Circle(q, c, 39); }, Vertical(Hex(0xffe27a), Hex(0xe39a0b)));
+    p.Fill([&](vec2 q) { return std::abs(Circle(q, c, 30)) - 1.8f; }, Solid(Hex(0xb87503, 0.9f)));
+    auto star = StarPoints(c + vec2(0, 1), 20, 8.5f);
+    p.Fill([&](vec2 q) { return Polygon(q, star); }, Solid(Hex(0xb87503)));
+    auto highlight = StarPoints(c + vec2(0, -0.5f), 18, 7.5f);
+    p.Fill([&](vec2 q) { return Polygon(q, highlight); }, Vertical(Hex(0xfff3b8), Hex(0xf4b526)));
+    // A glint along the upper left of the rim: the ring cut by a diagonal half-plane.
+    p.Fill(
+        [&](vec2 q) { return std::max(std::abs(Circle(q, c, 34.5f)) - 1.5f, (q.x + q.y - 80.0f) / std::sqrt(2.0f)); },
+        Solid(Hex(0xffffff, 0.6f)));
+}
+
+void DrawShell(SpritePainter& p) {
+    const float cx = 48.0f, halfWidth = 17.0f;
+    auto head = ShellHeadPoints({cx, 46}, halfWidth, 38);
+    auto outline = [&](vec2 q) { return std::min({Polygon(q, head), RoundedBox(q, {cx, 64}, {halfWidth, 20}, 3)}); };
+    p.Shadow([&](vec2 q) { return outline(q - vec2(0, 3)); }, Hex(0x000000, 0.35f), 5);
+    p.Fill(outline, Solid(Hex(0x3a2a12)), 3.0f);
+    auto horizontal = [](const vec4& edge, const vec4& middle) {
+        return [edge, middle](vec2 uv) { return Mix(middle, edge, std::abs(uv.x - 0.45f) * 4.5f); };
+    };
+    p.Fill(
+        [&](vec2 q) {
+            return RoundedBox(q, {cx, 64}, {halfWidth, 20}, 3);
+        },
+        horizontal(Hex(0xb07a1e), Hex(0xffe08a)));
+    p.Fill([&](vec2 q) { return Polygon(q, head); }, horizontal(Hex(0x5f6b7d), Hex(0xdfe6ef)));
+    p.Fill(
+        [&](vec2 q) {
+            return RoundedBox(q, {cx, 49}, {halfWidth + 1.5f, 3.5f}, 1.5f);
+        },
+        horizontal(Hex(0x8a3b12), Hex(0xe88a4a)));
+    p.Fill(
+        [&](vec2 q) {
+            return RoundedBox(q, {cx, 82}, {halfWidth + 2.0f, 3.0f}, 1.5f);
+        },
+        horizontal(Hex(0x8d5f12), Hex(0xf5c96a)));
+}
+
+void DrawHeart(SpritePainter& p) {
+    auto heart = HeartPoints(p.Centre() + vec2(0, -4), 78);
+    auto shape = [&](vec2 q) { return Polygon(q, heart); };
+    p.Shadow([&](vec2 q) { return shape(q - vec2(0, 3)); }, Hex(0x000000, 0.35f), 5);
+    p.Fill(shape, Solid(Hex(0x5a0714)), 3.0f);
+    p.Fill(shape, Vertical(Hex(0xff6b7a), Hex(0xc8102e)));
+    p.Fill([&](vec2 q) { return Circle(q, {30, 30}, 7); }, Solid(Hex(0xffffff, 0.55f)));
+}
+
+void DrawStar(SpritePainter& p) {
+    auto star = StarPoints(p.Centre() + vec2(0, 3), 44, 19);
+    auto shape = [&](vec2 q) { return Polygon(q, star) + 2.5f; };  // slightly round points
+    p.Shadow([&](vec2 q) { return shape(q - vec2(0, 3)); }, Hex(0x000000, 0.35f), 5);
+    p.Fill(shape, Solid(Hex(0x7a3d00)), 3.5f);
+    p.Fill(shape, Vertical(Hex(0xfff07a), Hex(0xff9f00)));
+    auto shine = StarPoints(p.Centre() + vec2(0, 3), 26, 11);
+    p.Fill([&](vec2 q) { return std::max(Polygon(q, shine) + 2.0f, q.y - 46.0f); }, Solid(Hex(0xffffff, 0.35f)));
+}
+
+// A dark glassy panel with a light rim: drawn in its own colours, tinted white.
+void DrawPanel(SpritePainter& p) {
+    const vec2 c = p.Centre();
+    p.Fill([&](vec2 q) { return RoundedBox(q, c, {47, 47}, 28); }, Solid(Hex(0xa9dcff, 0.95f)));
+    p.Fill([&](vec2 q) { return RoundedBox(q, c, {43, 43}, 24); }, Vertical(Hex(0x1d3c63, 0.9f), Hex(0x0c1c33, 0.9f)));
+    p.Fill([&](vec2 q) { return RoundedBox(q, c + vec2(0, -30), {36, 6}, 6); }, Solid(Hex(0xffffff, 0.06f)));
+}
+
+// White to light grey with a darker lip at the bottom: takes the button's colour as a tint.
+void DrawButton(SpritePainter& p) {
+    const vec2 c = p.Centre();
+    p.Fill([&](vec2 q) { return RoundedBox(q, c + vec2(0, 1), {46, 45}, 28); }, Solid(Hex(0x000000, 0.45f)));
+    p.Fill([&](vec2 q) { return RoundedBox(q, c + vec2(0, 3), {44, 42}, 26); }, Solid(Hex(0x8c8c8c)));
+    p.Fill(
+        [&](vec2 q) {
+            return RoundedBox(q, c + vec2(0, -1), {44, 41}, 26);
+        },
+        Vertical(Hex(0xffffff), Hex(0xc9c9c9)));
+    p.Fill([&](vec2 q) { return RoundedBox(q, c + vec2(0, -24), {36, 10}, 9); }, Solid(Hex(0xffffff, 0.35f)));
+}
+
+void DrawKnob(SpritePainter& p) {
+    const vec2 c = p.Centre();
+    p.Shadow([&](vec2 q) { return Circle(q, c + vec2(0, 4), 56); }, Hex(0x000000, 0.35f), 6);
+    p.Fill([&](vec2 q) { return Circle(q, c, 58); }, Solid(Hex(0x000000, 0.3f)));
+    p.Fill([&](vec2 q) { return Circle(q, c, 56); }, Vertical(Hex(0xffffff), Hex(0xcfd3d8)));
+    p.Fill([&](vec2 q) { return std::max(Circle(q, c + vec2(0, -18), 34), q.y - 44.0f); }, Solid(Hex(0xffffff, 0.5f)));
+}
+
+void DrawSwitchTrack(SpritePainter& p) {
+    const vec2 c = p.Centre();
+    p.Fill([&](vec2 q) { return RoundedBox(q, c, {79, 39}, 39); }, Solid(Hex(0x000000, 0.35f)));
+    p.Fill([&](vec2 q) { return RoundedBox(q, c, {77, 37}, 37); }, Vertical(Hex(0xb9bfc8), Hex(0xffffff)));
+}
+
+// The switch when on: green track with the knob at the right, one picture, so that the toggle's one
+// graphic shows the whole on state over the grey track and its left knob.
+void DrawSwitchOn(SpritePainter& p) {
+    const vec2 c = p.Centre();
+    p.Fill([&](vec2 q) { return RoundedBox(q, c, {79, 39}, 39); }, Solid(Hex(0x0b4d22, 0.6f)));
+    p.Fill([&](vec2 q) { return RoundedBox(q, c, {77, 37}, 37); }, Vertical(Hex(0x2fb85c), Hex(0x5fe68c)));
+    const vec2 knob{120, 40};
+    p.Shadow([&](vec2 q) { return Circle(q, knob + vec2(0, 3), 30); }, Hex(0x000000, 0.3f), 5);
+    p.Fill([&](vec2 q) { return Circle(q, knob, 31); }, Vertical(Hex(0xffffff), Hex(0xdde1e6)));
+}
+
+void DrawRing(SpritePainter& p) {
+    p.Fill([&](vec2 q) { return std::abs(Circle(q, p.Centre(), 70)) - 9.0f; }, Solid(vec4(1.0f)));
+}
+
+void DrawGlow(SpritePainter& p) {
+    const vec2 c = p.Centre();
+    p.Fill([&](vec2 q) { return Circle(q, c, 64); },
+           [](vec2 uv) {
+               const float r = glm::length(uv - vec2(0.5f)) * 2.0f;
+               return vec4(1.0f, 1.0f, 1.0f, std::exp(-4.0f * r * r) * std::clamp(1.0f - r, 0.0f, 1.0f));
+           });
+}
+
+void DrawBarFrame(SpritePainter& p) {
+    const vec2 c = p.Centre();
+    p.Fill([&](vec2 q) { return RoundedBox(q, c, {23, 23}, 14); }, Solid(Hex(0xe8f4ff, 0.95f)));
+    p.Fill([&](vec2 q) { return RoundedBox(q, c, {20, 20}, 11); }, Solid(Hex(0x0a1626, 0.85f)));
+}
+
+// White with a shine on top, drawn larger than its rect so that filtering at the rect's edges
+// samples the same white, not the empty atlas around it.
+void DrawBarFill(SpritePainter& p, const SpriteBox& box) {
+    p.Fill([&](vec2 q) { return RoundedBox(q, p.Centre(), vec2(box.width, box.height), 0.0f); },
+           [&](vec2 uv) {
+               const float y = (uv.y * box.height - 4.0f) / (box.height - 8.0f);
+               return y < 0.35f ? Mix(Hex(0xffffff), Hex(0xe9e9e9), y / 0.35f)
+                                : Mix(Hex(0xd8d8d8), Hex(0xbdbdbd), (y - 0.35f) / 0.65f);
+           });
+}
+
+struct Entry {
+    SpriteBox box;
+    std::function<void(SpritePainter&, const SpriteBox&)> draw;
+    // Pixels of the drawing beyond the sprite's rect on every side (bleed for filtering).
+    int bleed = 0;
+};
+
+std::vector<Entry> Entries() {
+    auto simple = [](void (*f)(SpritePainter&)) { return [f](SpritePainter& p, const SpriteBox&) { f(p); }; };
+    return {
+        {{"white", 396, 4, 8, 8}, DrawWhite, 4},
+        {{"coin", 0, 0, 96, 96}, simple(DrawCoin)},
+        {{"shell", 96, 0, 96, 96}, simple(DrawShell)},
+        {{"heart", 192, 0, 96, 96}, simple(DrawHeart)},
+        {{"star", 288, 0, 96, 96}, simple(DrawStar)},
+        {{"panel", 0, 100, 96, 96, {32, 32, 32, 32}}, simple(DrawPanel)},
+        {{"button", 100, 100, 96, 96, {34, 34, 34, 34}}, simple(DrawButton)},
+        {{"knob", 200, 100, 128, 128}, simple(DrawKnob)},
+        {{"switch_track", 0, 232, 160, 80}, simple(DrawSwitchTrack)},
+        {{"switch_on", 164, 232, 160, 80}, simple(DrawSwitchOn)},
+        {{"ring", 332, 232, 160, 160}, simple(DrawRing)},
+        {{"glow", 332, 100, 128, 128}, simple(DrawGlow)},
+        {{"bar_frame", 0, 320, 48, 48, {16, 16, 16, 16}}, simple(DrawBarFrame)},
+        {{"bar_fill", 60, 324, 16, 40}, DrawBarFill, 4},
+    };
+}
+
+std::string SidecarJson(const std::vector<Entry>& entries) {
+    std::string json = "{\n  \"sprites\": [\n";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const SpriteBox& b = entries[i].box;
+        json += "    {\"name\": \"" + b.name + "\", \"rect\": [" + std::to_string(b.x) + ", " + std::to_string(b.y) +
+                ", " + std::to_string(b.width) + ", " + std::to_string(b.height) + "]";
+        if (b.border[0] || b.border[1] || b.border[2] || b.border[3])
+            json += ", \"border\": [" + std::to_string(b.border[0]) + ", " + std::to_string(b.border[1]) + ", " +
+                    std::to_string(b.border[2]) + ", " + std::to_string(b.border[3]) + "]";
+        json += i + 1 < entries.size() ? "},\n" : "}\n";
+    }
+    return json + "  ]\n}\n";
+}
+
+Picture DrawAtlas(const std::vector<Entry>& entries) {
+    Picture picture(ATLAS_SIZE, ATLAS_SIZE);
+    for (const Entry& entry : entries) {
+        SpriteBox drawn = entry.box;
+        drawn.x -= entry.bleed;
+        drawn.y -= entry.bleed;
+        drawn.width += 2 * entry.bleed;
+        drawn.height += 2 * entry.bleed;
+        SpritePainter painter(picture, drawn);
+        entry.draw(painter, drawn);
+    }
+    return picture;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Draws the UI sprite atlas (Atlas.png and its Atlas.json sidecar)."};
+    std::string out = std::string(SALVO_SOURCE_ASSETS) + "/UI";
+    app.add_option("--out", out, "folder to write the atlas into")->capture_default_str();
+    CLI11_PARSE(app, argc, argv);
+
+    std::error_code error;
+    std::filesystem::create_directories(out, error);
+    const std::vector<Entry> entries = Entries();
+    const Picture picture = DrawAtlas(entries);
+    const std::vector<std::uint8_t> bytes = picture.Bytes();
+    const std::string png = out + "/Atlas.png";
+    if (!stbi_write_png(png.c_str(), picture.width, picture.height, 4, bytes.data(), picture.width * 4)) {
+        std::fprintf(stderr, "salvo-make-ui-atlas: cannot write %s\n", png.c_str());
+        return 1;
+    }
+    std::ofstream sidecar(out + "/Atlas.json", std::ios::binary | std::ios::trunc);
+    sidecar << SidecarJson(entries);
+    if (!sidecar) {
+        std::fprintf(stderr, "salvo-make-ui-atlas: cannot write %s/Atlas.json\n", out.c_str());
+        return 1;
+    }
+    std::printf("wrote %s and Atlas.json (%zu sprites)\n", png.c_str(), entries.size());
+    return 0;
+}
