@@ -10,33 +10,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "SalvoProcess.h"
+
 namespace {
 
+using e2e::ReadFile;
+using e2e::RunSalvo;
+using RunResult = e2e::ChildRun;
+
 namespace fs = std::filesystem;
-
-struct RunResult {
-    int exitCode = -1;
-    std::string output;
-};
-
-RunResult RunSalvo(const std::string& args, const std::string& env = "") {
-    std::string command = env + " " SALVO_BIN " " + args + " 2>&1";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) result.output += buffer;
-    int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class AppTest : public ::testing::Test {
 protected:

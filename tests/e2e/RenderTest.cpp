@@ -30,39 +30,21 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiLayout.h"
 
+#include "SalvoProcess.h"
+
 namespace {
+
+using e2e::ChildRun;
+using e2e::ColourAt;
+using e2e::Describe;
+using e2e::LoadPng;
+using e2e::ReadFile;
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 constexpr int WIDTH = 540;
 constexpr int HEIGHT = 1170;
-
-struct ChildRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-// Mesa keeps allocations until exit that a leak check would blame on the child.
-ChildRun RunSalvo(const std::string& args) {
-    std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ") +
-                          SALVO_BIN + " " + args + " 2>&1";
-    ChildRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-engine::Bitmap LoadPng(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto span = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    return engine::Bitmap::Decode(span, file.string());
-}
 
 const Json* FindObject(const Json& node, const std::string& name) {
     if (node.value("name", "") == name) return &node;
@@ -245,12 +227,6 @@ InkSpot InkPixel(engine::Text& label) {
 }
 
 // Channels as numbers, so failures print them as such.
-glm::ivec3 ColourAt(const engine::Bitmap& shot, const glm::ivec2& at) { return glm::ivec3(shot.At(at.x, at.y)); }
-
-std::string Describe(const glm::ivec3& c) {
-    return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.z) + ")";
-}
-
 class RenderTest : public ::testing::Test {
 protected:
     fs::path dir = fs::temp_directory_path() / ("salvo-render-" + std::to_string(::getpid()) + "-" +
@@ -266,7 +242,7 @@ protected:
 TEST_F(RenderTest, ShowcaseShowsSkySunSeaAndALitMeshWhereTheCameraPutsThem) {
     Showcase showcase;
     ASSERT_TRUE(showcase.Ok()) << "assets/Scenes/Showcase.json lacks the camera, the sun or the target";
-    ChildRun run = RunSalvo("--scene Scenes/Showcase --frames 45" + Common());
+    ChildRun run = e2e::RunSalvoOffscreen("--scene Scenes/Showcase --frames 45" + Common());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("warning:"), std::string::npos) << "the showcase loads cleanly:\n" << run.output;
     EXPECT_EQ(run.output.find("error:"), std::string::npos) << "the showcase runs cleanly:\n" << run.output;
@@ -310,7 +286,7 @@ TEST_F(RenderTest, ShowcaseDrawsItsPanelAndLabelInkOverThe3DView) {
     ASSERT_NE(panel, nullptr) << "the showcase has its control panel";
     auto* panelImage = panel->GetComponent<engine::UiImage>();
     ASSERT_TRUE(panelImage && panelImage->CurrentSprite() && panelImage->type == engine::ImageType::SLICED);
-    ChildRun run = RunSalvo("--scene Scenes/Showcase --frames 45" + Common());
+    ChildRun run = e2e::RunSalvoOffscreen("--scene Scenes/Showcase --frames 45" + Common());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     engine::Bitmap shot = LoadPng(dir / "shot.png");
     ASSERT_EQ(shot.width, WIDTH);
@@ -346,9 +322,9 @@ TEST_F(RenderTest, ShowcaseDrawsItsPanelAndLabelInkOverThe3DView) {
 }
 
 TEST_F(RenderTest, TheSameFramesGiveTheSamePicture) {
-    ASSERT_EQ(RunSalvo("--scene Scenes/Showcase --frames 20" + Common()).exitCode, 0);
+    ASSERT_EQ(e2e::RunSalvoOffscreen("--scene Scenes/Showcase --frames 20" + Common()).exitCode, 0);
     fs::rename(dir / "shot.png", dir / "first.png");
-    ASSERT_EQ(RunSalvo("--scene Scenes/Showcase --frames 20" + Common()).exitCode, 0);
+    ASSERT_EQ(e2e::RunSalvoOffscreen("--scene Scenes/Showcase --frames 20" + Common()).exitCode, 0);
     engine::Bitmap first = LoadPng(dir / "first.png");
     engine::Bitmap second = LoadPng(dir / "shot.png");
     ASSERT_FALSE(first.IsEmpty());
@@ -356,7 +332,7 @@ TEST_F(RenderTest, TheSameFramesGiveTheSamePicture) {
 }
 
 TEST_F(RenderTest, AMissingSceneIsAWarningAndAnEmptyFrame) {
-    ChildRun run = RunSalvo("--scene Scenes/Nowhere --frames 3" + Common());
+    ChildRun run = e2e::RunSalvoOffscreen("--scene Scenes/Nowhere --frames 3" + Common());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("Scenes/Nowhere"), std::string::npos) << run.output;
     engine::Bitmap shot = LoadPng(dir / "shot.png");

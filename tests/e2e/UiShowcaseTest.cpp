@@ -30,43 +30,21 @@
 #include "engine/render/scene/RenderSettings.h"
 #include "engine/ui/UiLayout.h"
 
+#include "SalvoProcess.h"
+
 namespace {
+
+using e2e::ChildRun;
+using e2e::ColourAt;
+using e2e::Describe;
+using e2e::LoadPng;
+using e2e::ReadFile;
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 constexpr int WIDTH = 540;
 constexpr int HEIGHT = 1170;
-
-struct ChildRun {
-    int exitCode = -1;
-    std::string output;
-};
-
-// Mesa keeps allocations until exit that a leak check would blame on the child.
-ChildRun RunSalvo(const std::string& args) {
-    std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ") +
-                          SALVO_BIN + " " + args + " 2>&1";
-    ChildRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
-    int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-engine::Bitmap LoadPng(const fs::path& file) {
-    std::string bytes = ReadFile(file);
-    auto span = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    return engine::Bitmap::Decode(span, file.string());
-}
 
 // The showcase instantiated in this process on the test window's size, for the layout only.
 class ShowcaseLayout {
@@ -107,12 +85,6 @@ private:
 };
 
 const std::string PANEL = "Canvas/Control Panel/";
-
-glm::ivec3 ColourAt(const engine::Bitmap& shot, const glm::ivec2& at) { return glm::ivec3(shot.At(at.x, at.y)); }
-
-std::string Describe(const glm::ivec3& c) {
-    return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.z) + ")";
-}
 
 int Distance(const glm::ivec3& a, const glm::ivec3& b) {
     const glm::ivec3 d = glm::abs(a - b);
@@ -159,7 +131,7 @@ protected:
             std::ofstream(dir / (name + ".input")) << script;
             args += " --input " + (dir / (name + ".input")).string();
         }
-        ChildRun run = RunSalvo(args);
+        ChildRun run = e2e::RunSalvoOffscreen(args);
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_EQ(run.output.find("warning:"), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("error:"), std::string::npos) << run.output;
