@@ -41,16 +41,16 @@ std::optional<AudioClipInfo> AudioClipProbe::Probe(std::string_view bytes, std::
 
 std::optional<AudioClipInfo> AudioClipProbe::ProbeWav(std::string_view bytes, std::string& why) {
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(source, 1, &spec, &samples, &length)) {
+    if (!SDL_LoadWAV_RW(source, 1, &format, &samples, &length)) {
         why = std::string("broken WAV file (") + SDL_GetError() + ")";
         return std::nullopt;
     }
     SDL_FreeWAV(samples);
-    const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
-    AudioClipInfo info{spec.freq, spec.channels, frameBytes > 0 ? length / frameBytes : 0};
+    const int frameBytes = SDL_AUDIO_BITSIZE(format.format) / 8 * format.channels;
+    AudioClipInfo info{format.freq, format.channels, frameBytes > 0 ? length / frameBytes : 0};
     if (info.frames <= 0 || info.sampleRate <= 0) {
         why = "WAV file holds no samples";
         return std::nullopt;

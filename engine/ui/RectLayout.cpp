@@ -12,28 +12,28 @@ struct AnchorFrame {
     glm::vec2 reference;
 };
 
-AnchorFrame Frame(const RectSpec& spec, const UiRect& parent) {
-    const glm::vec2 min = parent.Min() + parent.Size() * spec.anchorMin;
-    const glm::vec2 span = parent.Size() * (spec.anchorMax - spec.anchorMin);
-    return {min, span, min + span * spec.pivot};
+AnchorFrame Frame(const RectSpec& layout, const UiRect& parent) {
+    const glm::vec2 min = parent.Min() + parent.Size() * layout.anchorMin;
+    const glm::vec2 span = parent.Size() * (layout.anchorMax - layout.anchorMin);
+    return {min, span, min + span * layout.pivot};
 }
 
 }  // namespace
 
-UiRect RectLayout::Resolve(const RectSpec& spec, const UiRect& parent) {
-    const AnchorFrame frame = Frame(spec, parent);
-    const glm::vec2 size = frame.span + spec.sizeDelta;
-    const glm::vec2 pivot = frame.reference + spec.anchoredPosition;
-    const glm::vec2 min = pivot - size * spec.pivot;
+UiRect RectLayout::Resolve(const RectSpec& layout, const UiRect& parent) {
+    const AnchorFrame frame = Frame(layout, parent);
+    const glm::vec2 size = frame.span + layout.sizeDelta;
+    const glm::vec2 pivot = frame.reference + layout.anchoredPosition;
+    const glm::vec2 min = pivot - size * layout.pivot;
     return {min.x, min.y, size.x, size.y};
 }
 
-glm::vec2 RectLayout::PivotPoint(const RectSpec& spec, const UiRect& resolved) {
-    return resolved.Min() + resolved.Size() * spec.pivot;
+glm::vec2 RectLayout::PivotPoint(const RectSpec& layout, const UiRect& resolved) {
+    return resolved.Min() + resolved.Size() * layout.pivot;
 }
 
-glm::vec2 RectLayout::AnchoredPositionFor(const RectSpec& spec, const UiRect& parent, glm::vec2 point) {
-    return point - Frame(spec, parent).reference;
+glm::vec2 RectLayout::AnchoredPositionFor(const RectSpec& layout, const UiRect& parent, glm::vec2 point) {
+    return point - Frame(layout, parent).reference;
 }
 
 bool RectLayout::Contains(const UiRect& rect, glm::vec2 pivotPoint, float rotationDegrees, glm::vec2 scale,

@@ -22,12 +22,12 @@ class RectLayout {
 public:
     // The widget's rect in its parent's space. A negative size (sizeDelta shrinking stretched anchors
     // past zero) is kept as is: it draws nothing and contains no point.
-    static UiRect Resolve(const RectSpec& spec, const UiRect& parent);
+    static UiRect Resolve(const RectSpec& layout, const UiRect& parent);
     // Where the pivot lands: the point rotation and scale turn about.
-    static glm::vec2 PivotPoint(const RectSpec& spec, const UiRect& resolved);
+    static glm::vec2 PivotPoint(const RectSpec& layout, const UiRect& resolved);
     // The anchored position that puts the pivot at `point` (a screen position turned into a widget
     // position, e.g. a label over a ship).
-    static glm::vec2 AnchoredPositionFor(const RectSpec& spec, const UiRect& parent, glm::vec2 point);
+    static glm::vec2 AnchoredPositionFor(const RectSpec& layout, const UiRect& parent, glm::vec2 point);
 
     static bool Contains(const UiRect& rect, glm::vec2 point) { return rect.Contains(point); }
     // Hit test of a rect drawn scaled and then rotated (degrees, counter-clockwise) about pivotPoint.

@@ -5,12 +5,12 @@
 
 namespace engine {
 
-void RectTransform::SetSpec(const RectSpec& spec) {
-    anchorMin = spec.anchorMin;
-    anchorMax = spec.anchorMax;
-    pivot = spec.pivot;
-    anchoredPosition = spec.anchoredPosition;
-    sizeDelta = spec.sizeDelta;
+void RectTransform::SetSpec(const RectSpec& layout) {
+    anchorMin = layout.anchorMin;
+    anchorMax = layout.anchorMax;
+    pivot = layout.pivot;
+    anchoredPosition = layout.anchoredPosition;
+    sizeDelta = layout.sizeDelta;
 }
 
 void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
@@ -28,7 +28,7 @@ glm::vec2 RectTransform::ScreenPosition() const {
     UiResolved resolved;
     if (!ObjectPtr()) return glm::vec2(0.0f);
     UiLayout::Resolve(GetObject(), resolved);
-    const glm::vec2 pivotPoint = RectLayout::PivotPoint(Spec(), resolved.state.rect);
+    const glm::vec2 pivotPoint = RectLayout::PivotPoint(Layout(), resolved.state.rect);
     return resolved.CanvasToScreen(resolved.state.ToCanvas(pivotPoint));
 }
 
@@ -42,7 +42,7 @@ void RectTransform::SetScreenPosition(glm::vec2 screenPixels) {
     glm::vec2 target;
     if (!parent.state.ToLayout(parent.ScreenToCanvas(screenPixels), target)) return;
     const glm::vec3 offset = GetObject().LocalPosition();
-    anchoredPosition = RectLayout::AnchoredPositionFor(Spec(), parent.state.rect, target - glm::vec2(offset));
+    anchoredPosition = RectLayout::AnchoredPositionFor(Layout(), parent.state.rect, target - glm::vec2(offset));
 }
 
 }  // namespace engine

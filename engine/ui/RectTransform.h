@@ -31,8 +31,8 @@ public:
     SALVO_FIELDS(RectTransform, SALVO_FIELD(anchorMin), SALVO_FIELD(anchorMax), SALVO_FIELD(pivot),
                  SALVO_FIELD(anchoredPosition), SALVO_FIELD(sizeDelta))
 
-    RectSpec Spec() const { return {anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta}; }
-    void SetSpec(const RectSpec& spec);
+    RectSpec Layout() const { return {anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta}; }
+    void SetSpec(const RectSpec& layout);
     void SetAnchoredPosition(glm::vec2 position) { anchoredPosition = position; }
     void SetSizeDelta(glm::vec2 size) { sizeDelta = size; }
     void SetAnchors(glm::vec2 min, glm::vec2 max);

@@ -60,8 +60,8 @@ UiElementState UiLayout::ApplyGroup(UiElementState state, const UiGroup* group) 
 
 UiElementState UiLayout::Child(const UiElementState& parent, const Object& object, const UiParts& parts) {
     UiElementState state = ApplyGroup(parent, parts.group);
-    const RectSpec spec = parts.rect ? parts.rect->Spec() : FILL_PARENT;
-    UiRect rect = RectLayout::Resolve(spec, parent.rect);
+    const RectSpec layout = parts.rect ? parts.rect->Layout() : FILL_PARENT;
+    UiRect rect = RectLayout::Resolve(layout, parent.rect);
     const glm::vec3 offset = object.LocalPosition();
     rect.x += offset.x;
     rect.y += offset.y;
@@ -76,7 +76,7 @@ UiElementState UiLayout::Child(const UiElementState& parent, const Object& objec
     const glm::vec2 ex = glm::vec2(rotation[0]) * scale.x;
     const glm::vec2 ey = glm::vec2(rotation[1]) * scale.y;
     if (ex == glm::vec2(1.0f, 0.0f) && ey == glm::vec2(0.0f, 1.0f)) return state;
-    const glm::vec2 pivot = RectLayout::PivotPoint(spec, rect);
+    const glm::vec2 pivot = RectLayout::PivotPoint(layout, rect);
     const glm::vec2 shift = pivot - ex * pivot.x - ey * pivot.y;
     const glm::mat3 local(glm::vec3(ex, 0.0f), glm::vec3(ey, 0.0f), glm::vec3(shift, 1.0f));
     state.toCanvas = parent.toCanvas * local;

@@ -23,7 +23,7 @@ TEST(UiRectLayoutTest, ResolvesAnchorsPivotPositionAndSize) {
     const struct {
         const char* name;
         UiRect parent;
-        RectSpec spec;
+        RectSpec layout;
         UiRect expected;
     } cases[] = {
         {"centred point", screen, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}}, {450, 975, 100, 50}},
@@ -49,20 +49,20 @@ TEST(UiRectLayoutTest, ResolvesAnchorsPivotPositionAndSize) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const UiRect rect = RectLayout::Resolve(c.spec, c.parent);
+        const UiRect rect = RectLayout::Resolve(c.layout, c.parent);
         ExpectRect(rect, c.expected);
         // Putting the pivot back where it landed gives the same anchored position.
-        const glm::vec2 pivot = RectLayout::PivotPoint(c.spec, rect);
-        const glm::vec2 back = RectLayout::AnchoredPositionFor(c.spec, c.parent, pivot);
-        EXPECT_NEAR(back.x, c.spec.anchoredPosition.x, EPS);
-        EXPECT_NEAR(back.y, c.spec.anchoredPosition.y, EPS);
+        const glm::vec2 pivot = RectLayout::PivotPoint(c.layout, rect);
+        const glm::vec2 back = RectLayout::AnchoredPositionFor(c.layout, c.parent, pivot);
+        EXPECT_NEAR(back.x, c.layout.anchoredPosition.x, EPS);
+        EXPECT_NEAR(back.y, c.layout.anchoredPosition.y, EPS);
     }
 }
 
 TEST(UiRectLayoutTest, StretchedRectFollowsItsParentsSize) {
-    const RectSpec spec{{0.1f, 0.0f}, {0.9f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-20, 0}};
-    ExpectRect(RectLayout::Resolve(spec, {0, 0, 1000, 1000}), {110, 0, 780, 500});
-    ExpectRect(RectLayout::Resolve(spec, {0, 0, 500, 2000}), {60, 0, 380, 1000});
+    const RectSpec layout{{0.1f, 0.0f}, {0.9f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-20, 0}};
+    ExpectRect(RectLayout::Resolve(layout, {0, 0, 1000, 1000}), {110, 0, 780, 500});
+    ExpectRect(RectLayout::Resolve(layout, {0, 0, 500, 2000}), {60, 0, 380, 1000});
 }
 
 TEST(UiRectLayoutTest, HitTestIncludesMinEdgesAndExcludesMaxEdges) {

@@ -38,9 +38,9 @@ struct DrawReport {
     int brightLabelPixels = 0;
 };
 
-Object* Widget(Scene& scene, Object* parent, const RectSpec& spec) {
+Object* Widget(Scene& scene, Object* parent, const RectSpec& layout) {
     Object* o = scene.CreateObject("Widget", parent);
-    o->AddComponent<RectTransform>()->SetSpec(spec);
+    o->AddComponent<RectTransform>()->SetSpec(layout);
     return o;
 }
 

@@ -36,9 +36,9 @@ protected:
     }
     ~UiWidgetLayout() override { Device::Instance().Reset(); }
 
-    Object* Widget(const std::string& name, Object* parent, const RectSpec& spec, glm::vec4 colour = glm::vec4(1.0f)) {
+    Object* Widget(const std::string& name, Object* parent, const RectSpec& layout, glm::vec4 colour = glm::vec4(1.0f)) {
         Object* o = scene.CreateObject(name, parent);
-        o->AddComponent<RectTransform>()->SetSpec(spec);
+        o->AddComponent<RectTransform>()->SetSpec(layout);
         o->AddComponent<UiImage>()->color = colour;
         return o;
     }
@@ -71,7 +71,7 @@ TEST_F(UiWidgetLayout, CanvasIsTheReferenceScaledToTheScreen) {
 
 struct NestedCase {
     const char* name;
-    RectSpec spec;
+    RectSpec layout;
     glm::vec2 localOffset;
     UiRect expected;  // canvas units
 };
@@ -79,7 +79,7 @@ struct NestedCase {
 class UiNestedAnchors : public UiWidgetLayout, public ::testing::WithParamInterface<NestedCase> {};
 
 TEST_P(UiNestedAnchors, ChildResolvesAgainstItsParentsRect) {
-    Object* child = Widget("Child", Panel(), GetParam().spec);
+    Object* child = Widget("Child", Panel(), GetParam().layout);
     child->SetLocalPosition({GetParam().localOffset, 0.0f});
     auto* rect = child->GetComponent<RectTransform>();
     ExpectRect(rect->Rect(), GetParam().expected, "canvas units");
