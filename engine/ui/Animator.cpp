@@ -16,18 +16,39 @@ void Animator::SetController(std::shared_ptr<const UiAnimation> animation) {
     *run = Run{};
 }
 
-bool Animator::Play(std::string_view stateName) {
+const UiAnimationState* Animator::FindOrWarn(std::string_view stateName) const {
     const UiAnimation* animation = controller.Get();
     const UiAnimationState* state = animation ? animation->Find(stateName) : nullptr;
-    if (!state) {
+    if (!state)
         Log::Warning("animator on '" + (ObjectPtr() ? GetObject().name : std::string("?")) + "': no state '" +
                      std::string(stateName) + "' in " +
                      (animation ? "'" + animation->Name() + "'" : "its missing controller"));
-        return false;
-    }
+    return state;
+}
+
+bool Animator::Play(std::string_view stateName) {
+    const UiAnimationState* state = FindOrWarn(stateName);
+    if (!state) return false;
     Start(*state);
     run->pendingPlay = !IsActiveAndEnabled();
     return true;
+}
+
+bool Animator::JumpToEnd(std::string_view stateName) {
+    const UiAnimationState* state = FindOrWarn(stateName);
+    if (!state) return false;
+    Start(*state);
+    run->time = state->duration;
+    run->ended = true;
+    Apply();
+    // Enabled later, it keeps this end instead of starting its default state.
+    run->pendingPlay = !IsActiveAndEnabled();
+    return true;
+}
+
+bool Animator::HasState(std::string_view stateName) const {
+    const UiAnimation* animation = controller.Get();
+    return animation && animation->Find(stateName);
 }
 
 const std::string& Animator::CurrentState() const {

@@ -36,6 +36,12 @@ public:
     // Starts a state from its beginning (again, if it is the one playing). False, with a warning, for
     // a name the controller does not have.
     bool Play(std::string_view state);
+    // Shows a state as it ends, at once: its last keys, held, and no onEnd message (nothing
+    // played). For a widget that must look settled when it appears. False, with a warning, for a
+    // name the controller does not have.
+    bool JumpToEnd(std::string_view state);
+    // The controller has a state of this name.
+    bool HasState(std::string_view state) const;
     // The state playing or last played ("" for none), and its time.
     const std::string& CurrentState() const;
     float StateTime() const { return run->time; }
@@ -59,6 +65,7 @@ private:
         bool pendingPlay = false;
     };
 
+    const UiAnimationState* FindOrWarn(std::string_view stateName) const;
     void Start(const UiAnimationState& state);
     void Apply();
     void Finish();

@@ -1,5 +1,9 @@
 #include "engine/ui/Toggle.h"
 
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/ToggleGroup.h"
 
 namespace engine {
@@ -16,11 +20,15 @@ void Toggle::OnPointerClick(const UiPointerEvent&) {
 
 void Toggle::OnEnable() {
     JoinGroup();
-    ShowGraphic();
+    EnableGraphic();
 }
 
 // Code that builds a toggle sets its graphic after adding it: shown again before the first frame.
-void Toggle::Start() { ShowGraphic(); }
+// The animator snaps, so a screen does not open with its switches sliding into place.
+void Toggle::Start() {
+    EnableGraphic();
+    ShowAnimatorState(true);
+}
 
 void Toggle::OnDisable() {
     Selectable::OnDisable();
@@ -40,7 +48,28 @@ void Toggle::Set(bool value, bool notify) {
 }
 
 void Toggle::ShowGraphic() {
+    EnableGraphic();
+    ShowAnimatorState(false);
+}
+
+void Toggle::EnableGraphic() {
     if (graphic) graphic->SetEnabled(isOn);
+}
+
+void Toggle::ShowAnimatorState(bool snap) {
+    const std::string& state = isOn ? onState : offState;
+    if (!animator || state.empty()) return;
+    if (!animator->HasState(state)) {
+        if (std::find(warnedStates->begin(), warnedStates->end(), state) != warnedStates->end()) return;
+        warnedStates->push_back(state);
+        Log::Warning("toggle '" + (ObjectPtr() ? GetObject().name : std::string("?")) +
+                     "': its animator has no state '" + state + "'");
+        return;
+    }
+    if (snap)
+        animator->JumpToEnd(state);
+    else
+        animator->Play(state);
 }
 
 void Toggle::JoinGroup() {

@@ -1,4 +1,8 @@
 #pragma once
+#include <string>
+#include <vector>
+
+#include "engine/ui/Animator.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiEvent.h"
 
@@ -10,6 +14,9 @@ class ToggleGroup;
 // with the new state. Its graphic (a check mark) is enabled while it is on.
 // In a group that does not allow switching off, the one toggle that is on cannot be turned off,
 // by a click or by SetIsOn(false); turning another on turns it off.
+// With an animator, every change of state (click, SetIsOn, SetIsOnWithoutNotify, its group) plays
+// onState or offState on it, so a template can slide a switch's handle; at start it shows the end
+// of the current state at once. An empty name plays nothing.
 class Toggle : public Selectable {
     SALVO_COMPONENT(Toggle)
 public:
@@ -18,9 +25,13 @@ public:
     bool isOn = false;
     Ref<UiGraphic> graphic;
     Ref<ToggleGroup> group;
+    Ref<Animator> animator;
+    std::string onState;
+    std::string offState;
     UiEvent<bool> onValueChanged;
 
-    SALVO_DERIVED_FIELDS(Toggle, Selectable, SALVO_FIELD(isOn), SALVO_FIELD(graphic), SALVO_FIELD(group))
+    SALVO_DERIVED_FIELDS(Toggle, Selectable, SALVO_FIELD(isOn), SALVO_FIELD(graphic), SALVO_FIELD(group),
+                         SALVO_FIELD(animator), SALVO_FIELD(onState), SALVO_FIELD(offState))
 
     bool IsOn() const { return isOn; }
     void SetIsOn(bool value) { Set(value, true); }
@@ -35,12 +46,18 @@ public:
 private:
     friend class ToggleGroup;
     void Set(bool value, bool notify);
+    // Shows a new state: the graphic, and the animator's state played.
     void ShowGraphic();
+    void EnableGraphic();
+    // `snap`: jump to the state's end instead of playing it.
+    void ShowAnimatorState(bool snap);
     void JoinGroup();
     void LeaveGroup();
     bool InLiveGroup() const;
 
     UiTransient<Ref<ToggleGroup>> joined;
+    // Missing states already warned about, so a switch flipped again and again warns once.
+    UiTransient<std::vector<std::string>> warnedStates;
 };
 
 }  // namespace engine

@@ -154,7 +154,7 @@ TEST_F(UiShowcaseTest, TapsFlipTheSwitchMoveTheGroupAndTheSliderAndAHeldButtonLo
     ASSERT_EQ(before.width, WIDTH);
     ASSERT_EQ(after.width, WIDTH);
 
-    // The switch: its left knob is covered by the green "on" track, and the knob shows on the right.
+    // The switch: the green "on" track has faded in where the knob was, and the knob slid right.
     const glm::ivec2 offKnob = layout.At(PANEL + "Auto Aim/Knob", {0.5f, 0.5f});
     const glm::ivec2 onKnob = layout.At(PANEL + "Auto Aim", {0.75f, 0.5f});
     const glm::ivec3 left = ColourAt(after, offKnob), right = ColourAt(after, onKnob);
@@ -185,12 +185,19 @@ TEST_F(UiShowcaseTest, TapsFlipTheSwitchMoveTheGroupAndTheSliderAndAHeldButtonLo
     EXPECT_LT(held.x, normal.x * 0.9) << "held " << Describe(held) << " normal " << Describe(normal);
     EXPECT_LE(Distance(held, glm::ivec3(glm::vec3(normal) * 0.78f)), 16) << "held " << Describe(held);
 
-    // None of it hid, moved or removed a widget.
-    const Json dumpBefore = Dump("before"), dumpAfter = Dump("after");
-    const Json* canvasBefore = FindInDump(dumpBefore, "Canvas");
-    const Json* canvasAfter = FindInDump(dumpAfter, "Canvas");
+    // None of it hid, moved or removed a widget, but for the switch's knob: its animator slid it
+    // along the 144-wide track, from centre 36 to 108.
+    Json dumpBefore = Dump("before"), dumpAfter = Dump("after");
+    Json* canvasBefore = const_cast<Json*>(FindInDump(dumpBefore, "Canvas"));
+    Json* canvasAfter = const_cast<Json*>(FindInDump(dumpAfter, "Canvas"));
     ASSERT_TRUE(canvasBefore && canvasAfter) << "the dumps hold the canvas";
     EXPECT_TRUE(FindObject(*canvasAfter, "Auto Aim") && FindObject(*canvasAfter, "Fire"));
+    Json* knobBefore = const_cast<Json*>(FindObject(*canvasBefore, "Knob"));
+    Json* knobAfter = const_cast<Json*>(FindObject(*canvasAfter, "Knob"));
+    ASSERT_TRUE(knobBefore && knobAfter) << "the switch has its knob";
+    EXPECT_EQ((*knobBefore)["position"], Json::array({0.0, 0.0, 0.0}));
+    EXPECT_EQ((*knobAfter)["position"], Json::array({72.0, 0.0, 0.0}));
+    (*knobAfter)["position"] = (*knobBefore)["position"];
     EXPECT_EQ(*canvasBefore, *canvasAfter);
 }
 
