@@ -31,6 +31,7 @@
 #include "engine/ui/UiLayout.h"
 
 #include "SalvoProcess.h"
+#include "ShowcaseLayout.h"
 
 namespace {
 
@@ -39,12 +40,13 @@ using e2e::ColourAt;
 using e2e::Describe;
 using e2e::LoadPng;
 using e2e::ReadFile;
+using e2e::ShowcaseLayout;
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-constexpr int WIDTH = 540;
-constexpr int HEIGHT = 1170;
+using e2e::HEIGHT;
+using e2e::WIDTH;
 
 const Json* FindObject(const Json& node, const std::string& name) {
     if (node.value("name", "") == name) return &node;
@@ -96,41 +98,9 @@ private:
     mutable engine::Engine engine;
 };
 
-// The showcase's widgets laid out by the engine for the test window, in this process: where the
-// layout puts a widget, what its sprite holds and where its label's glyphs land, so the checks of
-// the child's screenshot follow the scene file instead of fixed pixels.
-class ShowcaseUi {
-public:
-    ShowcaseUi() : store(fs::path(SALVO_SOURCE_DIR) / "assets") {
-        engine::Device::Instance().screen.SetDisplaySize(WIDTH, HEIGHT);
-        engine::EngineModules::RegisterAssetKinds(store, engine::AudioDevice::Default());
-        root = engine::Prefab::Instantiate(store, "Scenes/Showcase");
-        engine.Frame();
-    }
-    ~ShowcaseUi() {
-        engine::RenderSettings::Current().Reset();
-        engine::Device::Instance().Reset();
-    }
-    engine::Object* Find(const std::string& path) const { return root ? root->Find(path) : nullptr; }
-
-    // Screen pixels (origin bottom-left) of a widget that no rotation or scale moves.
-    static engine::UiRect ScreenRect(const engine::Object& widget) {
-        engine::UiResolved resolved;
-        engine::UiLayout::Resolve(widget, resolved);
-        EXPECT_FALSE(resolved.state.transformed) << widget.name << " is turned or scaled";
-        const engine::UiRect& r = resolved.state.rect;
-        return {r.x * resolved.scale, r.y * resolved.scale, r.width * resolved.scale, r.height * resolved.scale};
-    }
-
-private:
-    engine::ResourceStore store;
-    engine::Engine engine;
-    engine::Object* root = nullptr;
-};
-
 void CollectRects(const engine::Object& object, std::vector<engine::UiRect>& out) {
     for (const auto& child : object.Children()) {
-        out.push_back(ShowcaseUi::ScreenRect(*child));
+        out.push_back(ShowcaseLayout::ScreenRect(*child));
         CollectRects(*child, out);
     }
 }
@@ -147,7 +117,7 @@ float Clearance(glm::vec2 p, const std::vector<engine::UiRect>& rects) {
 
 // The point of a sliced panel's plain middle (inside its borders) farthest from every widget on it.
 glm::ivec2 BarePanelPoint(const engine::Object& panel, const engine::UiImage& image) {
-    const engine::UiRect rect = ShowcaseUi::ScreenRect(panel);
+    const engine::UiRect rect = ShowcaseLayout::ScreenRect(panel);
     engine::UiResolved resolved;
     engine::UiLayout::Resolve(panel, resolved);
     // Sliced borders keep their sprite pixels per canvas unit, like the image draws them.
@@ -210,7 +180,7 @@ struct InkSpot {
 // most, by sampling the font atlas through each glyph quad as the renderer does.
 InkSpot InkPixel(engine::Text& label) {
     const engine::TextLayoutResult& layout = label.Refresh();
-    const engine::UiRect rect = ShowcaseUi::ScreenRect(label.GetObject());
+    const engine::UiRect rect = ShowcaseLayout::ScreenRect(label.GetObject());
     InkSpot best;
     for (const engine::UiQuad& quad : layout.quads) {
         if (!quad.texture || glm::vec3(quad.color) != glm::vec3(label.color)) continue;
@@ -281,7 +251,7 @@ TEST_F(RenderTest, ShowcaseShowsSkySunSeaAndALitMeshWhereTheCameraPutsThem) {
 }
 
 TEST_F(RenderTest, ShowcaseDrawsItsPanelAndLabelInkOverThe3DView) {
-    ShowcaseUi ui;
+    ShowcaseLayout ui;
     engine::Object* panel = ui.Find("Canvas/Control Panel");
     ASSERT_NE(panel, nullptr) << "the showcase has its control panel";
     auto* panelImage = panel->GetComponent<engine::UiImage>();

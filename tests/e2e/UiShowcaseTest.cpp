@@ -31,6 +31,7 @@
 #include "engine/ui/UiLayout.h"
 
 #include "SalvoProcess.h"
+#include "ShowcaseLayout.h"
 
 namespace {
 
@@ -39,50 +40,13 @@ using e2e::ColourAt;
 using e2e::Describe;
 using e2e::LoadPng;
 using e2e::ReadFile;
+using e2e::ShowcaseLayout;
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-constexpr int WIDTH = 540;
-constexpr int HEIGHT = 1170;
-
-// The showcase instantiated in this process on the test window's size, for the layout only.
-class ShowcaseLayout {
-public:
-    ShowcaseLayout() : store(fs::path(SALVO_SOURCE_DIR) / "assets") {
-        engine::Device::Instance().screen.SetDisplaySize(WIDTH, HEIGHT);
-        engine::EngineModules::RegisterAssetKinds(store, engine::AudioDevice::Default());
-        root = engine::Prefab::Instantiate(store, "Scenes/Showcase");
-        engine.Frame();
-    }
-    ~ShowcaseLayout() {
-        engine::RenderSettings::Current().Reset();
-        engine::Device::Instance().Reset();
-    }
-    bool Ok() const { return root != nullptr; }
-
-    // Screen pixels (origin bottom-left, as the pointer and the screenshot use) of a widget.
-    engine::UiRect ScreenRect(const std::string& path) const {
-        engine::Object* widget = root ? root->Find(path) : nullptr;
-        EXPECT_NE(widget, nullptr) << path;
-        if (!widget) return {};
-        engine::UiResolved resolved;
-        engine::UiLayout::Resolve(*widget, resolved);
-        EXPECT_FALSE(resolved.state.transformed) << path << " is turned or scaled";
-        const engine::UiRect& r = resolved.state.rect;
-        return {r.x * resolved.scale, r.y * resolved.scale, r.width * resolved.scale, r.height * resolved.scale};
-    }
-    // A point of the widget by fractions of its rectangle (0, 0 bottom-left).
-    glm::ivec2 At(const std::string& path, glm::vec2 fraction) const {
-        const engine::UiRect r = ScreenRect(path);
-        return glm::ivec2(glm::floor(r.Min() + r.Size() * fraction));
-    }
-
-private:
-    engine::ResourceStore store;
-    engine::Engine engine;
-    engine::Object* root = nullptr;
-};
+using e2e::HEIGHT;
+using e2e::WIDTH;
 
 const std::string PANEL = "Canvas/Control Panel/";
 
