@@ -1,0 +1,13 @@
+#pragma once
+
+// The names of the messages game objects send each other, in one place so a typo is a compile
+// error rather than a silently unanswered call.
+namespace Messages {
+// To an enemy, the boss or a cargo vessel with the shell's share of damage (float); to the
+// player's vessel with no argument (one hostile hit).
+inline constexpr const char* DAMAGED = "Damaged";
+// To a shell before it flies: the damage it carries (float).
+inline constexpr const char* SET_DAMAGE = "SetDamage";
+// To a boss leg: it may open fire.
+inline constexpr const char* ACTIVATE_SHOOT = "ActivateShoot";
+}  // namespace Messages
