@@ -1,0 +1,98 @@
+#pragma once
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/data/FieldTable.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+
+// The in-battle screen: level caption, home and pause buttons, node progress, boss bar, reload
+// indicator, perfect label, the first-battle tutorial, and the timing mechanic. While the player
+// aims, a bar shows under the aim point with a knob swinging ±50° on real time; where the knob
+// stands at release sets the damage multiplier. Starting the battle happens here (EnableUI or
+// CloseTutorial), because only this screen knows whether the tutorial is still pending.
+class UIGameplay : public engine::Behaviour {
+    SALVO_COMPONENT(UIGameplay)
+public:
+    static constexpr float KNOB_START_ANGLE = -50.0f;
+    static constexpr float KNOB_END_ANGLE = 50.0f;
+    static constexpr float KNOB_SWING_SECONDS = 1.0f;
+    static constexpr float RELOAD_SECONDS = 1.5f;
+    static constexpr float PERFECT_SECONDS = 2.0f;
+    static constexpr float BOSS_FILL_SECONDS = 0.3f;
+    static constexpr float BOSS_TRAIL_DELAY = 0.3f;
+    // The bar sits this share of the screen height below the aim point.
+    static constexpr float BAR_DROP_SHARE = 1.0f / 13.0f;
+    static constexpr int HOME_VIBRATE_MS = 25;
+
+    UIGameplay() = default;
+
+    engine::Ref<engine::Button> home;
+    engine::Ref<engine::Button> closeTutor;
+    engine::Ref<engine::Text> level;
+    engine::Ref<engine::Object> bar;
+    engine::Ref<engine::Object> barKnob;
+    engine::Ref<engine::Object> perfect;
+    // One marker per possible node; each marker's parent is its slot.
+    std::vector<engine::Ref<engine::Object>> nodes;
+    engine::Ref<engine::Object> bossBanner;
+    engine::Ref<engine::UiImage> bossHpFill;
+    engine::Ref<engine::UiImage> bossHpFillWhite;
+    engine::Ref<engine::UiImage> reloadFill;
+    std::vector<engine::Ref<engine::Object>> tutorials;
+    // Opens the pause dialog (its parent is the holder shown with the home control).
+    engine::Ref<engine::Button> pauseButton;
+    // The embedded pause dialog ("Prefabs/UI/Pause").
+    engine::Ref<engine::Object> pauseDialog;
+    float screenY = 0.0f;
+
+    SALVO_FIELDS(UIGameplay, SALVO_FIELD(home), SALVO_FIELD(closeTutor), SALVO_FIELD(level), SALVO_FIELD(bar),
+                 SALVO_FIELD(barKnob), SALVO_FIELD(perfect), SALVO_FIELD(nodes), SALVO_FIELD(bossBanner),
+                 SALVO_FIELD(bossHpFill), SALVO_FIELD(bossHpFillWhite), SALVO_FIELD(reloadFill), SALVO_FIELD(tutorials),
+                 SALVO_FIELD(pauseButton), SALVO_FIELD(pauseDialog))
+
+    // Base damage of a weapon upgrade level (20 for a level outside 1..12).
+    static float BaseDamageForLevel(int level);
+    // The multiplier for a knob angle as the engine reports it, in [0, 360); `perfect` is set for
+    // the centre row only.
+    static float MultiplierForAngle(float angle, bool& perfect);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Prepares the screen for a battle and starts it unless the tutorial is pending.
+    void EnableUI();
+    void CloseTutorial();
+    void ActivateBarTutorial(bool act);
+    // Places the timing bar below the world point `v` as the main camera shows it.
+    void BarPosition(glm::vec3 v);
+    void EnableBarKnob();
+    // The damage of the shot being released: stops the knob, reads it, hides the bar.
+    float GetDamage();
+    float GetBaseDamage() const;
+    void Reload();
+    // Shows the perfect label for 2 s; each call schedules its own hide.
+    void EnablePerfect();
+    void UpdateNodeCount(int count);
+    void UpdateNode(int id);
+    void StartBoss();
+    void BossDamaged(float hp, float maxHP);
+    void UpdateProgress(float percent);
+    void Home();
+    // Freezes the game (time scale 0) and opens the pause dialog; only during a battle.
+    void Pause();
+
+private:
+    static void Show(const engine::Ref<engine::Object>& object, bool on);
+    static void ShowParent(engine::Component* component, bool on);
+    void OnFocusChanged(bool hasFocus);
+    void ResetBossBar();
+
+    engine::Tween knobSwing;
+    int focusListener = 0;
+};
