@@ -72,3 +72,6 @@ public:                                                                         
 // A glm::vec4 member that is a colour: accepts "#RRGGBB" and [r, g, b] as well as [r, g, b, a].
 #define SALVO_FIELD_COLOR(member) \
     ::engine::MakeFieldWith<FieldSelf, ::engine::FieldColorCodec>(#member, &FieldSelf::member)
+
+// Records (SALVO_RECORD) are field types too: every header that declares fields can name one.
+#include "engine/data/FieldRecord.h"
