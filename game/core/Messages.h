@@ -10,4 +10,7 @@ inline constexpr const char* DAMAGED = "Damaged";
 inline constexpr const char* SET_DAMAGE = "SetDamage";
 // To a boss leg: it may open fire.
 inline constexpr const char* ACTIVATE_SHOOT = "ActivateShoot";
+// From a particle system to its own object after a step in which its particles met something: the
+// object met (Object*, null for the sea). The engine's ParticleSystem default collisionMessage.
+inline constexpr const char* PARTICLE_COLLISION = "OnParticleCollision";
 }  // namespace Messages

@@ -90,6 +90,9 @@ public:
 private:
     static void Show(const engine::Ref<engine::Object>& object, bool on);
     static void ShowParent(engine::Component* component, bool on);
+    static void ShowSlot(const engine::Ref<engine::Object>& marker, bool on);
+    bool CanPause() const;
+    void OpenPause();
     void OnFocusChanged(bool hasFocus);
     void ResetBossBar();
 

@@ -1,0 +1,91 @@
+#include "game/audio/AudioManager.h"
+
+#include <array>
+
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/PreferenceStore.h"
+#include "engine/data/Services.h"
+#include "game/core/Const.h"
+#include "game/core/DevLog.h"
+#include "game/core/GameManager.h"
+#include "game/core/PreLoader.h"
+#include "game/core/UserData.h"
+
+SALVO_REGISTER_COMPONENT(AudioManager)
+
+namespace {
+// Clip names in SFX order: the index is the SFX value.
+constexpr std::array<const char*, Const::TOTAL_SFX> SFX_NAMES{
+    "Accept",  "BuyButton",    "Coin",           "Decline", "Win",        "Lose",   "Random",
+    "GetSkin", "Finish_Cheer", "Finish_Hole_01", "Cannon",  "Explode_01", "Splash",
+};
+}  // namespace
+
+std::string AudioManager::SBSFX(int tag) {
+    if (tag < 0 || tag >= Const::TOTAL_SFX) return {};
+    return SFX_NAMES[static_cast<std::size_t>(tag)];
+}
+
+engine::Routine AudioManager::Preload() {
+    engine::Object& self = GetObject();
+    audioSourceSFX.Reset(self.AddComponent<engine::AudioSource>());
+    audioSourceBGM.Reset(self.AddComponent<engine::AudioSource>());
+    SFXClip.assign(Const::TOTAL_SFX, nullptr);
+    BGMClip.assign(Const::TOTAL_BGM, nullptr);
+    co_await engine::WaitFixedStep{};
+    for (int i = 0; i < Const::TOTAL_SFX; ++i) co_await LoadSFX(i);
+    for (int i = 0; i < Const::TOTAL_BGM; ++i) co_await LoadBGM(i);
+    if (audioSourceBGM) audioSourceBGM->SetMute(!SavedMusicOn());
+    PlayBGM(BGM{0});
+}
+
+engine::Routine AudioManager::LoadSFX(int index) {
+    const std::string name = SBSFX(index);
+    if (name.empty()) co_return;
+    co_await PreLoader::LoadAudio(Const::SFX_PATH + name, [this, index](std::shared_ptr<const engine::AudioClip> clip) {
+        SFXClip[static_cast<std::size_t>(index)] = std::move(clip);
+    });
+}
+
+engine::Routine AudioManager::LoadBGM(int index) {
+    const auto slot = static_cast<std::size_t>(index);
+    if (slot >= bgmNames.size() || bgmNames[slot].empty()) co_return;
+    co_await PreLoader::LoadAudio(
+        Const::BGM_PATH + bgmNames[slot],
+        [this, slot](std::shared_ptr<const engine::AudioClip> clip) { BGMClip[slot] = std::move(clip); });
+}
+
+bool AudioManager::SavedMusicOn() {
+    const std::string text = engine::Services::Preferences().GetString(UserData::KEY);
+    if (text.empty()) return UserData{}.BGM;
+    UserData record;
+    std::string problem;
+    // A damaged record is the game manager's to report and keep; here the readable part is enough.
+    UserData::FromJson(text, record, problem);
+    return record.BGM;
+}
+
+void AudioManager::PlaySFX(SFX sfx) {
+    const auto index = static_cast<std::size_t>(sfx);
+    if (!audioSourceSFX || index >= SFXClip.size()) return;
+    audioSourceSFX->PlayOneShot(SFXClip[index]);
+}
+
+void AudioManager::PlayBGM(BGM bgm) {
+    const auto index = static_cast<std::size_t>(bgm);
+    if (!audioSourceBGM || BGMClip.empty() || index >= BGMClip.size()) return;
+    audioSourceBGM->loop = true;
+    audioSourceBGM->SetVolume(bgmVolume);
+    audioSourceBGM->clip = BGMClip[index];
+    audioSourceBGM->Play();
+}
+
+void AudioManager::MuteSound(bool sound) {
+    if (audioSourceSFX) audioSourceSFX->SetMute(sound);
+    if (GameManager* game = GameManager::Instance()) game->SetSound(!sound);
+}
+
+void AudioManager::MuteBGM(bool sound) {
+    if (audioSourceBGM) audioSourceBGM->SetMute(sound);
+    if (GameManager* game = GameManager::Instance()) game->SetBGM(!sound);
+}

@@ -1,0 +1,32 @@
+#include "game/battle/ParticleCollision.h"
+
+#include <algorithm>
+
+#include "engine/data/ComponentRegistry.h"
+#include "game/battle/ParticleManager.h"
+#include "game/core/Messages.h"
+
+SALVO_REGISTER_COMPONENT(ParticleCollision)
+
+void ParticleCollision::Awake() {
+    RegisterMessage<engine::Object*>(Messages::PARTICLE_COLLISION,
+                                     [this](engine::Object* other) { OnParticleCollision(other); });
+}
+
+void ParticleCollision::Start() {
+    if (!part) part.Reset(GetComponent<engine::ParticleSystem>());
+    collisionEvents.clear();
+    pos.clear();
+}
+
+void ParticleCollision::OnParticleCollision(engine::Object* other) {
+    if (pos.size() > MAX_RECORDED || !part) return;
+    const int n = part->GetCollisionEvents(other, collisionEvents);
+    ParticleManager* manager = ParticleManager::Instance();
+    for (int i = 0; i < n; ++i) {
+        const glm::vec3 p = collisionEvents[static_cast<std::size_t>(i)].intersection;
+        if (std::find(pos.begin(), pos.end(), p) != pos.end()) continue;
+        if (manager) manager->StartParticle(SPLASH_EFFECT, p, SPLASH_LIFETIME, 0.0f);
+        pos.push_back(p);
+    }
+}

@@ -1,0 +1,243 @@
+#include "game/screens/UIGameplay.h"
+
+#include <array>
+#include <string>
+
+#include "engine/data/ComponentRegistry.h"
+#include "engine/device/Device.h"
+#include "engine/render/scene/Camera.h"
+#include "engine/time/Time.h"
+#include "engine/tween/Easing.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiTweens.h"
+#include "game/audio/AudioManager.h"
+#include "game/audio/Haptics.h"
+#include "game/battle/LevelController.h"
+#include "game/core/Chronos.h"
+#include "game/core/GameManager.h"
+#include "game/screens/UIManager.h"
+
+SALVO_REGISTER_COMPONENT(UIGameplay)
+
+using engine::Ref;
+using engine::Tween;
+using engine::UiTweens;
+
+namespace {
+constexpr std::array<float, 12> BASE_DAMAGE{20, 25, 35, 40, 50, 55, 65, 70, 80, 85, 95, 100};
+constexpr float UNKNOWN_LEVEL_DAMAGE = 20.0f;
+
+// Rows by distance of the knob from the centre, as bounds on the reported angle.
+struct MultiplierRow {
+    float nearBound;  // from the centre on the right: angle strictly above this...
+    float farBound;   // ...and strictly below this; mirrored on the left (360 - bound)
+    float multiplier;
+};
+constexpr std::array<MultiplierRow, 2> SIDE_ROWS{{{5.0f, 18.0f, 1.75f}, {18.0f, 35.0f, 1.5f}}};
+constexpr float PERFECT_BOUND = 5.0f;
+constexpr float PERFECT_MULTIPLIER = 2.0f;
+constexpr float MISS_MULTIPLIER = 1.25f;
+
+void Feedback(SFX sfx) {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(sfx);
+    Haptics::Vibrate(UIGameplay::HOME_VIBRATE_MS);
+}
+}  // namespace
+
+float UIGameplay::BaseDamageForLevel(int level) {
+    if (level < 1 || level > static_cast<int>(BASE_DAMAGE.size())) return UNKNOWN_LEVEL_DAMAGE;
+    return BASE_DAMAGE[static_cast<std::size_t>(level - 1)];
+}
+
+float UIGameplay::MultiplierForAngle(float angle, bool& perfect) {
+    perfect = angle > 360.0f - PERFECT_BOUND || angle < PERFECT_BOUND;
+    if (perfect) return PERFECT_MULTIPLIER;
+    for (const MultiplierRow& row : SIDE_ROWS) {
+        const bool right = angle > row.nearBound && angle < row.farBound;
+        const bool left = angle > 360.0f - row.farBound && angle < 360.0f - row.nearBound;
+        if (right || left) return row.multiplier;
+    }
+    return MISS_MULTIPLIER;
+}
+
+void UIGameplay::Awake() {
+    if (home) home->onClick.AddListener([this] { Home(); });
+    if (closeTutor) closeTutor->onClick.AddListener([this] { CloseTutorial(); });
+    if (pauseButton) pauseButton->onClick.AddListener([this] { Pause(); });
+    screenY = static_cast<float>(engine::Device::Instance().screen.Height());
+    focusListener =
+        engine::Device::Instance().application.AddFocusListener([this](bool hasFocus) { OnFocusChanged(hasFocus); });
+}
+
+void UIGameplay::OnDestroy() {
+    if (focusListener != 0) engine::Device::Instance().application.RemoveFocusListener(focusListener);
+    focusListener = 0;
+}
+
+void UIGameplay::Show(const Ref<engine::Object>& object, bool on) {
+    if (object) object->SetActive(on);
+}
+
+void UIGameplay::ShowSlot(const Ref<engine::Object>& marker, bool on) {
+    if (marker && marker->Parent()) marker->Parent()->SetActive(on);
+}
+
+void UIGameplay::ShowParent(engine::Component* component, bool on) {
+    if (!component) return;
+    if (engine::Object* parent = component->GetObject().Parent()) parent->SetActive(on);
+}
+
+void UIGameplay::EnableUI() {
+    ShowParent(reloadFill.Get(), false);
+    GameManager* game = GameManager::Instance();
+    const bool tutorial = game && game->Tutorial();
+    if (level && game) level->SetText("LEVEL " + std::to_string(game->Level()));
+    if (closeTutor) closeTutor->GetObject().SetActive(tutorial);
+    ShowParent(home.Get(), !tutorial);
+    Show(bar, false);
+    for (std::size_t i = 1; i < nodes.size(); ++i) Show(nodes[i], false);
+    ResetBossBar();
+    if (tutorial || !game) return;
+    game->SetIsGameplay(true);
+    if (LevelController* controller = game->LevelController()) controller->StartGame();
+}
+
+void UIGameplay::ResetBossBar() {
+    if (bossHpFill) bossHpFill->SetFillAmount(1.0f);
+    if (bossHpFillWhite) bossHpFillWhite->SetFillAmount(1.0f);
+    Show(bossBanner, false);
+    ShowParent(bossHpFill.Get(), false);
+}
+
+void UIGameplay::CloseTutorial() {
+    GameManager* game = GameManager::Instance();
+    if (!game) return;
+    game->SetIsGameplay(true);
+    if (LevelController* controller = game->LevelController()) controller->StartGame();
+    if (closeTutor) closeTutor->GetObject().SetActive(false);
+    ShowParent(home.Get(), true);
+}
+
+void UIGameplay::ActivateBarTutorial(bool act) {
+    GameManager* game = GameManager::Instance();
+    if (!game || !game->Tutorial()) return;
+    if (!act) {
+        game->SetTutorial(false);
+        if (closeTutor) closeTutor->GetObject().SetActive(false);
+        return;
+    }
+    if (closeTutor) closeTutor->GetObject().SetActive(true);
+    for (std::size_t i = 0; i < tutorials.size() && i < 3; ++i) Show(tutorials[i], i == 2);
+}
+
+void UIGameplay::BarPosition(glm::vec3 v) {
+    engine::Camera* camera = engine::Camera::Main();
+    auto* rect = bar ? bar->GetComponent<engine::RectTransform>() : nullptr;
+    if (!camera || !rect) return;
+    const engine::ScreenPoint p = camera->WorldToScreenPoint(v);
+    rect->SetScreenPosition({p.x, p.y - screenY * BAR_DROP_SHARE});
+}
+
+void UIGameplay::EnableBarKnob() {
+    Show(bar, true);
+    if (!barKnob) return;
+    Tween::KillTarget(barKnob.Get());
+    barKnob->SetLocalEulerAngles({0.0f, 0.0f, KNOB_START_ANGLE});
+    knobSwing = Tween::LocalRotate(barKnob.Get(), {0.0f, 0.0f, KNOB_END_ANGLE}, KNOB_SWING_SECONDS)
+                    .SetEase(engine::Ease::LINEAR)
+                    .SetLoops(-1, engine::LoopType::YOYO)
+                    .SetUnscaled();
+}
+
+float UIGameplay::GetBaseDamage() const {
+    GameManager* game = GameManager::Instance();
+    return BaseDamageForLevel(game ? game->UpgradeWeapon() : 1);
+}
+
+float UIGameplay::GetDamage() {
+    const float base = GetBaseDamage();
+    float angle = 0.0f;
+    if (barKnob) {
+        Tween::KillTarget(barKnob.Get());
+        angle = barKnob->LocalEulerAngles().z;
+    }
+    bool perfectShot = false;
+    const float multiplier = MultiplierForAngle(angle, perfectShot);
+    if (perfectShot)
+        if (GameManager* game = GameManager::Instance()) game->SetIsPerfectShot(true);
+    Show(bar, false);
+    return base * multiplier;
+}
+
+void UIGameplay::Reload() {
+    if (!reloadFill) return;
+    Tween::KillTarget(reloadFill.Get());
+    reloadFill->SetFillAmount(1.0f);
+    ShowParent(reloadFill.Get(), true);
+    Ref<engine::UiImage> fill = reloadFill;
+    UiTweens::Fill(reloadFill.Get(), 0.0f, RELOAD_SECONDS).SetEase(engine::Ease::LINEAR).OnComplete([fill] {
+        ShowParent(fill.Get(), false);
+    });
+}
+
+void UIGameplay::EnablePerfect() {
+    Show(perfect, true);
+    Ref<engine::Object> label = perfect;
+    Chronos::WaitOnSecond([label] { Show(label, false); }, PERFECT_SECONDS);
+}
+
+void UIGameplay::UpdateNodeCount(int count) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) ShowSlot(nodes[i], static_cast<int>(i) < count);
+}
+
+void UIGameplay::UpdateNode(int id) {
+    if (id < 0 || id >= static_cast<int>(nodes.size())) return;
+    Show(nodes[static_cast<std::size_t>(id)], true);
+}
+
+void UIGameplay::StartBoss() {
+    ShowParent(bossHpFill.Get(), true);
+    Show(bossBanner, true);
+}
+
+void UIGameplay::BossDamaged(float hp, float maxHP) {
+    const float share = maxHP > 0.0f ? hp / maxHP : 0.0f;
+    if (bossHpFillWhite) {
+        Tween::KillTarget(bossHpFillWhite.Get());
+        UiTweens::Fill(bossHpFillWhite.Get(), share, BOSS_FILL_SECONDS).SetDelay(BOSS_TRAIL_DELAY);
+    }
+    if (bossHpFill) {
+        Tween::KillTarget(bossHpFill.Get());
+        UiTweens::Fill(bossHpFill.Get(), share, BOSS_FILL_SECONDS);
+    }
+}
+
+void UIGameplay::UpdateProgress(float /*percent*/) {}
+
+void UIGameplay::Home() {
+    GameManager* game = GameManager::Instance();
+    if (!game || !game->IsGameplay()) return;
+    Feedback(SFX::ACCEPT);
+    if (UIManager* screens = UIManager::Instance()) screens->StartTransition(0.0f, false);
+}
+
+void UIGameplay::Pause() {
+    if (!CanPause()) return;
+    Feedback(SFX::ACCEPT);
+    OpenPause();
+}
+
+bool UIGameplay::CanPause() const {
+    GameManager* game = GameManager::Instance();
+    return game && game->IsGameplay() && pauseDialog && !pauseDialog->ActiveSelf() && GetObject().ActiveInHierarchy();
+}
+
+void UIGameplay::OpenPause() {
+    engine::Time::SetTimeScale(0.0f);
+    pauseDialog->SetActive(true);
+}
+
+// A phone call or the app switcher must not cost the player the battle.
+void UIGameplay::OnFocusChanged(bool hasFocus) {
+    if (!hasFocus && CanPause()) OpenPause();
+}
