@@ -1,11 +1,11 @@
 #include "engine/render/Bitmap.h"
 
-#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/render/PngDecoder.h"
 
 namespace engine {
 
@@ -42,19 +42,12 @@ Bitmap Bitmap::FlippedRows() const {
 }
 
 Bitmap Bitmap::Decode(std::span<const std::uint8_t> bytes, const std::string& sourceName) {
-    int w = 0, h = 0, channels = 0;
-    // Set on every call: the flag is shared with any other image code on this thread.
-    stbi_set_flip_vertically_on_load_thread(0);
-    stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-    if (!data) {
-        Log::Warning("image '" + sourceName + "' cannot be read: " + stbi_failure_reason());
+    Bitmap bitmap;
+    std::string problem;
+    if (!PngDecoder::Decode(bytes, bitmap.width, bitmap.height, bitmap.pixels, problem)) {
+        Log::Warning("image '" + sourceName + "' cannot be read: " + problem);
         return {};
     }
-    Bitmap bitmap;
-    bitmap.width = w;
-    bitmap.height = h;
-    bitmap.pixels.assign(data, data + static_cast<std::size_t>(w) * h * 4);
-    stbi_image_free(data);
     return bitmap.FlippedRows();
 }
 

@@ -21,7 +21,8 @@ struct Bitmap {
     Bitmap FlippedRows() const;
 
     static Bitmap Filled(int width, int height, const glm::u8vec4& rgba);
-    // PNG, JPEG, BMP or TGA bytes; anything unreadable logs a warning and returns an empty bitmap.
+    // PNG bytes (see PngDecoder); anything unreadable or too large logs a warning and returns an empty
+    // bitmap.
     static Bitmap Decode(std::span<const std::uint8_t> bytes, const std::string& sourceName);
     // Writes the picture top row first, as image files store it; logs and returns false on failure.
     bool SavePng(const std::string& path) const;

@@ -1,12 +1,10 @@
 #include "engine/ui/Image.h"
 
-#include <stb/stb_image.h>
-
 #include <atomic>
-#include <climits>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/render/PngDecoder.h"
 #include "engine/ui/FileBytes.h"
 
 namespace engine {
@@ -40,29 +38,13 @@ Image Image::FromPixels(int width, int height, std::vector<std::uint8_t> rgba, s
 }
 
 Image Image::Decode(std::span<const std::uint8_t> encoded, std::string_view name) {
-    if (encoded.empty() || encoded.size() > static_cast<std::size_t>(INT_MAX)) {
-        WarnUnreadable(name, encoded.empty() ? "no data" : "file too large");
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    std::string problem;
+    if (!PngDecoder::Decode(encoded, w, h, rgba, problem)) {
+        WarnUnreadable(name, problem);
         return {};
     }
-    const int length = static_cast<int>(encoded.size());
-    int w = 0, h = 0, channels = 0;
-    // The flip flag is shared by all image code on this thread: say what we want on every call.
-    stbi_set_flip_vertically_on_load_thread(0);
-    if (!stbi_info_from_memory(encoded.data(), length, &w, &h, &channels)) {
-        WarnUnreadable(name, stbi_failure_reason() ? stbi_failure_reason() : "unknown format");
-        return {};
-    }
-    if (w <= 0 || h <= 0 || w > MAX_SIDE || h > MAX_SIDE) {
-        WarnUnreadable(name, "size " + std::to_string(w) + "x" + std::to_string(h) + " out of range");
-        return {};
-    }
-    stbi_uc* decoded = stbi_load_from_memory(encoded.data(), length, &w, &h, &channels, 4);
-    if (!decoded) {
-        WarnUnreadable(name, stbi_failure_reason() ? stbi_failure_reason() : "corrupt data");
-        return {};
-    }
-    std::vector<std::uint8_t> rgba(decoded, decoded + static_cast<std::size_t>(w) * h * 4);
-    stbi_image_free(decoded);
     return Image(w, h, std::move(rgba));
 }
 

@@ -8,6 +8,7 @@
 #include <glm/ext/vector_uint4_sized.hpp>
 
 #include "engine/render/Bitmap.h"
+#include "engine/render/PngDecoder.h"
 
 namespace engine {
 
@@ -17,13 +18,13 @@ namespace engine {
 class Image {
 public:
     // Larger sides are refused: a corrupt header must not make us allocate gigabytes.
-    static constexpr int MAX_SIDE = 8192;
+    static constexpr int MAX_SIDE = PngDecoder::MAX_SIDE;
 
     Image() = default;
 
     // `rgba` holds width * height * 4 bytes; anything else is refused with a warning.
     static Image FromPixels(int width, int height, std::vector<std::uint8_t> rgba, std::string_view name = "pixels");
-    // PNG (or any format stb_image reads) to RGBA8. `name` is only used in the warning.
+    // PNG to RGBA8 through PngDecoder (size caps included). `name` is only used in the warning.
     static Image Decode(std::span<const std::uint8_t> encoded, std::string_view name);
     static Image LoadFile(const std::filesystem::path& path);
 
