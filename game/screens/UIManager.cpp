@@ -100,3 +100,13 @@ void UIManager::SwitchTo(UISTATE state) {
     currState = state;
     Show(raycast, false);
 }
+
+void UIManager::Update() {}
+
+void UIManager::SetActiveTutorial(bool act) {
+    if (act) Show(tutorial, true);
+}
+
+void UIManager::RaycastTarget(bool act) { Show(raycast, act); }
+
+bool UIManager::IsChangePending() const { return raycast && raycast->ActiveSelf(); }

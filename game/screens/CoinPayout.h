@@ -1,0 +1,43 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+// The flying-coin payout the win and lose screens share: the earned money is paid in one share per
+// coin, each coin saved as it lands, and the last coin settles the exact total so the remainder of
+// the division is never lost. Input stays blocked from the start of the payout until the next
+// screen state.
+class CoinPayout {
+public:
+    static constexpr int COIN_COUNT = 6;
+    static constexpr int SCATTER_X = 80;   // whole numbers in [-80, 80)
+    static constexpr int SCATTER_Y = 120;  // whole numbers in [-120, 120)
+    static constexpr float SCATTER_SECONDS = 0.2f;
+    static constexpr float FLY_DELAY = 0.3f;
+    static constexpr float FLY_SECONDS = 0.3f;
+    static constexpr float FLY_SECONDS_PER_COIN = 0.1f;
+    static constexpr int COIN_VIBRATE_MS = 25;
+    // The return to the menu starts this long (real time) after the press.
+    static constexpr float RETURN_DELAY = 1.0f;
+
+    // One coin's share: the earned money over six, fraction dropped.
+    static int Share(int earned) { return earned / COIN_COUNT; }
+
+    // Flies each coin from the screen's centre to `coinObj` and pays `share` per landing, the last
+    // landing setting the money to `total`; `playerCoin` shows the money after each.
+    static void Fly(const std::vector<engine::Ref<engine::RectTransform>>& coins, engine::Ref<engine::Object> coinObj,
+                    engine::Ref<engine::Text> playerCoin, int share, int total);
+    // Press feedback, the share and total from the game manager, the coins, then the transition back
+    // to the menu after RETURN_DELAY of real time. `temp` and `tempTotalCoin` receive the two sums.
+    static void PayAndReturn(const std::vector<engine::Ref<engine::RectTransform>>& coins,
+                             engine::Ref<engine::Object> coinObj, engine::Ref<engine::Text> playerCoin, int& temp,
+                             int& tempTotalCoin);
+
+private:
+    static void Launch(engine::RectTransform& coin, int index, engine::Ref<engine::Object> coinObj,
+                       std::function<void()> landed);
+};

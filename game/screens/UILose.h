@@ -1,0 +1,41 @@
+#pragma once
+#include <vector>
+
+#include "engine/data/FieldTable.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+// The screen after a lost battle. Whatever the battle earned, a loss pays the consolation of 50;
+// the kills still show. Retry pays it in six flying coins and returns to the menu through the
+// stage-reload transition, which loads the same stage again.
+class UILose : public engine::Behaviour {
+    SALVO_COMPONENT(UILose)
+public:
+    static constexpr int CONSOLATION = 50;
+
+    UILose() = default;
+
+    engine::Ref<engine::Text> reward;
+    engine::Ref<engine::Text> playerCoin;
+    engine::Ref<engine::Text> level;
+    engine::Ref<engine::Text> kill;
+    engine::Ref<engine::Button> retry;
+    int temp = 0;
+    int tempTotalCoin = 0;
+    std::vector<engine::Ref<engine::RectTransform>> getCoin;
+    engine::Ref<engine::Object> coinObj;
+
+    SALVO_FIELDS(UILose, SALVO_FIELD(reward), SALVO_FIELD(playerCoin), SALVO_FIELD(level), SALVO_FIELD(kill),
+                 SALVO_FIELD(retry), SALVO_FIELD(getCoin), SALVO_FIELD(coinObj))
+
+    void Start() override;
+    // Replaces the battle's money by the consolation and fills the labels.
+    void EnableUI();
+    void Retry();
+    // The same as Retry, for a template button to bind.
+    void Continue();
+    void GetMoneyAnimation();
+};
