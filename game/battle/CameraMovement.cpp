@@ -1,7 +1,25 @@
 #include "game/battle/CameraMovement.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "engine/scene/Object.h"
+#include "engine/tween/Tween.h"
+#include "game/core/GameManager.h"
 
 SALVO_REGISTER_COMPONENT(CameraMovement)
 
+void CameraMovement::LateUpdate() {
+    GameManager* game = GameManager::Instance();
+    engine::Object* player = game ? game->Player() : nullptr;
+    // Once the vessel has sunk the camera stays where it was.
+    if (!player || player->IsBeingDestroyed()) return;
+    GetObject().SetLocalPosition(player->Position() + offset);
+}
+
 void CameraMovement::ResetCam() { offset = MENU_OFFSET; }
+
+void CameraMovement::StartCam() {
+    engine::Tween::Field(offset.x, BATTLE_OFFSET.x, START_CAM_TIME, this);
+    engine::Tween::Field(offset.y, BATTLE_OFFSET.y, START_CAM_TIME, this);
+    engine::Tween::Field(offset.z, BATTLE_OFFSET.z, START_CAM_TIME, this);
+    engine::Tween::Rotate(&GetObject(), BATTLE_EULER, START_CAM_TIME);
+}

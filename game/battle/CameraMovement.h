@@ -4,11 +4,15 @@
 #include "engine/data/FieldTable.h"
 #include "engine/scene/Behaviour.h"
 
-// On the game camera: keeps it at `offset` from the player's vessel.
+// On the game camera: keeps it at `offset` from the player's vessel (after every update, so it
+// sees the vessel's move of the same frame) and swings it from the menu view to the battle view.
 class CameraMovement : public engine::Behaviour {
     SALVO_COMPONENT(CameraMovement)
 public:
     static constexpr glm::vec3 MENU_OFFSET{8.58f, 3.87f, 8.86f};
+    static constexpr glm::vec3 BATTLE_OFFSET{3.72f, 6.98f, -12.61f};
+    static constexpr glm::vec3 BATTLE_EULER{15.0f, -12.0f, 0.0f};
+    static constexpr float START_CAM_TIME = 1.0f;
 
     CameraMovement() = default;
 
@@ -16,6 +20,10 @@ public:
 
     SALVO_FIELDS(CameraMovement, SALVO_FIELD(offset))
 
+    void LateUpdate() override;
+
     // The main menu's view of the vessel.
     void ResetCam();
+    // The one-second swing to the battle view.
+    void StartCam();
 };

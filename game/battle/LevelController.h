@@ -5,19 +5,64 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 
-// The behaviour at the root of every stage template: knows the stage's chain of nodes (waves).
+class PlayerControl;
+class Enemy;
+class Boss;
+class Cargo;
+
+// The behaviour at the root of every stage template: drives the stage's chain of nodes (waves),
+// places each node around the vessel as it is reached, paces the vessel and the enemies while
+// rammers close in, and declares the battle won after the last node.
 class LevelController : public engine::Behaviour {
     SALVO_COMPONENT(LevelController)
 public:
+    static constexpr float CRUISE_SPEED = 15.0f;
+    // While a rammer closes in, the vessel and the other enemies sail at this speed.
+    static constexpr float RAMMER_SPEED = 5.0f;
+    static constexpr float SPEED_TWEEN_TIME = 1.0f;
+    // The first node's vessel keeps still a moment so the player sees the enemies come in.
+    static constexpr float FIRST_SLOW_MOVE_DELAY = 1.0f;
+    static constexpr float FIRST_TILE_AHEAD = 0.0f;
+    static constexpr float SECOND_TILE_AHEAD = 200.0f;
+
     LevelController() = default;
 
     // The object whose children are the stage's nodes, in order.
     engine::Ref<engine::Object> nodeParent;
+    engine::Ref<PlayerControl> playerControl;
     std::vector<engine::Ref<engine::Object>> childNodes;
+    std::vector<engine::Ref<Enemy>> currNodeEnemies;
+    engine::Ref<Boss> boss;
+    engine::Ref<Cargo> cargo;
     int currNode = 0;
 
     SALVO_FIELDS(LevelController, SALVO_FIELD(nodeParent))
 
     // Set-up right after the game manager has instantiated the stage.
     void Init();
+    // The battle begins with node 0.
+    void StartGame();
+    // Advances when every enemy and the boss of the current node are dead; safe to call several
+    // times in one frame (the later calls look at the new node).
+    void NextNode();
+    // Back to cruising speed once no rammer of the node is left.
+    void CheckNormalSpeed();
+
+    void AddHP();
+    void UpgradeWeapon();
+    void UpgradeArmor();
+    // The look chosen in the shop, applied to the stage's vessel.
+    void ChangeSkin(int id);
+    void ChangeWeapon(int id);
+
+    // Number of nodes found by Init.
+    int NodeCount() const { return static_cast<int>(childNodes.size()); }
+
+private:
+    void CollectNode(engine::Object& node);
+    void StartNode();
+    void StartBossAndCargo(engine::Object& node, bool showBossBar);
+    bool NodeCleared() const;
+    void TweenVesselSpeed(float to);
+    void ApplyChosenLooks();
 };

@@ -1,8 +1,58 @@
 #include "game/battle/ObjectPooler.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "engine/data/Prefab.h"
+#include "engine/scene/Object.h"
+#include "game/core/DevLog.h"
 
 SALVO_REGISTER_COMPONENT(ObjectPooler)
+
+void ObjectPooler::Start() {
+    for (const Pool& pool : pools)
+        if (!BuildPool(pool)) break;
+}
+
+bool ObjectPooler::BuildPool(const Pool& pool) {
+    if (poolDictionary.count(pool.type)) {
+        DevLog::LogWarning("Pool with type: " + pool.type +
+                           " is defined twice; it and the pools after it are not built");
+        return false;
+    }
+    std::deque<engine::Ref<engine::Object>>& queue = poolDictionary[pool.type];
+    if (!pool.prefab) {
+        DevLog::LogWarning("Pool with type: " + pool.type + " has no template ('" + pool.prefab.Path() +
+                           "'); it hands out nothing");
+        return true;
+    }
+    for (int i = 0; i < pool.size; ++i) {
+        engine::Object* made = engine::Prefab::Instantiate(*pool.prefab);
+        if (!made) continue;
+        made->SetActive(false);
+        queue.emplace_back(made);
+        allEnvis.emplace_back(made);
+    }
+    return true;
+}
+
+engine::Object* ObjectPooler::spawnFromPool(const std::string& type, const glm::vec3& pos, const glm::vec3& rot) {
+    auto found = poolDictionary.find(type);
+    if (found == poolDictionary.end()) {
+        DevLog::LogWarning("Pool with type: " + type + " doesn't exist");
+        return nullptr;
+    }
+    auto& queue = found->second;
+    // Tiles destroyed from outside (a scene reset) drop out of the ring.
+    while (!queue.empty() && !queue.front()) queue.pop_front();
+    if (queue.empty()) return nullptr;
+    engine::Ref<engine::Object> next = queue.front();
+    queue.pop_front();
+    objectToSpawn = next;
+    next->SetActive(true);
+    next->SetPosition(pos);
+    next->SetEulerAngles(rot);
+    queue.push_back(next);
+    return next.Get();
+}
 
 void ObjectPooler::Reset() {
     for (auto& envi : allEnvis)

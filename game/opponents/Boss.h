@@ -1,0 +1,83 @@
+#pragma once
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/data/FieldTable.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/UiImage.h"
+
+// The large vessel that holds a node of some stages. It fights like an enemy, but cannot be sunk
+// while any of its legs (escort enemies whose `boss` names it) is afloat, and opens fire with its
+// last two legs when the others are gone.
+class Boss : public engine::Behaviour {
+    SALVO_COMPONENT(Boss)
+public:
+    static constexpr float HIGH_LEVEL_HP = 1200.0f;
+    static constexpr int HIGH_LEVEL = 31;
+    // With exactly this many legs left the boss and its legs open fire.
+    static constexpr std::size_t LEGS_TO_OPEN_FIRE = 2;
+    static constexpr float LOOK_AT_PLAYER_TIME = 0.75f;
+    static constexpr int MONEY_REWARD = 75;
+
+    Boss() = default;
+
+    float minCooldown = 0.0f;
+    float maxCooldown = 0.0f;
+    float hp = 0.0f;
+    float maxHP = 0.0f;
+    float angleMultiplier = 0.0f;
+    float speed = 0.0f;
+    float speedToCenter = 0.0f;
+    float boatSpeed = 0.0f;
+    float chanceMissPercentage = 0.0f;
+    bool isDie = false;
+    bool isMiss = false;
+    std::vector<engine::Ref<engine::Object>> muzzle;
+    std::vector<engine::Ref<engine::Object>> cannon;
+    engine::Ref<engine::UiImage> cooldownImg;
+    engine::Ref<engine::UiImage> hpFill;
+    engine::Ref<engine::UiImage> hpFillWhite;
+    engine::Ref<engine::Object> spawnPoint;
+    engine::Ref<engine::Object> patrolPoint;
+    std::vector<engine::Ref<engine::Object>> smokes;
+    std::vector<engine::Ref<engine::Object>> legs;
+    glm::vec3 startPos{0.0f};
+    glm::vec3 startRot{0.0f};
+    float delayExplode = 2.0f;
+    bool startMove = false;
+    bool isSubmarine = false;
+    bool canShoot = true;
+    engine::RoutineHandle StartShoot;
+    engine::RoutineHandle Movement;
+
+    SALVO_FIELDS(Boss, SALVO_FIELD(minCooldown), SALVO_FIELD(maxCooldown), SALVO_FIELD(hp), SALVO_FIELD(maxHP),
+                 SALVO_FIELD(angleMultiplier), SALVO_FIELD(speed), SALVO_FIELD(speedToCenter), SALVO_FIELD(boatSpeed),
+                 SALVO_FIELD(chanceMissPercentage), SALVO_FIELD(muzzle), SALVO_FIELD(cannon), SALVO_FIELD(cooldownImg),
+                 SALVO_FIELD(hpFill), SALVO_FIELD(hpFillWhite), SALVO_FIELD(spawnPoint), SALVO_FIELD(patrolPoint),
+                 SALVO_FIELD(smokes), SALVO_FIELD(legs), SALVO_FIELD(delayExplode), SALVO_FIELD(isSubmarine),
+                 SALVO_FIELD(canShoot))
+
+    void Awake() override;
+    void Update() override;
+    void OnTriggerEnter(engine::Object& other) override;
+    void OnDestroy() override;
+
+    void StartMove(float delay);
+    void Damaged(float dmg);
+    // A leg `go` has been sunk.
+    void CheckLeg(engine::Object* go);
+    void Shoot();
+    engine::Routine StartShootRoutine();
+    static void CalculatePathWithHeight(const glm::vec3& targetPos, float h, float& v0, float& angle, float& time);
+    engine::Routine MovementRoutine(glm::vec3 direction, float v0, float angle, float time, int muzzleID);
+
+private:
+    void Engage();
+    void Kill();
+    void Ram();
+    // A ram does not restore the cruising speed; a kill does.
+    void Die(bool checkSpeed);
+};

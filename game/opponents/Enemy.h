@@ -1,0 +1,109 @@
+#pragma once
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/data/FieldTable.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/UiImage.h"
+#include "game/opponents/Boss.h"
+
+// A hostile vessel of a stage node: gunboat, submarine, rammer or a boss's leg. It sails in from its
+// spawn point, turns to its battle heading, keeps pace with the player's vessel and fires volleys
+// decided in advance to hit or miss; at zero hit points it explodes, drops a crate, pays or heals,
+// and lets the level controller move on.
+class Enemy : public engine::Behaviour {
+    SALVO_COMPONENT(Enemy)
+public:
+    // One row of the difficulty table.
+    struct Difficulty {
+        float chanceMissPercentage = 0.0f;
+        float minCooldown = 0.0f;
+        float maxCooldown = 0.0f;
+        // From level 31 on the template's hit points give way to a random 150..249.
+        bool randomHP = false;
+    };
+
+    static constexpr float RAMMER_MISS_CHANCE = 80.0f;
+    static constexpr int RANDOM_HP_MIN = 150;
+    static constexpr int RANDOM_HP_MAX = 249;
+    static constexpr float SUBMERGED_DEPTH = 10.0f;
+    static constexpr float TURN_TIME = 0.4f;
+    static constexpr float PATROL_LEG_TIME = 4.0f;
+    static constexpr float DIVE_Y = -10.0f;
+    static constexpr float DIVE_WAIT = 2.0f;
+    static constexpr float DIVE_TIME = 1.0f;
+    static constexpr float SURFACED_WAIT = 1.0f;
+    static constexpr const char* CRATE_PATH = "Prefabs/Props/Crate";
+    // What a kill pays when it does not heal, by a draw of 0..2.
+    static constexpr int MONEY_REWARDS[] = {75, 100, 125};
+
+    Enemy() = default;
+
+    float minCooldown = 0.0f;
+    float maxCooldown = 0.0f;
+    float hp = 0.0f;
+    float maxHP = 0.0f;
+    float angleMultiplier = 0.0f;
+    // Time factor of the enemy's shells.
+    float speed = 0.0f;
+    float speedToCenter = 0.0f;
+    float boatSpeed = 0.0f;
+    float chanceMissPercentage = 0.0f;
+    bool isDie = false;
+    bool isMiss = false;
+    std::vector<engine::Ref<engine::Object>> muzzle;
+    std::vector<engine::Ref<engine::Object>> cannon;
+    engine::Ref<engine::UiImage> hpFill;
+    engine::Ref<engine::UiImage> hpFillWhite;
+    engine::Ref<engine::Object> spawnPoint;
+    engine::Ref<engine::Object> patrolPoint;
+    std::vector<engine::Ref<engine::Object>> smokes;
+    glm::vec3 startPos{0.0f};
+    glm::vec3 startRot{0.0f};
+    float delayExplode = 2.0f;
+    bool isSubmarine = false;
+    bool isFacePlayer = false;
+    bool canShoot = true;
+    engine::Ref<Boss> boss;
+    bool startMove = false;
+    engine::RoutineHandle StartShoot;
+    engine::RoutineHandle Movement;
+
+    SALVO_FIELDS(Enemy, SALVO_FIELD(minCooldown), SALVO_FIELD(maxCooldown), SALVO_FIELD(hp), SALVO_FIELD(maxHP),
+                 SALVO_FIELD(angleMultiplier), SALVO_FIELD(speed), SALVO_FIELD(speedToCenter), SALVO_FIELD(boatSpeed),
+                 SALVO_FIELD(chanceMissPercentage), SALVO_FIELD(muzzle), SALVO_FIELD(cannon), SALVO_FIELD(hpFill),
+                 SALVO_FIELD(hpFillWhite), SALVO_FIELD(spawnPoint), SALVO_FIELD(patrolPoint), SALVO_FIELD(smokes),
+                 SALVO_FIELD(delayExplode), SALVO_FIELD(isSubmarine), SALVO_FIELD(isFacePlayer), SALVO_FIELD(canShoot),
+                 SALVO_FIELD(boss))
+
+    static Difficulty DifficultyFor(int level);
+
+    // Creation: battle position and heading recorded, placed at the spawn point, tuned to the level.
+    void Awake() override;
+    // Sailing.
+    void Update() override;
+    // Ramming.
+    void OnTriggerEnter(engine::Object& other) override;
+    void OnDestroy() override;
+
+    // The approach to the battle position, then the turn, then the fight.
+    void StartMove(float delay);
+    void Damaged(float dmg);
+    void ActivateShoot();
+    void Shoot();
+    engine::Routine StartShootRoutine();
+    static void CalculatePathWithHeight(const glm::vec3& targetPos, float h, float& v0, float& angle, float& time);
+    engine::Routine MovementRoutine(glm::vec3 direction, float v0, float angle, float time, int muzzleID);
+
+private:
+    void ApplyDifficulty();
+    void Engage();
+    void StartPatrol();
+    engine::Routine DiveRoutine();
+    void Kill();
+    void Ram();
+    void Die();
+};
