@@ -1,8 +1,10 @@
 // Draws the UI sprite atlas with plain code: panels, buttons, knobs, the switch, the bars and the
-// reload ring as shapes that tint well (white or grey where a widget colours them), and the icons
-// (coin, shell, heart, star) in their own colours. Every shape is a signed distance in pixels, so
-// its edges are anti-aliased without supersampling. Writes the PNG and its JSON sidecar; the output
-// is the same byte for byte on every run, so regenerating changes nothing unless this file did.
+// reload ring as shapes that tint well (white or grey where a widget colours them), the icons (coin,
+// shell, heart, star) in their own colours, the line icons (lock, gear, home, pause, shop, arrows,
+// check, cross...) white in one stroke weight, and the screens' navy panel and coloured buttons.
+// Every shape is a signed distance in pixels, so its edges are anti-aliased without supersampling.
+// Writes the PNG and its JSON sidecar; the output is the same byte for byte on every run, so
+// regenerating changes nothing unless this file did.
 //
 //   salvo-make-ui-atlas [--out DIR]     (default: the source tree's assets/UI, files Atlas.png/.json)
 //
@@ -32,7 +34,7 @@ namespace {
 using glm::vec2;
 using glm::vec4;
 
-constexpr int ATLAS_SIZE = 512;
+constexpr int ATLAS_SIZE = 1024;
 constexpr float PI = std::numbers::pi_v<float>;
 
 vec4 Hex(std::uint32_t rgb, float alpha = 1.0f) {
@@ -317,6 +319,210 @@ void DrawBarFill(SpritePainter& p, const SpriteBox& box) {
            });
 }
 
+// The line icons share one stroke: white (a widget tints them) over a soft dark shadow, so they read
+// on the sea as well as on a panel.
+constexpr float STROKE = 9.0f;
+
+float Segment(vec2 p, vec2 a, vec2 b) {
+    const vec2 pa = p - a, ba = b - a;
+    const float h = std::clamp(glm::dot(pa, ba) / glm::dot(ba, ba), 0.0f, 1.0f);
+    return glm::length(pa - ba * h);
+}
+
+// Distance to a path through `points` (open), minus half the stroke.
+Distance Stroked(std::vector<vec2> points, float weight = STROKE) {
+    return [points = std::move(points), weight](vec2 q) {
+        float d = 1e9f;
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) d = std::min(d, Segment(q, points[i], points[i + 1]));
+        return d - weight * 0.5f;
+    };
+}
+
+// A circular arc from angle `from` to `to` (radians, y down, clockwise from +x), stroked.
+Distance Arc(vec2 centre, float radius, float from, float to, float weight = STROKE) {
+    std::vector<vec2> points;
+    for (int i = 0; i <= 48; ++i) {
+        const float a = from + (to - from) * static_cast<float>(i) / 48.0f;
+        points.push_back(centre + vec2(std::cos(a), std::sin(a)) * radius);
+    }
+    return Stroked(std::move(points), weight);
+}
+
+Distance Union(std::vector<Distance> parts) {
+    return [parts = std::move(parts)](vec2 q) {
+        float d = 1e9f;
+        for (const Distance& part : parts) d = std::min(d, part(q));
+        return d;
+    };
+}
+
+void DrawIcon(SpritePainter& p, const Distance& shape) {
+    p.Shadow([&](vec2 q) { return shape(q - vec2(0, 3)); }, Hex(0x000000, 0.35f), 5);
+    p.Fill(shape, Solid(Hex(0x06121f, 0.55f)), 2.0f);
+    p.Fill(shape, Solid(vec4(1.0f)));
+}
+
+void DrawLock(SpritePainter& p) {
+    const Distance body = [](vec2 q) {
+        const float box = RoundedBox(q, {48, 62}, {27, 21}, 6);
+        const float hole = std::min(Circle(q, {48, 58}, 5.5f), Segment(q, {48, 58}, {48, 70}) - 3.0f);
+        return std::max(box, -hole);
+    };
+    DrawIcon(p, Union({body, Arc({48, 40}, 16, PI, 2.0f * PI), Stroked({{32, 40}, {32, 44}}),
+                       Stroked({{64, 40}, {64, 44}})}));
+}
+
+void DrawGear(SpritePainter& p) {
+    const vec2 c = p.Centre();
+    const Distance shape = [c](vec2 q) {
+        float d = Circle(q, c, 27);
+        for (int i = 0; i < 8; ++i) {
+            const float a = i * PI / 4.0f;
+            const vec2 axis{std::cos(a), std::sin(a)};
+            const vec2 local{glm::dot(q - c, axis), glm::dot(q - c, vec2(-axis.y, axis.x))};
+            d = std::min(d, RoundedBox(local, {32, 0}, {9, 7}, 2.5f));
+        }
+        return std::max(d, -Circle(q, c, 11));
+    };
+    DrawIcon(p, shape);
+}
+
+void DrawHome(SpritePainter& p) {
+    const Distance door = [](vec2 q) { return RoundedBox(q, {48, 66}, {8, 11}, 2); };
+    DrawIcon(p,
+             Union({Stroked({{16, 48}, {48, 20}, {80, 48}}), Stroked({{26, 44}, {26, 76}, {70, 76}, {70, 44}}), door}));
+}
+
+void DrawPause(SpritePainter& p) {
+    DrawIcon(p, Union({Stroked({{36, 26}, {36, 70}}, STROKE * 1.6f), Stroked({{60, 26}, {60, 70}}, STROKE * 1.6f)}));
+}
+
+void DrawShop(SpritePainter& p) {
+    const Distance bag = [](vec2 q) { return RoundedBox(q, {48, 60}, {28, 24}, 6); };
+    DrawIcon(p, Union({bag, Arc({48, 38}, 13, PI, 2.0f * PI), Stroked({{35, 38}, {35, 44}}),
+                       Stroked({{61, 38}, {61, 44}})}));
+}
+
+void DrawArrowLeft(SpritePainter& p) { DrawIcon(p, Stroked({{58, 22}, {32, 48}, {58, 74}}, STROKE * 1.3f)); }
+void DrawArrowRight(SpritePainter& p) { DrawIcon(p, Stroked({{38, 22}, {64, 48}, {38, 74}}, STROKE * 1.3f)); }
+void DrawArrowUp(SpritePainter& p) { DrawIcon(p, Stroked({{22, 58}, {48, 32}, {74, 58}}, STROKE * 1.3f)); }
+void DrawArrowDown(SpritePainter& p) { DrawIcon(p, Stroked({{22, 38}, {48, 64}, {74, 38}}, STROKE * 1.3f)); }
+void DrawCheck(SpritePainter& p) { DrawIcon(p, Stroked({{22, 50}, {40, 68}, {74, 30}}, STROKE * 1.3f)); }
+
+void DrawCross(SpritePainter& p) {
+    DrawIcon(p, Union({Stroked({{28, 28}, {68, 68}}, STROKE * 1.3f), Stroked({{68, 28}, {28, 68}}, STROKE * 1.3f)}));
+}
+
+void DrawPlay(SpritePainter& p) {
+    const std::vector<vec2> triangle{{36, 26}, {36, 70}, {72, 48}};
+    DrawIcon(p, [triangle](vec2 q) { return Polygon(q, triangle) - 3.0f; });
+}
+
+void DrawSound(SpritePainter& p) {
+    const std::vector<vec2> speaker{{16, 38}, {30, 38}, {48, 22}, {48, 74}, {30, 58}, {16, 58}};
+    DrawIcon(p, Union({[speaker](vec2 q) { return Polygon(q, speaker) - 1.5f; },
+                       Arc({50, 48}, 14, -PI / 4.0f, PI / 4.0f), Arc({50, 48}, 27, -PI / 4.0f, PI / 4.0f)}));
+}
+
+void DrawMusic(SpritePainter& p) {
+    const Distance heads = [](vec2 q) { return std::min(Circle(q, {32, 70}, 10), Circle(q, {66, 62}, 10)); };
+    DrawIcon(p, Union({heads, Stroked({{40, 70}, {40, 24}}), Stroked({{74, 62}, {74, 16}}),
+                       Stroked({{40, 24}, {74, 16}}, STROKE * 1.4f)}));
+}
+
+void DrawVibrate(SpritePainter& p) {
+    const Distance phone = [](vec2 q) { return std::abs(RoundedBox(q, {48, 48}, {15, 27}, 6)) - STROKE * 0.5f; };
+    DrawIcon(p, Union({phone, Stroked({{20, 36}, {20, 60}}), Stroked({{76, 36}, {76, 60}}), Stroked({{8, 42}, {8, 54}}),
+                       Stroked({{88, 42}, {88, 54}})}));
+}
+
+void DrawRetry(SpritePainter& p) {
+    const vec2 c = p.Centre();
+    const float end = -PI * 0.2f;
+    const vec2 tip = c + vec2(std::cos(end), std::sin(end)) * 25.0f;
+    const std::vector<vec2> head{tip + vec2(-14, -6), tip + vec2(12, -10), tip + vec2(4, 14)};
+    DrawIcon(p, Union({Arc(c, 25, PI * 0.05f, PI * 1.75f), [head](vec2 q) { return Polygon(q, head) - 1.0f; }}));
+}
+
+// The transition's emblem: an anchor in a ring, white so the overlay tints it.
+void DrawLogo(SpritePainter& p) {
+    const vec2 c = p.Centre();
+    const float w = 12.0f;
+    const std::vector<vec2> left{c + vec2(-50, 20), c + vec2(-62, 14), c + vec2(-52, 34)};
+    const std::vector<vec2> right{c + vec2(50, 20), c + vec2(62, 14), c + vec2(52, 34)};
+    const Distance anchor = Union({
+        [c](vec2 q) { return std::abs(Circle(q, c + vec2(0, -44), 11)) - 5.0f; },
+        Stroked({c + vec2(0, -33), c + vec2(0, 58)}, w),
+        Stroked({c + vec2(-28, -16), c + vec2(28, -16)}, w),
+        Arc(c + vec2(0, 4), 54, PI * 0.12f, PI * 0.88f, w),
+        [left](vec2 q) { return Polygon(q, left) - 2.0f; },
+        [right](vec2 q) { return Polygon(q, right) - 2.0f; },
+    });
+    const Distance ring = [c](vec2 q) { return std::abs(Circle(q, c, 88)) - 5.0f; };
+    DrawIcon(p, Union({anchor, ring}));
+}
+
+// A rounded, dark-navy, translucent panel with a faint light rim: the one panel every screen uses.
+void DrawNavyPanel(SpritePainter& p) {
+    const vec2 c = p.Centre();
+    p.Fill([&](vec2 q) { return RoundedBox(q, c, {47, 47}, 30); }, Solid(Hex(0x7fb0e8, 0.55f)));
+    p.Fill(
+        [&](vec2 q) {
+            return RoundedBox(q, c, {44, 44}, 27);
+        },
+        Vertical(Hex(0x15355c, 0.86f), Hex(0x0a1b33, 0.86f)));
+}
+
+// A button face in its own colour, lighter at the top, with a darker lip below.
+void DrawColouredButton(SpritePainter& p, std::uint32_t top, std::uint32_t bottom, std::uint32_t lip) {
+    const vec2 c = p.Centre();
+    p.Fill([&](vec2 q) { return RoundedBox(q, c + vec2(0, 1), {46, 45}, 30); }, Solid(Hex(0x000000, 0.4f)));
+    p.Fill([&](vec2 q) { return RoundedBox(q, c + vec2(0, 3), {44, 42}, 28); }, Solid(Hex(lip)));
+    p.Fill([&](vec2 q) { return RoundedBox(q, c + vec2(0, -1), {44, 41}, 28); }, Vertical(Hex(top), Hex(bottom)));
+    p.Fill([&](vec2 q) { return RoundedBox(q, c + vec2(0, -24), {34, 9}, 9); }, Solid(Hex(0xffffff, 0.28f)));
+}
+
+void DrawButtonOrange(SpritePainter& p) { DrawColouredButton(p, 0xffab3d, 0xf26b0f, 0xa8430a); }
+void DrawButtonGreen(SpritePainter& p) { DrawColouredButton(p, 0x5fe07f, 0x22a64a, 0x136b2e); }
+void DrawButtonRed(SpritePainter& p) { DrawColouredButton(p, 0xff6a5e, 0xd7262b, 0x8c1319); }
+void DrawButtonGrey(SpritePainter& p) { DrawColouredButton(p, 0xa7b0bd, 0x717b89, 0x474f5a); }
+
+// The switch's "on" track, without a knob: it fades in over the grey track while the knob slides.
+void DrawSwitchBackground(SpritePainter& p) {
+    const vec2 c = p.Centre();
+    p.Fill([&](vec2 q) { return RoundedBox(q, c, {79, 39}, 39); }, Solid(Hex(0x0b4d22, 0.6f)));
+    p.Fill([&](vec2 q) { return RoundedBox(q, c, {77, 37}, 37); }, Vertical(Hex(0x2fb85c), Hex(0x5fe68c)));
+}
+
+void DrawSwitchHandle(SpritePainter& p) {
+    const vec2 c = p.Centre();
+    p.Shadow([&](vec2 q) { return Circle(q, c + vec2(0, 3), 29); }, Hex(0x000000, 0.3f), 5);
+    p.Fill([&](vec2 q) { return Circle(q, c, 31); }, Solid(Hex(0x000000, 0.25f)));
+    p.Fill([&](vec2 q) { return Circle(q, c, 29.5f); }, Vertical(Hex(0xffffff), Hex(0xdde1e6)));
+}
+
+// A ribbon for screen titles, with notched ends; sliced so it stretches to its title.
+void DrawBanner(SpritePainter& p) {
+    const std::vector<vec2> ribbon{{4, 14}, {188, 14}, {170, 48}, {188, 82}, {4, 82}, {22, 48}};
+    const Distance shape = [ribbon](vec2 q) { return Polygon(q, ribbon); };
+    p.Shadow([&](vec2 q) { return shape(q - vec2(0, 3)); }, Hex(0x000000, 0.3f), 5);
+    p.Fill(shape, Vertical(Hex(0xffffff), Hex(0xd6dbe2)));
+    p.Fill([&](vec2 q) { return std::max(shape(q) + 6.0f, -(shape(q) + 9.0f)); }, Solid(Hex(0x000000, 0.12f)));
+}
+
+// A sunburst of soft rays behind a celebration.
+void DrawRays(SpritePainter& p) {
+    const vec2 c = p.Centre();
+    p.Fill([&](vec2 q) { return Circle(q, c, 95); },
+           [](vec2 uv) {
+               const vec2 d = uv - vec2(0.5f);
+               const float r = glm::length(d) * 2.0f;
+               const float rays = 0.5f + 0.5f * std::cos(std::atan2(d.y, d.x) * 12.0f);
+               const float wedge = std::clamp((rays - 0.45f) * 4.0f, 0.0f, 1.0f);
+               return vec4(1.0f, 1.0f, 1.0f, wedge * std::clamp(1.0f - r, 0.0f, 1.0f) * 0.9f);
+           });
+}
+
 struct Entry {
     SpriteBox box;
     std::function<void(SpritePainter&, const SpriteBox&)> draw;
@@ -341,6 +547,34 @@ std::vector<Entry> Entries() {
         {{"glow", 332, 100, 128, 128}, simple(DrawGlow)},
         {{"bar_frame", 0, 320, 48, 48, {16, 16, 16, 16}}, simple(DrawBarFrame)},
         {{"bar_fill", 60, 324, 16, 40}, DrawBarFill, 4},
+        {{"lock", 0, 520, 96, 96}, simple(DrawLock)},
+        {{"gear", 100, 520, 96, 96}, simple(DrawGear)},
+        {{"home", 200, 520, 96, 96}, simple(DrawHome)},
+        {{"pause", 300, 520, 96, 96}, simple(DrawPause)},
+        {{"shop", 400, 520, 96, 96}, simple(DrawShop)},
+        {{"arrow_left", 500, 520, 96, 96}, simple(DrawArrowLeft)},
+        {{"arrow_right", 600, 520, 96, 96}, simple(DrawArrowRight)},
+        {{"check", 700, 520, 96, 96}, simple(DrawCheck)},
+        {{"cross", 800, 520, 96, 96}, simple(DrawCross)},
+        {{"play", 900, 520, 96, 96}, simple(DrawPlay)},
+        {{"panel_navy", 0, 620, 96, 96, {36, 36, 36, 36}}, simple(DrawNavyPanel)},
+        {{"button_orange", 100, 620, 96, 96, {36, 36, 36, 36}}, simple(DrawButtonOrange)},
+        {{"button_green", 200, 620, 96, 96, {36, 36, 36, 36}}, simple(DrawButtonGreen)},
+        {{"button_red", 300, 620, 96, 96, {36, 36, 36, 36}}, simple(DrawButtonRed)},
+        {{"button_grey", 400, 620, 96, 96, {36, 36, 36, 36}}, simple(DrawButtonGrey)},
+        {{"switch_bg", 500, 620, 160, 80}, simple(DrawSwitchBackground)},
+        {{"switch_handle", 664, 620, 72, 72}, simple(DrawSwitchHandle)},
+        // Index 31: the coin that labels draw inline with <sprite=31>.
+        {{"coin_text", 740, 620, 96, 96}, simple(DrawCoin)},
+        {{"sound", 840, 620, 96, 96}, simple(DrawSound)},
+        {{"music", 0, 720, 96, 96}, simple(DrawMusic)},
+        {{"vibrate", 100, 720, 96, 96}, simple(DrawVibrate)},
+        {{"arrow_up", 200, 720, 96, 96}, simple(DrawArrowUp)},
+        {{"arrow_down", 300, 720, 96, 96}, simple(DrawArrowDown)},
+        {{"logo", 500, 720, 192, 192}, simple(DrawLogo)},
+        {{"banner", 700, 720, 192, 96, {60, 0, 60, 0}}, simple(DrawBanner)},
+        {{"rays", 0, 820, 192, 192}, simple(DrawRays)},
+        {{"retry", 400, 720, 96, 96}, simple(DrawRetry)},
     };
 }
 
