@@ -1,0 +1,50 @@
+#pragma once
+#include <glm/vec3.hpp>
+
+#include "engine/data/FieldTable.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
+
+class PlayerControl;
+
+// The contact handler of one of the player's shells: what the shell does to the volume it meets.
+// "Enemy" volumes take the shell's damage (only while playerControl is set), show the pending
+// perfect label and sound the explosion; "Cargo" volumes take the damage quietly; anything else is
+// flown through. A hit shows "Explode" and hides the shell, which ends its flight without a splash.
+//
+// Trigger volumes are compared at fixed steps, so a fast shell can be on both sides of a thin
+// volume at two steps in a row; the flight therefore also sweeps each frame's move (SweepTo) and
+// counts a volume the segment crossed as met.
+class Cannon : public engine::Behaviour {
+    SALVO_COMPONENT(Cannon)
+public:
+    static constexpr const char* ENEMY_TAG = "Enemy";
+    static constexpr const char* CARGO_TAG = "Cargo";
+    static constexpr const char* EXPLODE_EFFECT = "Explode";
+    static constexpr float EXPLODE_LIFE = 2.0f;
+
+    Cannon() = default;
+
+    engine::Ref<PlayerControl> playerControl;
+    float dmg = 0.0f;
+
+    // Written out of line (Cannon.cpp): the vessel's weapon tiers hold Ref<Cannon>, so this header
+    // cannot see the complete PlayerControl that an inline table would need.
+    using FieldSelf = Cannon;
+    static const engine::FieldTable& Fields();
+    void RemapReferences(const engine::ReferenceMap& map) override;
+
+    void Awake() override;
+    void OnTriggerEnter(engine::Object& other) override;
+
+    void SetDamage(float d) { dmg = d; }
+    // The contact rule; true when the shell hit (and is now hidden).
+    bool Contact(engine::Object& other);
+    // Checks the straight move from `from` to `to` for a volume the shell crossed between two
+    // fixed steps; the first one met decides. Allocates nothing.
+    bool SweepTo(const glm::vec3& from, const glm::vec3& to);
+
+private:
+    void HitEnemy(engine::Object& other);
+    void Explode();
+};

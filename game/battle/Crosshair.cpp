@@ -1,0 +1,15 @@
+#include "game/battle/Crosshair.h"
+
+#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/Object.h"
+
+SALVO_REGISTER_COMPONENT(Crosshair)
+
+void Crosshair::LateUpdate() { Flatten(); }
+
+void Crosshair::Flatten() {
+    engine::Object& marker = GetObject();
+    marker.SetEulerAngles({90.0f, 0.0f, 0.0f});
+    glm::vec3 p = marker.Position();
+    marker.SetPosition({p.x, SEA_HEIGHT, p.z});
+}
