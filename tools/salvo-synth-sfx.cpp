@@ -1,9 +1,12 @@
-// Synthesises the game's sound effects as WAV files (22050 Hz, mono, 16-bit): noise bursts shaped
-// by envelopes and filters for the guns, hits and water, tone blips and arpeggios for the UI. The
-// output is the same byte for byte on every run, so regenerating the clips changes nothing unless
-// this file did.
+// Synthesises the game's sound effects and its looping sea track as WAV files (22050 Hz, mono,
+// 16-bit): noise bursts shaped by envelopes and filters for the guns, hits and water, tone blips and
+// arpeggios for the UI, surf, wind and a slow chord theme for the sea. Every effect is brought to
+// one loudness (the loudest 50 ms, not the peak: a click and a blast must sound equally strong) and
+// never beyond the peak limit. The output is the same byte for byte on every run, so regenerating
+// the clips changes nothing unless this file did.
 //
-//   salvo-synth-sfx [--out DIR]     (default: the source tree's assets/Audio/SFX)
+//   salvo-synth-sfx [--out DIR] [--bgm-out DIR]
+//       (defaults: the source tree's assets/Audio/SFX and assets/Audio/BGM)
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -22,7 +25,12 @@
 namespace {
 
 constexpr int RATE = 22050;
-constexpr float PEAK = 0.8f;  // head-room left for overlapping effects
+constexpr float PEAK = 0.89f;  // -1 dBFS: never at full scale, so no clip ever clips
+// RMS of the loudest 50 ms of every effect: one loudness for all of them.
+constexpr float EFFECT_LOUDNESS = 0.26f;
+// The sea sits well under the effects (and its source plays it quieter still).
+constexpr float MUSIC_LOUDNESS = 0.11f;
+constexpr float SEA_SECONDS = 16.0f;
 constexpr float TWO_PI = 2.0f * std::numbers::pi_v<float>;
 
 using Sound = std::vector<float>;
@@ -133,11 +141,25 @@ Sound Arpeggio(const std::vector<float>& notes, float step, float lastHold, Wave
     return out;
 }
 
-// Ends every sound at the same peak and fades the last 5 ms so no clip ends on a click.
-Sound Finish(Sound sound) {
+// The RMS of the loudest window of `seconds`: what the ear takes as the strength of a short sound.
+float Loudness(const Sound& sound, float seconds) {
+    const std::size_t window = static_cast<std::size_t>(Frames(seconds));
+    double sum = 0.0;
+    double loudest = 0.0;
+    for (std::size_t i = 0; i < sound.size(); ++i) {
+        sum += static_cast<double>(sound[i]) * sound[i];
+        if (i >= window) sum -= static_cast<double>(sound[i - window]) * sound[i - window];
+        loudest = std::max(loudest, sum);
+    }
+    return static_cast<float>(std::sqrt(loudest / static_cast<double>(std::max<std::size_t>(window, 1))));
+}
+
+// Brings a sound to `loudness` (held under PEAK) and fades the last 5 ms so no clip ends on a click.
+Sound Finish(Sound sound, float loudness = EFFECT_LOUDNESS) {
     float peak = 0.0f;
     for (float s : sound) peak = std::max(peak, std::abs(s));
-    const float gain = peak > 0.0f ? PEAK / peak : 0.0f;
+    const float level = Loudness(sound, 0.05f);
+    const float gain = peak > 0.0f ? std::min(loudness / level, PEAK / peak) : 0.0f;
     const std::size_t fade = std::min<std::size_t>(sound.size(), static_cast<std::size_t>(Frames(0.005f)));
     for (std::size_t i = 0; i < sound.size(); ++i) {
         const std::size_t fromEnd = sound.size() - i;
@@ -177,7 +199,14 @@ Sound Decline() {
     return out;
 }
 
-Sound Win() { return Arpeggio({523.3f, 659.3f, 784.0f, 1046.5f}, 0.12f, 0.5f, Wave::TRIANGLE); }
+// Rising fanfare: the arpeggio climbs to the octave and lands on a held major chord.
+Sound Win() {
+    Sound out = Arpeggio({392.0f, 523.3f, 659.3f, 784.0f}, 0.11f, 0.2f, Wave::TRIANGLE);
+    for (float hz : {523.3f, 659.3f, 784.0f, 1046.5f})
+        AddAt(out, 0.44f, Tone(hz, hz, 0.9f, Wave::TRIANGLE, 0.01f, 0.45f));
+    AddAt(out, 0.44f, Tone(1046.5f, 1046.5f, 0.9f, Wave::SQUARE, 0.01f, 0.3f));
+    return out;
+}
 
 Sound Lose() {
     Sound out = Arpeggio({392.0f, 370.0f, 349.2f}, 0.25f, 0.35f, Wave::TRIANGLE);
@@ -220,20 +249,43 @@ Sound FinishHole() {
     return out;
 }
 
-// A gun: a sharp, bright crack over a low thump that sags in pitch.
+// Soft saturation: rounds the peaks and adds the grit of an overdriven blast.
+void Drive(Sound& sound, float amount) {
+    for (float& s : sound) s = std::tanh(s * amount) / std::tanh(amount);
+}
+
+// A naval gun: a deep boom that sags in pitch, a short crack of the muzzle on top, and a rumble
+// rolling away over the water.
 Sound Cannon() {
-    Sound out = NoiseBurst(0.7f, 5000.0f, 300.0f, 0.002f, 0.12f, 61);
-    AddAt(out, 0.0f, Tone(90.0f, 40.0f, 0.5f, Wave::SINE, 0.003f, 0.15f));
+    Sound out = Tone(62.0f, 34.0f, 1.1f, Wave::SINE, 0.004f, 0.28f);
+    Sound body = Tone(124.0f, 70.0f, 0.6f, Wave::SINE, 0.003f, 0.12f);
+    for (float& s : body) s *= 0.5f;
+    AddAt(out, 0.0f, body);
+    Sound thump = NoiseBurst(0.9f, 900.0f, 90.0f, 0.003f, 0.22f, 61);
+    for (float& s : thump) s *= 2.2f;
+    AddAt(out, 0.0f, thump);
+    Sound crack = NoiseBurst(0.08f, 6000.0f, 2000.0f, 0.0008f, 0.018f, 67);
+    for (float& s : crack) s *= 0.6f;
+    AddAt(out, 0.0f, crack);
+    Sound roll = NoiseBurst(1.6f, 260.0f, 70.0f, 0.12f, 0.5f, 63);
+    for (float& s : roll) s *= 1.6f;
+    AddAt(out, 0.08f, roll);
+    Drive(out, 1.8f);
     return out;
 }
 
+// A hit: a low blast driven hard for crunch, then crackling debris that thins out.
 Sound Explode() {
     Sound out = NoiseBurst(1.2f, 3000.0f, 150.0f, 0.005f, 0.3f, 71);
     AddAt(out, 0.0f, Tone(70.0f, 30.0f, 0.9f, Wave::SINE, 0.005f, 0.3f));
-    Sound crackle = Hiss(0.5f, 2500.0f, 0.01f, 0.15f, 73);
+    Drive(out, 3.0f);
+    Sound crackle = Hiss(0.9f, 2500.0f, 0.01f, 0.25f, 73);
     Noise gate(79);
-    for (float& s : crackle) s *= gate.Next() > 0.7f ? 1.0f : 0.1f;
-    AddAt(out, 0.05f, crackle);
+    for (std::size_t i = 0; i < crackle.size(); ++i) {
+        const float density = 0.55f + 0.4f * static_cast<float>(i) / static_cast<float>(crackle.size());
+        crackle[i] *= gate.Next() > density ? 1.2f : 0.05f;
+    }
+    AddAt(out, 0.04f, crackle);
     return out;
 }
 
@@ -244,6 +296,70 @@ Sound Splash() {
         out[i] *= 0.7f + 0.3f * std::sin(TWO_PI * (23.0f + 9.0f * std::sin(TWO_PI * 2.0f * i / RATE)) * i / RATE);
     AddAt(out, 0.0f, NoiseBurst(0.3f, 600.0f, 200.0f, 0.005f, 0.08f, 89));
     return out;
+}
+
+// The sea, looping without a seam: every swell, gust and chord repeats in whole cycles of the loop,
+// and the noise of the loop's last second is blended into its first.
+float LoopPhase(std::size_t frame, float cyclesPerLoop) {
+    return TWO_PI * cyclesPerLoop * static_cast<float>(frame) / static_cast<float>(Frames(SEA_SECONDS));
+}
+
+Sound Surf(std::size_t frames) {
+    Noise noise(97);
+    LowPass body(420.0f);
+    LowPass air(2500.0f);
+    Sound out(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const float n = noise.Next();
+        const float swell = 0.5f + 0.5f * std::sin(LoopPhase(i, 4.0f));
+        const float crest = std::pow(0.5f + 0.5f * std::sin(LoopPhase(i, 4.0f) - 0.6f), 6.0f);
+        const float wind = 0.6f + 0.4f * std::sin(LoopPhase(i, 1.0f)) * std::sin(LoopPhase(i, 3.0f));
+        const float rumble = body.Next(n) * (0.35f + 0.65f * swell);
+        const float spray = (n - air.Next(n)) * 0.25f * crest;
+        out[i] = 1.4f * rumble + spray + 0.03f * wind * (n - body.Next(n));
+    }
+    return out;
+}
+
+// A slow, low theme: Am, F, C, G pads, four seconds each, with a few soft notes over them.
+Sound Theme(std::size_t frames) {
+    const float chords[4][3] = {
+        {110.0f, 130.8f, 164.8f}, {87.3f, 130.8f, 174.6f}, {130.8f, 164.8f, 196.0f}, {98.0f, 123.5f, 146.8f}};
+    const float melody[8] = {329.6f, 261.6f, 349.2f, 261.6f, 392.0f, 329.6f, 293.7f, 246.9f};
+    const float bar = SEA_SECONDS / 4.0f;
+    Sound out(frames, 0.0f);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const float t = static_cast<float>(i) / RATE;
+        const int chord = static_cast<int>(t / bar) % 4;
+        const float inBar = std::fmod(t, bar);
+        const float pad = std::sin(std::numbers::pi_v<float> * inBar / bar);
+        float sum = 0.0f;
+        for (float hz : chords[chord]) sum += std::sin(TWO_PI * hz * t) + 0.2f * std::sin(TWO_PI * 2.0f * hz * t);
+        const int note = static_cast<int>(t / (bar / 2.0f)) % 8;
+        const float inNote = std::fmod(t, bar / 2.0f);
+        const float pluck = inNote < 0.02f ? inNote / 0.02f : std::exp(-(inNote - 0.02f) / 0.6f);
+        out[i] = 0.18f * pad * pad * sum + 0.22f * pluck * Oscillator(Wave::TRIANGLE, melody[note] * t);
+    }
+    return out;
+}
+
+Sound Sea() {
+    const std::size_t loop = static_cast<std::size_t>(Frames(SEA_SECONDS));
+    const std::size_t blend = static_cast<std::size_t>(Frames(1.0f));
+    // The surf runs a second past the loop; that second is blended into the start.
+    Sound surf = Surf(loop + blend);
+    for (std::size_t i = 0; i < blend; ++i) {
+        const float w = static_cast<float>(i) / static_cast<float>(blend);
+        surf[i] = surf[i] * w + surf[loop + i] * (1.0f - w);
+    }
+    surf.resize(loop);
+    const Sound theme = Theme(loop);
+    for (std::size_t i = 0; i < loop; ++i) surf[i] += theme[i];
+    float peak = 0.0f;
+    for (float s : surf) peak = std::max(peak, std::abs(s));
+    const float gain = std::min(MUSIC_LOUDNESS / Loudness(surf, SEA_SECONDS), PEAK / peak);
+    for (float& s : surf) s *= gain;
+    return surf;
 }
 
 struct Effect {
@@ -270,35 +386,39 @@ const std::vector<Effect>& Effects() {
     return effects;
 }
 
-bool WriteClip(const std::filesystem::path& folder, const Effect& effect) {
-    const Sound sound = Finish(effect.make());
+bool WriteClip(const std::filesystem::path& folder, const char* clipName, const Sound& sound) {
     const std::string bytes = engine::WavEncoder::Encode(sound, RATE, 1);
-    const std::filesystem::path file = folder / (std::string(effect.clipName) + ".wav");
+    const std::filesystem::path file = folder / (std::string(clipName) + ".wav");
     std::ofstream out(file, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) {
         std::fprintf(stderr, "salvo-synth-sfx: cannot write %s\n", file.c_str());
         return false;
     }
-    std::printf("%-16s %.2f s  %s\n", effect.clipName, static_cast<double>(sound.size()) / RATE, file.c_str());
+    std::printf("%-16s %5.2f s  loudness %.3f  %s\n", clipName, static_cast<double>(sound.size()) / RATE,
+                static_cast<double>(Loudness(sound, 0.05f)), file.c_str());
     return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Synthesises the game's sound effects as WAV files."};
+    CLI::App app{"Synthesises the game's sound effects and sea track as WAV files."};
     std::string out = std::string(SALVO_SOURCE_ASSETS) + "/Audio/SFX";
-    app.add_option("--out", out, "folder to write the clips into")->capture_default_str();
+    std::string bgmOut = std::string(SALVO_SOURCE_ASSETS) + "/Audio/BGM";
+    app.add_option("--out", out, "folder to write the effect clips into")->capture_default_str();
+    app.add_option("--bgm-out", bgmOut, "folder to write the sea track into")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
-    std::error_code error;
-    std::filesystem::create_directories(out, error);
-    if (error) {
-        std::fprintf(stderr, "salvo-synth-sfx: cannot create %s: %s\n", out.c_str(), error.message().c_str());
-        return 1;
+    for (const std::string& folder : {out, bgmOut}) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            std::fprintf(stderr, "salvo-synth-sfx: cannot create %s: %s\n", folder.c_str(), error.message().c_str());
+            return 1;
+        }
     }
     bool ok = true;
-    for (const Effect& effect : Effects()) ok = WriteClip(out, effect) && ok;
-    return ok ? 0 : 1;
+    for (const Effect& effect : Effects()) ok = WriteClip(out, effect.clipName, Finish(effect.make())) && ok;
+    return WriteClip(bgmOut, "Sea", Sea()) && ok ? 0 : 1;
 }
