@@ -12,16 +12,35 @@ namespace {
 // Reused between builds so a steady stream of frames allocates nothing.
 thread_local std::vector<std::pair<float, std::uint32_t>> sortScratch;
 
+// The quad's half extents: camera-facing and turned by the rotation, or laid along the velocity.
+void HalfAxes(const ParticleBatch::Particle& p, const glm::vec3& right, const glm::vec3& up, const glm::vec3& normal,
+              glm::vec3& r, glm::vec3& u) {
+    float half = p.size * 0.5f;
+    if (p.stretch > 0.0f) {
+        glm::vec3 along = p.velocity - normal * glm::dot(p.velocity, normal);
+        float speed = glm::length(along);
+        if (speed > 1e-5f) {
+            glm::vec3 axis = along / speed;
+            r = glm::cross(normal, axis) * half;
+            u = axis * (half + speed * p.stretch * 0.5f);
+            return;
+        }
+    }
+    float angle = glm::radians(p.rotation);
+    r = (right * std::cos(angle) + up * std::sin(angle)) * half;
+    u = (up * std::cos(angle) - right * std::sin(angle)) * half;
+}
+
 void AddQuad(const ParticleBatch::Particle& p, const glm::vec3& right, const glm::vec3& up, const glm::vec3& normal,
              MeshData& out) {
-    float angle = glm::radians(p.rotation), half = p.size * 0.5f;
-    glm::vec3 r = (right * std::cos(angle) + up * std::sin(angle)) * half;
-    glm::vec3 u = (up * std::cos(angle) - right * std::sin(angle)) * half;
+    glm::vec3 r, u;
+    HalfAxes(p, right, up, normal, r, u);
     auto base = static_cast<std::uint32_t>(out.vertices.size());
-    out.vertices.push_back({p.position - r - u, normal, {0.0f, 0.0f}, p.colour});
-    out.vertices.push_back({p.position - r + u, normal, {0.0f, 1.0f}, p.colour});
-    out.vertices.push_back({p.position + r + u, normal, {1.0f, 1.0f}, p.colour});
-    out.vertices.push_back({p.position + r - u, normal, {1.0f, 0.0f}, p.colour});
+    const glm::vec4& uv = p.uv;
+    out.vertices.push_back({p.position - r - u, normal, {uv.x, uv.y}, p.colour});
+    out.vertices.push_back({p.position - r + u, normal, {uv.x, uv.w}, p.colour});
+    out.vertices.push_back({p.position + r + u, normal, {uv.z, uv.w}, p.colour});
+    out.vertices.push_back({p.position + r - u, normal, {uv.z, uv.y}, p.colour});
     out.indices.insert(out.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 

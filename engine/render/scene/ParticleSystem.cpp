@@ -49,8 +49,18 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       startColour(other.startColour),
       endColour(other.endColour),
       sizeOverLifetime(other.sizeOverLifetime),
+      colourKeys(other.colourKeys),
+      alphaKeys(other.alphaKeys),
+      sizeKeys(other.sizeKeys),
+      speedKeys(other.speedKeys),
       gravityModifier(other.gravityModifier),
       drag(other.drag),
+      sheetColumns(other.sheetColumns),
+      sheetRows(other.sheetRows),
+      frameFirst(other.frameFirst),
+      frameLast(other.frameLast),
+      frameCycles(other.frameCycles),
+      stretch(other.stretch),
       direction(other.direction),
       spreadAngle(other.spreadAngle),
       shapeRadius(other.shapeRadius),
@@ -59,6 +69,7 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       burstTime(other.burstTime),
       burstCycles(other.burstCycles),
       burstInterval(other.burstInterval),
+      bursts(other.bursts),
       collideWithSea(other.collideWithSea),
       seaLevel(other.seaLevel),
       collideWithVolumes(other.collideWithVolumes),
@@ -72,6 +83,11 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
 void ParticleSystem::Play() {
     if (playing) return;
     Seed();
+    // Keys written out of order still read as a line through them in time order.
+    ParticleKeys::Sort(colourKeys);
+    ParticleKeys::Sort(alphaKeys);
+    ParticleKeys::Sort(sizeKeys);
+    ParticleKeys::Sort(speedKeys);
     playing = true;
     playTime = 0.0f;
     rateCarry = 0.0f;
@@ -142,16 +158,23 @@ void ParticleSystem::EmitDue(float dt) {
 
 // Bursts due in [from, to) of emission time, over every cycle that range touches.
 void ParticleSystem::EmitBursts(float from, float to) {
-    if (burstCount <= 0 || burstCycles <= 0) return;
     float cycle = std::max(duration, MIN_DURATION);
     auto first = static_cast<int>(std::floor(from / cycle));
     auto last = looping ? static_cast<int>(std::floor(to / cycle)) : 0;
-    for (int c = first; c <= last; ++c)
-        for (int k = 0; k < burstCycles; ++k) {
-            float offset = burstTime + static_cast<float>(k) * std::max(burstInterval, 0.0f);
+    EmitBurst({burstTime, burstCount, burstCycles, burstInterval}, first, last, from, to);
+    // By index: an emission never changes the list, but a copy would cost every step.
+    for (std::size_t i = 0; i < bursts.size(); ++i) EmitBurst(bursts[i], first, last, from, to);
+}
+
+void ParticleSystem::EmitBurst(const ParticleBurst& burst, int firstCycle, int lastCycle, float from, float to) {
+    if (burst.count <= 0 || burst.cycles <= 0) return;
+    float cycle = std::max(duration, MIN_DURATION);
+    for (int c = firstCycle; c <= lastCycle; ++c)
+        for (int k = 0; k < burst.cycles; ++k) {
+            float offset = std::max(burst.time, 0.0f) + static_cast<float>(k) * std::max(burst.interval, 0.0f);
             if (offset >= cycle) break;
             float at = static_cast<float>(c) * cycle + offset;
-            if (at >= from && at < to) Emit(burstCount);
+            if (at >= from && at < to) Emit(burst.count);
         }
 }
 
@@ -176,6 +199,11 @@ void ParticleSystem::Spawn() {
     p.size = Draw(startSize);
     p.rotation = Draw(startRotation);
     p.spin = Draw(rotationSpeed);
+    int span = std::max(frameLast - frameFirst, 0) + 1;
+    p.frame = frameFirst;
+    // Drawn only when used, so systems without a sheet keep the random sequence they always had.
+    if (frameCycles <= 0.0f && span > 1)
+        p.frame += std::min(static_cast<int>(Draw({0.0f, static_cast<float>(span)})), span - 1);
     particles.push_back(p);
 }
 
@@ -185,10 +213,12 @@ void ParticleSystem::Move(Particle& p, float dt, const glm::vec3& acceleration, 
         dead = true;
         return;
     }
-    p.velocity += acceleration * dt;
-    p.velocity *= std::max(0.0f, 1.0f - drag * dt);
+    p.fall += acceleration * dt;
+    float kept = std::max(0.0f, 1.0f - drag * dt);
+    p.velocity *= kept;
+    p.fall *= kept;
     p.rotation += p.spin * dt;
-    glm::vec3 next = p.position + p.velocity * dt;
+    glm::vec3 next = p.position + Motion(p) * dt;
     if ((collideWithSea || collideWithVolumes) && Collide(p, ToWorld(p.position), ToWorld(next))) {
         dead = killOnCollision;
         return;
@@ -202,7 +232,7 @@ bool ParticleSystem::Collide(Particle& p, const glm::vec3& from, const glm::vec3
     float nearest = glm::length(to - from);
     if (collideWithSea && from.y > seaLevel && to.y <= seaLevel) {
         float t = (from.y - seaLevel) / (from.y - to.y);
-        hit = ParticleCollisionEvent{from + (to - from) * t, {0, 1, 0}, p.velocity, {}, true};
+        hit = ParticleCollisionEvent{from + (to - from) * t, {0, 1, 0}, Motion(p), {}, true};
         nearest *= t;
     }
     if (collideWithVolumes) {
@@ -210,13 +240,18 @@ bool ParticleSystem::Collide(Particle& p, const glm::vec3& from, const glm::vec3
         // A particle already inside a volume entered it earlier (or was born there): no new report.
         auto met = physics.Linecast(from, to, &GetObject());
         if (met && met->distance > 0.0f && met->distance <= nearest)
-            hit = ParticleCollisionEvent{met->point, met->normal, p.velocity, met->object, false};
+            hit = ParticleCollisionEvent{met->point, met->normal, Motion(p), met->object, false};
     }
     if (!hit) return false;
     collisions.push_back(*hit);
     glm::vec3 rest = hit->intersection + hit->normal * SURFACE_OFFSET;
     p.position = worldSpace ? rest : GetObject().InverseTransformPoint(rest);
-    p.velocity = glm::reflect(p.velocity, hit->normal) * std::max(bounce, 0.0f);
+    // The bounce becomes the new start velocity: gravity starts adding afresh, and the speed
+    // keys scale it back to what the particle had.
+    float scale = ParticleKeys::Evaluate(speedKeys, p.age / p.lifetime, 1.0f);
+    glm::vec3 bounced = glm::reflect(Motion(p), hit->normal) * std::max(bounce, 0.0f);
+    p.velocity = scale > 1e-4f ? bounced / scale : bounced;
+    p.fall = glm::vec3(0.0f);
     return true;
 }
 
@@ -250,14 +285,51 @@ void ParticleSystem::Submit(RenderFrame& frame, const CameraView&) {
     if (!material || particles.empty()) return;
     batch.particles.resize(particles.size());
     batch.sortFarToNear = material->blend == BlendMode::ALPHA;
-    for (std::size_t i = 0; i < particles.size(); ++i) {
-        const Particle& p = particles[i];
-        float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
-        float sizeFactor = sizeOverLifetime.x + (sizeOverLifetime.y - sizeOverLifetime.x) * t;
-        batch.particles[i] = {ToWorld(p.position), p.size * sizeFactor, startColour + (endColour - startColour) * t,
-                              p.rotation};
-    }
+    for (std::size_t i = 0; i < particles.size(); ++i) batch.particles[i] = Drawn(particles[i]);
     frame.particles.push_back({&batch, material.get()});
+}
+
+ParticleBatch::Particle ParticleSystem::Drawn(const Particle& p) const {
+    float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+    float sizeFactor =
+        ParticleKeys::Evaluate(sizeKeys, t, sizeOverLifetime.x + (sizeOverLifetime.y - sizeOverLifetime.x) * t);
+    glm::vec4 colour = ParticleKeys::Evaluate(colourKeys, t, startColour + (endColour - startColour) * t);
+    colour.w *= ParticleKeys::Evaluate(alphaKeys, t, 1.0f);
+    ParticleBatch::Particle out;
+    out.position = ToWorld(p.position);
+    out.size = p.size * sizeFactor;
+    out.colour = colour;
+    out.rotation = p.rotation;
+    out.uv = UvRect(p, t);
+    if (stretch > 0.0f) {
+        glm::vec3 motion = Motion(p);
+        out.velocity = worldSpace || !ObjectPtr() ? motion : GetObject().Rotation() * motion;
+        out.stretch = stretch;
+    }
+    return out;
+}
+
+glm::vec4 ParticleSystem::UvRect(const Particle& p, float t) const {
+    int columns = std::max(sheetColumns, 1), rows = std::max(sheetRows, 1);
+    if (columns == 1 && rows == 1) return {0.0f, 0.0f, 1.0f, 1.0f};
+    int frames = columns * rows;
+    int first = std::clamp(frameFirst, 0, frames - 1);
+    int span = std::clamp(frameLast, first, frames - 1) - first + 1;
+    int frame = p.frame;
+    if (frameCycles > 0.0f) {
+        auto step = static_cast<int>(std::floor(std::min(t, 0.9999f) * frameCycles * static_cast<float>(span)));
+        frame = first + step % span;
+    }
+    frame = std::clamp(frame, 0, frames - 1);
+    float w = 1.0f / static_cast<float>(columns), h = 1.0f / static_cast<float>(rows);
+    // Rows are counted from the top of the picture; v runs from its bottom row.
+    float u0 = static_cast<float>(frame % columns) * w;
+    float v0 = 1.0f - static_cast<float>(frame / columns + 1) * h;
+    return {u0, v0, u0 + w, v0 + h};
+}
+
+glm::vec3 ParticleSystem::Motion(const Particle& p) const {
+    return p.velocity * ParticleKeys::Evaluate(speedKeys, p.age / p.lifetime, 1.0f) + p.fall;
 }
 
 float ParticleSystem::Draw(const glm::vec2& range) {

@@ -14,19 +14,21 @@
 #include "engine/render/ParticleBatch.h"
 #include "engine/render/assets/RenderFieldCodec.h"
 #include "engine/render/scene/ParticleCollisionEvent.h"
+#include "engine/render/scene/ParticleSystemKeys.h"
 #include "engine/render/scene/Renderer.h"
 
 namespace engine {
 
 // A particle effect: emits camera-facing quads in bursts and at a steady rate, moves them under
-// their start speed, the physics gravity (times gravityModifier) and drag, and fades their colour
-// and size over their lifetime. Ranges are [min, max], drawn uniformly per particle.
+// their start speed (times the speed keys), the physics gravity (times gravityModifier) and drag,
+// and changes their colour, alpha, size and sprite-sheet frame over their lifetime. Ranges are
+// [min, max], drawn uniformly per particle. Every field is listed in docs/TEMPLATES.md.
 //
-// Emission runs in cycles of `duration` seconds after `startDelay`; a burst of `burstCount` particles
-// fires at `burstTime` into each cycle and again every `burstInterval` for `burstCycles` times. A
-// system that does not loop stops emitting after one cycle and stops playing once its last
-// particle has died. Particles leave along `direction` (object space) within a cone of
-// `spreadAngle` degrees, from a sphere of `shapeRadius` around the object.
+// Emission runs in cycles of `duration` seconds after `startDelay`; each burst of `bursts` (and the
+// single burst of `burstCount` particles at `burstTime`, repeated every `burstInterval` for
+// `burstCycles` times) fires at its time into each cycle. A system that does not loop stops
+// emitting after one cycle and stops playing once its last particle has died. Particles leave along `direction` (object
+// space) within a cone of `spreadAngle` degrees, from a sphere of `shapeRadius` around the object.
 //
 // Collisions (optional): a particle whose step crosses the sea plane (y = seaLevel, from above) or
 // enters an active trigger volume (other than the system's own object's) is reported with the
@@ -64,8 +66,23 @@ public:
     glm::vec4 startColour{1.0f};
     glm::vec4 endColour{1.0f};
     glm::vec2 sizeOverLifetime{1.0f, 1.0f};  // size factor at birth and at death
+    // Keyed over the lifetime; an empty list leaves the pair above (or 1) in charge.
+    std::vector<ParticleColourKey> colourKeys;  // replaces startColour..endColour
+    std::vector<ParticleCurveKey> alphaKeys;    // multiplies the colour's alpha
+    std::vector<ParticleCurveKey> sizeKeys;     // replaces sizeOverLifetime
+    std::vector<ParticleCurveKey> speedKeys;    // multiplies the start velocity, not what gravity added
     float gravityModifier = 0.0f;
     float drag = 0.0f;  // share of the speed lost per second
+    // Texture sheet: the material's texture cut into columns x rows frames, numbered from the top
+    // left in reading order. Each particle plays frames frameFirst..frameLast frameCycles times over
+    // its life; with frameCycles 0 it keeps one frame of that range, drawn at birth.
+    int sheetColumns = 1;
+    int sheetRows = 1;
+    int frameFirst = 0;
+    int frameLast = 0;
+    float frameCycles = 1.0f;
+    // > 0: quads stretch along the particle's on-screen velocity to size + speed x stretch (sparks).
+    float stretch = 0.0f;
     // Shape
     glm::vec3 direction{0.0f, 1.0f, 0.0f};
     float spreadAngle = 25.0f;
@@ -76,6 +93,7 @@ public:
     float burstTime = 0.0f;
     int burstCycles = 1;
     float burstInterval = 0.5f;
+    std::vector<ParticleBurst> bursts;
     // Collision
     bool collideWithSea = false;
     float seaLevel = 0.0f;
@@ -121,25 +139,34 @@ public:
                  SALVO_FIELD(useUnscaledTime), SALVO_FIELD(startLifetime), SALVO_FIELD(startSpeed),
                  SALVO_FIELD(startSize), SALVO_FIELD(startRotation), SALVO_FIELD(rotationSpeed),
                  SALVO_FIELD_COLOR(startColour), SALVO_FIELD_COLOR(endColour), SALVO_FIELD(sizeOverLifetime),
-                 SALVO_FIELD(gravityModifier), SALVO_FIELD(drag), SALVO_FIELD(direction), SALVO_FIELD(spreadAngle),
-                 SALVO_FIELD(shapeRadius), SALVO_FIELD(rateOverTime), SALVO_FIELD(burstCount), SALVO_FIELD(burstTime),
-                 SALVO_FIELD(burstCycles), SALVO_FIELD(burstInterval), SALVO_FIELD(collideWithSea),
-                 SALVO_FIELD(seaLevel), SALVO_FIELD(collideWithVolumes), SALVO_FIELD(killOnCollision),
-                 SALVO_FIELD(bounce), SALVO_FIELD(collisionMessage), SALVO_FIELD(randomSeed), SALVO_FIELD(material))
+                 SALVO_FIELD(colourKeys), SALVO_FIELD(alphaKeys), SALVO_FIELD(sizeKeys), SALVO_FIELD(speedKeys),
+                 SALVO_FIELD(gravityModifier), SALVO_FIELD(drag), SALVO_FIELD(sheetColumns), SALVO_FIELD(sheetRows),
+                 SALVO_FIELD(frameFirst), SALVO_FIELD(frameLast), SALVO_FIELD(frameCycles), SALVO_FIELD(stretch),
+                 SALVO_FIELD(direction), SALVO_FIELD(spreadAngle), SALVO_FIELD(shapeRadius), SALVO_FIELD(rateOverTime),
+                 SALVO_FIELD(burstCount), SALVO_FIELD(burstTime), SALVO_FIELD(burstCycles), SALVO_FIELD(burstInterval),
+                 SALVO_FIELD(bursts), SALVO_FIELD(collideWithSea), SALVO_FIELD(seaLevel),
+                 SALVO_FIELD(collideWithVolumes), SALVO_FIELD(killOnCollision), SALVO_FIELD(bounce),
+                 SALVO_FIELD(collisionMessage), SALVO_FIELD(randomSeed), SALVO_FIELD(material))
 
 private:
     struct Particle {
         glm::vec3 position{0.0f};  // world space, or object space when !worldSpace
-        glm::vec3 velocity{0.0f};
+        glm::vec3 velocity{0.0f};  // the start velocity, after drag; speedKeys scale it
+        glm::vec3 fall{0.0f};      // what gravity added, after drag
         float age = 0.0f;
         float lifetime = 1.0f;
         float size = 1.0f;
         float rotation = 0.0f;
         float spin = 0.0f;
+        int frame = 0;  // the held frame when frameCycles is 0
     };
 
     void EmitDue(float dt);
     void EmitBursts(float from, float to);
+    void EmitBurst(const ParticleBurst& burst, int firstCycle, int lastCycle, float from, float to);
+    glm::vec3 Motion(const Particle& p) const;
+    glm::vec4 UvRect(const Particle& p, float t) const;
+    ParticleBatch::Particle Drawn(const Particle& p) const;
     void Spawn();
     void Move(Particle& p, float dt, const glm::vec3& acceleration, bool& dead);
     bool Collide(Particle& p, const glm::vec3& from, const glm::vec3& to);
