@@ -2,9 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 
 #include "engine/core/Log.h"
@@ -70,42 +73,78 @@ bool ColumnValue(sqlite3_stmt* stmt, int column, PreferenceValue& value) {
     }
 }
 
+PreferenceDatabase::OpenResult CheckVersion(sqlite3_int64 version, std::string& problem) {
+    if (version == PreferenceDatabase::FORMAT_VERSION) return PreferenceDatabase::OpenResult::OPENED;
+    if (version > PreferenceDatabase::FORMAT_VERSION) {
+        problem = "written by a newer version of the game (store format " + std::to_string(version) + ")";
+        return PreferenceDatabase::OpenResult::NEWER;
+    }
+    problem = "unknown store format version " + std::to_string(version);
+    return PreferenceDatabase::OpenResult::DAMAGED;
+}
+
+std::uint32_t BigEndian32(const char* bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// Up to size bytes from the start of the file; -1 (errno set) when the file cannot be opened or read.
+ssize_t ReadStart(const std::string& path, char* buffer, std::size_t size) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    ssize_t got = 0;
+    while (static_cast<std::size_t>(got) < size) {
+        ssize_t n = ::read(fd, buffer + got, size - static_cast<std::size_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n < 0) got = -1;
+            break;
+        }
+        got += n;
+    }
+    int error = errno;
+    ::close(fd);
+    errno = error;
+    return got;
+}
+
 // Reads the 100-byte file header without SQLite. SQLite itself would act on a file beside a foreign or
 // empty one: it deletes or checkpoints a WAL it finds there. So only a file that names itself as
-// ours is handed to SQLite.
-bool HeaderIsOurs(const std::string& path, std::string& problem) {
-    std::ifstream in(path, std::ios::binary);
+// ours, in a format we know, is handed to SQLite. A file we cannot read now (no descriptors left, no
+// permission, a folder in its place) may be fine: that is FAILED, never DAMAGED.
+PreferenceDatabase::OpenResult CheckHeader(const std::string& path, std::string& problem) {
     char header[100] = {};
-    in.read(header, sizeof header);
-    std::streamsize got = in.gcount();
+    ssize_t got = ReadStart(path, header, sizeof header);
+    if (got < 0) {
+        problem = std::string("cannot read the file: ") + std::strerror(errno);
+        return PreferenceDatabase::OpenResult::FAILED;
+    }
     if (got == 0) {
-        problem = in ? "empty file" : "cannot read the file";
-        return false;
+        problem = "empty file";
+        return PreferenceDatabase::OpenResult::DAMAGED;
     }
-    if (got < static_cast<std::streamsize>(sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0) {
+    if (got < static_cast<ssize_t>(sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0) {
         problem = "not an SQLite database";
-        return false;
+        return PreferenceDatabase::OpenResult::DAMAGED;
     }
-    const auto* id = reinterpret_cast<const unsigned char*>(header + 68);
-    std::uint32_t applicationId = (std::uint32_t{id[0]} << 24) | (id[1] << 16) | (id[2] << 8) | id[3];
+    std::uint32_t applicationId = BigEndian32(header + 68);
     if (applicationId != static_cast<std::uint32_t>(PreferenceDatabase::APPLICATION_ID)) {
         problem = "not a preference store (application id " + std::to_string(applicationId) + ")";
-        return false;
+        return PreferenceDatabase::OpenResult::DAMAGED;
     }
-    return true;
+    return CheckVersion(static_cast<std::int32_t>(BigEndian32(header + 60)), problem);
 }
 
 }  // namespace
 
 PreferenceDatabase::~PreferenceDatabase() { Close(); }
 
-PreferenceDatabase::OpenResult PreferenceDatabase::Open(const std::string& path,
-                                                        std::map<std::string, PreferenceValue>& values,
+PreferenceDatabase::OpenResult PreferenceDatabase::Open(const std::string& path, PreferenceContents& contents,
                                                         std::string& problem) {
     Close();
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return OpenResult::MISSING;
-    if (!HeaderIsOurs(path, problem)) return OpenResult::DAMAGED;
+    if (OpenResult header = CheckHeader(path, problem); header != OpenResult::OPENED) return header;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         problem = ErrorText();
@@ -114,10 +153,10 @@ PreferenceDatabase::OpenResult PreferenceDatabase::Open(const std::string& path,
     }
     // Nothing may be written to the file before it is known to be ours: Configure comes last.
     OpenResult result = CheckStore(problem);
-    if (result == OpenResult::OPENED) result = ReadAll(values, problem);
+    if (result == OpenResult::OPENED) result = ReadAll(contents, problem);
     if (result == OpenResult::OPENED) result = Configure(problem);
     if (result != OpenResult::OPENED) {
-        values.clear();
+        contents = {};
         Close();
     }
     return result;
@@ -139,10 +178,7 @@ PreferenceDatabase::OpenResult PreferenceDatabase::CheckStore(std::string& probl
         problem = "not a preference store (application id " + std::to_string(applicationId) + ")";
         return OpenResult::DAMAGED;
     }
-    if (version != FORMAT_VERSION) {
-        problem = "unknown store format version " + std::to_string(version);
-        return OpenResult::DAMAGED;
-    }
+    if (OpenResult known = CheckVersion(version, problem); known != OpenResult::OPENED) return known;
     return CheckLayout(problem);
 }
 
@@ -173,19 +209,20 @@ PreferenceDatabase::OpenResult PreferenceDatabase::CheckLayout(std::string& prob
     return OpenResult::OPENED;
 }
 
-PreferenceDatabase::OpenResult PreferenceDatabase::ReadAll(std::map<std::string, PreferenceValue>& values,
-                                                           std::string& problem) {
-    values.clear();
+PreferenceDatabase::OpenResult PreferenceDatabase::ReadAll(PreferenceContents& contents, std::string& problem) {
+    contents = {};
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &stmt, nullptr);
+    int rc = sqlite3_prepare_v2(db, "SELECT key, value, quote(value) FROM prefs", -1, &stmt, nullptr);
     int skipped = 0;
     while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         rc = SQLITE_OK;
         PreferenceValue value;
-        if (sqlite3_column_type(stmt, 0) == SQLITE_TEXT && ColumnValue(stmt, 1, value))
-            values[ColumnText(stmt, 0)] = std::move(value);
-        else
+        if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT)
             ++skipped;
+        else if (ColumnValue(stmt, 1, value))
+            contents.values[ColumnText(stmt, 0)] = std::move(value);
+        else
+            contents.foreign[ColumnText(stmt, 0)] = ColumnText(stmt, 2);
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
@@ -193,8 +230,10 @@ PreferenceDatabase::OpenResult PreferenceDatabase::ReadAll(std::map<std::string,
         return Classify(rc);
     }
     if (skipped > 0)
-        Log::Warning("preference store: " + std::to_string(skipped) +
-                     " entries that are neither a 32-bit integer nor text were ignored");
+        Log::Warning("preference store: " + std::to_string(skipped) + " entries without a text key were ignored");
+    if (!contents.foreign.empty())
+        Log::Info("preference store: " + std::to_string(contents.foreign.size()) +
+                  " entries hold a value that is neither a 32-bit integer nor text; they are left as they are");
     return OpenResult::OPENED;
 }
 
@@ -291,15 +330,11 @@ bool PreferenceDatabase::Exec(const char* sql, std::string& problem) {
 std::string PreferenceDatabase::ErrorText() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
 PreferenceDatabase::OpenResult PreferenceDatabase::Classify(int code) const {
+    // Only SQLite's own verdict on the bytes means damage. Anything else (cannot open, I/O error, busy,
+    // out of memory, a folder where the WAL goes) may pass by itself: the file is left alone.
     switch (code & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
-        case SQLITE_FORMAT:
-        case SQLITE_CANTOPEN:
-        case SQLITE_EMPTY:
-        case SQLITE_RANGE:
-        case SQLITE_SCHEMA:
-        case SQLITE_ERROR:
             return OpenResult::DAMAGED;
         default:
             return OpenResult::FAILED;

@@ -14,6 +14,14 @@ using PreferenceValue = std::variant<std::int32_t, std::string>;
 // Key to its new value, or to nothing for a deleted key.
 using PreferenceChanges = std::map<std::string, std::optional<PreferenceValue>>;
 
+// What a store file holds. `foreign` has the rows whose value is of a type the store does not read (a
+// real, a blob, an integer beyond 32 bits), as SQL literals (17.0, X'00FF', 4294967296): written by
+// hand or by another program, they are shown to whoever cares and left in the file until replaced.
+struct PreferenceContents {
+    std::map<std::string, PreferenceValue> values;
+    std::map<std::string, std::string> foreign;
+};
+
 // The SQLite file behind the preference store: one table of key → integer or text, marked as ours by
 // the application id and a format version in the header. Knows nothing of locking or of moving files;
 // the store decides what to do with a file that is missing or damaged.
@@ -36,13 +44,15 @@ public:
     PreferenceDatabase(const PreferenceDatabase&) = delete;
     PreferenceDatabase& operator=(const PreferenceDatabase&) = delete;
 
-    enum class OpenResult { OPENED, MISSING, DAMAGED, FAILED };
-    // Opens an existing store and reads all of it into values. DAMAGED: the file is not a store we can
-    // read. A file whose header does not name it as a store is not even given to SQLite, so neither it
-    // nor a journal beside it is touched; one that does may get SQLite's recovery of an interrupted
-    // commit, and nothing more.
-    // FAILED: the file may be fine but could not be used now (busy, out of memory, I/O error).
-    OpenResult Open(const std::string& path, std::map<std::string, PreferenceValue>& values, std::string& problem);
+    enum class OpenResult { OPENED, MISSING, DAMAGED, NEWER, FAILED };
+    // Opens an existing store and reads all of it into contents. DAMAGED: the bytes are not a store we
+    // can read (SQLite finds them corrupt, or they are not ours). A file whose header does not name it
+    // as a store of a known format is not even given to SQLite, so neither it nor a journal beside it
+    // is touched; one that does may get SQLite's recovery of an interrupted commit, and nothing more.
+    // NEWER: a store of a later format version, written by a newer game.
+    // FAILED: the file may be fine but could not be used now (no permission, no file descriptors, a
+    // folder where the file or its WAL goes, busy, out of memory, I/O error).
+    OpenResult Open(const std::string& path, PreferenceContents& contents, std::string& problem);
     // Builds an empty store under path, which must not exist. Built beside it and renamed into place,
     // so an interrupted creation never leaves a half-made store under the real name.
     bool Create(const std::string& path, std::string& problem);
@@ -55,7 +65,7 @@ private:
     OpenResult CheckStore(std::string& problem);
     OpenResult CheckLayout(std::string& problem);
     OpenResult Configure(std::string& problem);
-    OpenResult ReadAll(std::map<std::string, PreferenceValue>& values, std::string& problem);
+    OpenResult ReadAll(PreferenceContents& contents, std::string& problem);
     bool Prepare(std::string& problem);
     bool WriteOne(const std::string& key, const std::optional<PreferenceValue>& value);
     bool Exec(const char* sql, std::string& problem);

@@ -34,13 +34,14 @@ bool PreferenceStore::Open(const std::string& dataDir) {
 
 bool PreferenceStore::OpenFile() {
     std::string problem;
-    switch (database.Open(filePath, values, problem)) {
+    switch (OpenDatabase(problem)) {
         case PreferenceDatabase::OpenResult::OPENED:
             return true;
         case PreferenceDatabase::OpenResult::DAMAGED:
             return ReplaceDamaged(problem);
+        case PreferenceDatabase::OpenResult::NEWER:
         case PreferenceDatabase::OpenResult::FAILED:
-            RunInMemory("cannot use '" + filePath + "': " + problem);
+            RunInMemory("cannot use '" + filePath + "' now (" + problem + "); the file is left as it is");
             return false;
         case PreferenceDatabase::OpenResult::MISSING:
             break;
@@ -74,17 +75,26 @@ bool PreferenceStore::CreateAndOpen() {
         RunInMemory("cannot create '" + filePath + "': " + problem);
         return false;
     }
-    if (database.Open(filePath, values, problem) != PreferenceDatabase::OpenResult::OPENED) {
+    if (OpenDatabase(problem) != PreferenceDatabase::OpenResult::OPENED) {
         RunInMemory("cannot open the new store '" + filePath + "': " + problem);
         return false;
     }
     return true;
 }
 
+PreferenceDatabase::OpenResult PreferenceStore::OpenDatabase(std::string& problem) {
+    PreferenceContents contents;
+    PreferenceDatabase::OpenResult result = database.Open(filePath, contents, problem);
+    values = std::move(contents.values);
+    foreign = std::move(contents.foreign);
+    return result;
+}
+
 void PreferenceStore::RunInMemory(const std::string& reason) {
     database.Close();
     lock.Release();
     values.clear();
+    foreign.clear();
     pending.clear();
     Log::Error("preference store: " + reason + "; running with an in-memory store, nothing will be saved");
 }
@@ -93,6 +103,7 @@ void PreferenceStore::Close() {
     database.Close();
     lock.Release();
     values.clear();
+    foreign.clear();
     pending.clear();
     filePath.clear();
 }
@@ -104,6 +115,12 @@ std::vector<std::string> PreferenceStore::Keys() const {
     keys.reserve(values.size());
     for (const auto& [key, value] : values) keys.push_back(key);
     return keys;
+}
+
+std::optional<PreferenceValue> PreferenceStore::Get(const std::string& key) const {
+    auto found = values.find(key);
+    if (found == values.end()) return std::nullopt;
+    return found->second;
 }
 
 std::int32_t PreferenceStore::GetInt(const std::string& key, std::int32_t defaultValue) const {
@@ -118,17 +135,26 @@ std::string PreferenceStore::GetString(const std::string& key, const std::string
     return std::get<std::string>(found->second);
 }
 
+std::optional<std::string> PreferenceStore::ForeignValue(const std::string& key) const {
+    auto found = foreign.find(key);
+    if (found == foreign.end()) return std::nullopt;
+    return found->second;
+}
+
 void PreferenceStore::SetInt(const std::string& key, std::int32_t value) {
+    foreign.erase(key);
     values[key] = value;
     pending[key] = PreferenceValue(value);
 }
 
 void PreferenceStore::SetString(const std::string& key, const std::string& value) {
+    foreign.erase(key);
     values[key] = value;
     pending[key] = PreferenceValue(value);
 }
 
 void PreferenceStore::DeleteKey(const std::string& key) {
+    foreign.erase(key);
     values.erase(key);
     pending[key] = std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@ namespace engine {
 // - persistent: Open got the folder's lock and a readable store file (a new empty one if there was
 //   none, or if the old one was damaged: that file is renamed aside, never deleted, with a warning);
 // - in memory: no data folder, the folder is locked by another store (another process, or a second
-//   store in this one), or the file cannot be used now. The reason is logged as an error once. Reads
+//   store in this one), the file cannot be used now (no permission, no file descriptors left, a folder
+//   where the file or its WAL goes) or was written by a newer format version. Such a file may hold
+//   the player's progress: it is left exactly as it is. The reason is logged as an error once. Reads
 //   and writes work as usual, but nothing is read from or written to disk: Flush returns false and
 //   writes nothing. A store that was never opened, or was closed, is in this mode too.
 // Used from the frame thread only.
@@ -39,12 +42,18 @@ public:
     bool IsPersistent() const { return database.IsOpen(); }
     const std::string& FilePath() const { return filePath; }
 
+    // Keys holding an integer or a string; a foreign value (below) is not one of them.
     bool HasKey(const std::string& key) const;
     // Every key held now (flushed or not), in key order.
     std::vector<std::string> Keys() const;
+    // The integer or string under `key`, if there is one.
+    std::optional<PreferenceValue> Get(const std::string& key) const;
     // The default when the key is missing or holds the other type.
     std::int32_t GetInt(const std::string& key, std::int32_t defaultValue = 0) const;
     std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+    // The SQL literal ("17.0", "X'00FF'", "4294967296") of a value of a type the store does not read,
+    // when the file holds one under `key`. It stays in the file until the key is set or deleted.
+    std::optional<std::string> ForeignValue(const std::string& key) const;
     void SetInt(const std::string& key, std::int32_t value);
     void SetString(const std::string& key, const std::string& value);
     void DeleteKey(const std::string& key);
@@ -64,8 +73,10 @@ private:
     bool ReplaceDamaged(const std::string& problem);
     bool CreateAndOpen();
     void RunInMemory(const std::string& reason);
+    PreferenceDatabase::OpenResult OpenDatabase(std::string& problem);
 
     std::map<std::string, PreferenceValue> values;
+    std::map<std::string, std::string> foreign;
     PreferenceChanges pending;
     PreferenceDatabase database;
     FolderLock lock;

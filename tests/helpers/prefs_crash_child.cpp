@@ -4,10 +4,13 @@
 //                                (after "start K" for the step it found). Runs until killed.
 //   prefs_crash_child probe DIR  opens the store, prints "persistent" or "memory", sets a key,
 //                                flushes and prints "flush ok" or "flush failed".
+//   prefs_crash_child fds=N DIR  the probe, with only N file descriptors free beyond those open now.
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -50,16 +53,29 @@ int Probe(const std::string& dir) {
     return 0;
 }
 
+// Lowers RLIMIT_NOFILE so that exactly `spare` more descriptors can be opened.
+bool LeaveSpareDescriptors(int spare) {
+    int lowest = ::dup(STDOUT_FILENO);
+    if (lowest < 0) return false;
+    ::close(lowest);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(lowest + spare);
+    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s loop|probe DIR\n", argv[0]);
+        std::fprintf(stderr, "usage: %s loop|probe|fds=N DIR\n", argv[0]);
         return 1;
     }
     engine::Log::SetEchoToStderr(true);
     if (std::strcmp(argv[1], "loop") == 0) return Loop(argv[2]);
     if (std::strcmp(argv[1], "probe") == 0) return Probe(argv[2]);
+    if (std::strncmp(argv[1], "fds=", 4) == 0)
+        return LeaveSpareDescriptors(std::atoi(argv[1] + 4)) ? Probe(argv[2]) : 4;
     std::fprintf(stderr, "unknown mode '%s'\n", argv[1]);
     return 1;
 }

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -272,10 +273,10 @@ const DamageCase DAMAGE_CASES[] = {
      [](const std::string& valid) { return valid.substr(0, 100) + RandomBytes(valid.size() - 100, 9); }},
     {"truncated to half", [](const std::string& valid) { return valid.substr(0, valid.size() / 2); }},
     {"truncated to one page", [](const std::string& valid) { return valid.substr(0, 4096); }},
-    {"newer format version",
+    {"format version 0",
      [](const std::string& valid) {
          std::string bytes = valid;
-         bytes[63] = 2;  // user_version, big-endian at offset 60
+         bytes[63] = 0;  // user_version, big-endian at offset 60; we never wrote 0
          return bytes;
      }},
     {"truncated inside the header", [](const std::string& valid) { return valid.substr(0, 60); }},
@@ -336,22 +337,108 @@ TEST_F(PreferenceStoreTest, AValidStoreOpensWithoutWarnings) {
     EXPECT_TRUE(AsideFiles(dir).empty());
 }
 
-TEST_F(PreferenceStoreTest, EntriesOfAnotherTypeAreIgnoredWithOneWarning) {
+TEST_F(PreferenceStoreTest, EntriesOfAnotherTypeAreShownAndLeftInTheFileUntilReplaced) {
     MakeStore(2);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(StorePath().c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES('real', 1.5), ('blob', x'00'), ('big', 4294967296)", nullptr,
-                           nullptr, nullptr),
+    EXPECT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES('real', 17.0), ('blob', x'00ff'), ('big', 4294967296)",
+                           nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
 
     LogCapture log;
-    PreferenceStore store;
-    ASSERT_TRUE(store.Open(dir.string()));
-    EXPECT_TRUE(store.HasKey("key1"));
-    for (const char* key : {"real", "blob", "big"}) EXPECT_FALSE(store.HasKey(key)) << key;
-    EXPECT_EQ(log.Count(LogLevel::WARNING, "3 entries"), 1) << log.All();
+    {
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(dir.string()));
+        EXPECT_TRUE(store.HasKey("key1"));
+        const std::pair<const char*, const char*> foreign[] = {
+            {"real", "17.0"}, {"blob", "X'00FF'"}, {"big", "4294967296"}};
+        for (const auto& [key, literal] : foreign) {
+            EXPECT_FALSE(store.HasKey(key)) << key;
+            EXPECT_EQ(store.GetInt(key, -1), -1) << key;
+            EXPECT_EQ(store.ForeignValue(key).value_or("none"), literal) << key;
+        }
+        EXPECT_FALSE(store.ForeignValue("key1"));
+        store.SetString("real", "replaced");
+        store.DeleteKey("blob");
+        EXPECT_FALSE(store.ForeignValue("real"));
+        EXPECT_FALSE(store.ForeignValue("blob"));
+        ASSERT_TRUE(store.Flush());
+    }
+    PreferenceStore reopened;
+    ASSERT_TRUE(reopened.Open(dir.string()));
+    EXPECT_EQ(reopened.GetString("real"), "replaced");
+    EXPECT_FALSE(reopened.ForeignValue("blob"));
+    EXPECT_EQ(reopened.ForeignValue("big").value_or("none"), "4294967296") << "untouched rows stay as they were";
+    EXPECT_EQ(log.Count(LogLevel::WARNING) + log.Count(LogLevel::ERROR), 0) << log.All();
     EXPECT_TRUE(AsideFiles(dir).empty());
+}
+
+// A store that cannot be used now, or that a newer game wrote, may hold the player's progress: it
+// is neither moved nor changed; this run goes on in memory and says why.
+TEST_F(PreferenceStoreTest, AStoreThatCannotBeUsedNowIsLeftAsItIs) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& store)> block;
+        std::function<void(const fs::path& store)> unblock;  // null when the file stays unusable
+        const char* reason;
+    } cases[] = {
+        {"a folder where the WAL goes", [](const fs::path& store) { fs::create_directory(store.string() + "-wal"); },
+         [](const fs::path& store) { fs::remove(store.string() + "-wal"); }, "prefs.sqlite"},
+        {"newer format version",
+         [](const fs::path& store) {
+             std::string bytes = ReadBytes(store);
+             bytes[63] = 2;  // user_version, big-endian at offset 60
+             WriteBytes(store, bytes);
+         },
+         nullptr, "newer version"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        MakeStore(3);
+        c.block(StorePath());
+        const std::string before = ReadBytes(StorePath());
+        {
+            LogCapture log;
+            PreferenceStore store;
+            EXPECT_FALSE(store.Open(dir.string()));
+            EXPECT_FALSE(store.IsPersistent());
+            EXPECT_FALSE(store.HasKey("key0"));
+            store.SetInt("money", 5);
+            EXPECT_EQ(store.GetInt("money"), 5) << "the run goes on in memory";
+            EXPECT_FALSE(store.Flush());
+            EXPECT_EQ(log.Count(LogLevel::ERROR, "in-memory"), 1) << log.All();
+            EXPECT_EQ(log.Count(LogLevel::ERROR, c.reason), 1) << log.All();
+            EXPECT_EQ(log.Count(LogLevel::WARNING, "damaged"), 0) << log.All();
+        }
+        EXPECT_TRUE(AsideFiles(dir).empty());
+        EXPECT_TRUE(ReadBytes(StorePath()) == before) << "the file was changed";
+        if (!c.unblock) continue;
+        c.unblock(StorePath());
+        PreferenceStore later;
+        ASSERT_TRUE(later.Open(dir.string()));
+        EXPECT_EQ(later.GetString("key2"), std::string(100, 'c')) << "nothing was lost";
+    }
+}
+
+// Without enough file descriptors the store cannot open its lock, its file or its WAL: whichever it
+// reaches, the file stays where it is and keeps every value.
+TEST_F(PreferenceStoreTest, TooFewFileDescriptorsNeverCostTheStore) {
+    MakeStore(3);
+    for (int spare = 0; spare <= 4; ++spare) {
+        SCOPED_TRACE("spare descriptors: " + std::to_string(spare));
+        int status = 0;
+        std::string said = Child::Start("fds=" + std::to_string(spare), dir.string()).Finish(status);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+        EXPECT_TRUE(said == "memory\nflush failed\n" || said == "persistent\nflush ok\n") << said;
+        EXPECT_TRUE(AsideFiles(dir).empty());
+        PreferenceStore store;
+        ASSERT_TRUE(store.Open(dir.string()));
+        EXPECT_EQ(store.GetString("key2"), std::string(100, 'c'));
+        EXPECT_EQ(store.HasKey("probe"), said == "persistent\nflush ok\n");
+    }
 }
 
 std::string LocalStamp(std::time_t when) {
