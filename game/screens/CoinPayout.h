@@ -31,11 +31,11 @@ public:
     // landing setting the money to `total`; `playerCoin` shows the money after each.
     static void Fly(const std::vector<engine::Ref<engine::RectTransform>>& coins, engine::Ref<engine::Object> coinObj,
                     engine::Ref<engine::Text> playerCoin, int share, int total);
-    // Press feedback, the share and total from the game manager, the coins, then the transition back
-    // to the menu after RETURN_DELAY of real time. `temp` and `tempTotalCoin` receive the two sums.
-    static void PayAndReturn(const std::vector<engine::Ref<engine::RectTransform>>& coins,
-                             engine::Ref<engine::Object> coinObj, engine::Ref<engine::Text> playerCoin, int& temp,
-                             int& tempTotalCoin);
+    // The press: its feedback, then `temp` := one share of the battle's money and `tempTotalCoin` :=
+    // the money after the whole payment.
+    static void Press(int& temp, int& tempTotalCoin);
+    // The stage-reload transition back to the menu, RETURN_DELAY of real time from now.
+    static void ReturnToMenuLater();
 
 private:
     static void Launch(engine::RectTransform& coin, int index, engine::Ref<engine::Object> coinObj,

@@ -1,49 +1,113 @@
 #include "game/screens/UIManager.h"
 
+#include "engine/core/Engine.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/time/Time.h"
+#include "game/audio/AudioManager.h"
+#include "game/audio/Haptics.h"
 #include "game/core/Chronos.h"
 #include "game/core/Const.h"
+#include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
 #include "game/core/PreLoader.h"
+#include "game/screens/UIGameplay.h"
+#include "game/screens/UILeave.h"
+#include "game/screens/UILoading.h"
+#include "game/screens/UILose.h"
+#include "game/screens/UIPause.h"
+#include "game/screens/UISettings.h"
+#include "game/screens/UITransition.h"
+#include "game/screens/UIWin.h"
 
 SALVO_REGISTER_COMPONENT(UIManager)
+
+using engine::Routine;
+
+namespace {
+
+// The screen's behaviour, or none with a warning naming what is missing.
+template <class T>
+T* FindOn(const engine::Ref<engine::Object>& screen, const char* screenName, const char* behaviour) {
+    T* found = PreLoader::Get<T>(screen.Get());
+    if (!found) DevLog::LogWarning(std::string("screen '") + screenName + "' has no " + behaviour + "; it is left out");
+    return found;
+}
+
+}  // namespace
 
 void UIManager::Start() { StartRoutine(Preload()); }
 
 void UIManager::Init() { StartRoutine(Preload()); }
 
-engine::Routine UIManager::LoadScreen(const char* name, engine::Ref<engine::Object>& into, bool active) {
+Routine UIManager::LoadScreen(const char* name, engine::Ref<engine::Object>& into, bool active) {
     engine::Ref<engine::Object>* slot = &into;
     co_await PreLoader::Load(
         Const::UI_PATH + name, [slot](engine::Object* o) { slot->Reset(o); }, canvas.Get(), active);
 }
 
-// The screens' own behaviours (loading bar, menu, shop, settings) and the audio preload join this
-// routine with the screens that carry them; until then their steps are skipped.
-engine::Routine UIManager::Preload() {
+void UIManager::AddLoadingBar(float value) {
+    if (uiLoading) uiLoading->AddLoadingBar(value);
+}
+
+Routine UIManager::LoadAllScreens() {
     if (!loadingScreen) {
         co_await LoadScreen("Loading", loadingScreen, true);
     } else {
         loadingScreen->SetActive(true);
     }
+    uiLoading.Reset(FindOn<UILoading>(loadingScreen, "Loading", "UILoading"));
+    AddLoadingBar(0.1f);
     co_await LoadScreen("MainMenu", mainMenu, false);
+    // Drawn over the main menu and everything before it; later screens stay hidden while it shows.
     if (loadingScreen) loadingScreen->SetAsLastSibling();
     co_await LoadScreen("Gameplay", gameplay, false);
     co_await LoadScreen("Tutorial", tutorial, false);
+    AddLoadingBar(0.1f);
     co_await LoadScreen("Shop", shop, false);
     co_await LoadScreen("Settings", settings, false);
     co_await LoadScreen("Win", win, false);
     co_await LoadScreen("Lose", lose, false);
+    AddLoadingBar(0.1f);
     co_await LoadScreen("Leave", leave, false);
     co_await LoadScreen("Transition", transition, false);
     co_await LoadScreen("Raycast", raycast, false);
-    co_await engine::WaitFixedStep{};
-    co_await engine::WaitFixedStep{};
+}
+
+void UIManager::FindScreenBehaviours() {
+    AddLoadingBar(0.1f);
+    uiGameplay.Reset(FindOn<UIGameplay>(gameplay, "Gameplay", "UIGameplay"));
+    uiLeave.Reset(FindOn<UILeave>(leave, "Leave", "UILeave"));
+    uiWin.Reset(FindOn<UIWin>(win, "Win", "UIWin"));
+    uiLose.Reset(FindOn<UILose>(lose, "Lose", "UILose"));
+    AddLoadingBar(0.1f);
+    uiSettings.Reset(FindOn<UISettings>(settings, "Settings", "UISettings"));
+    uiTransition.Reset(FindOn<UITransition>(transition, "Transition", "UITransition"));
+    // The pause dialog lives inside the in-battle display, hidden until a battle is paused.
+    uiPause.Reset(gameplay ? gameplay->GetComponentInChildren<UIPause>(true) : nullptr);
+    if (gameplay && !uiPause) DevLog::LogWarning("screen 'Gameplay' has no UIPause; the battle cannot be paused");
+    AddLoadingBar(0.1f);
+}
+
+Routine UIManager::PreloadManagers() {
+    if (AudioManager* audio = AudioManager::Instance()) co_await audio->Preload();
     if (GameManager* game = GameManager::Instance()) co_await game->Preload();
-    co_await engine::WaitSeconds{1.0};
-    UIState(UISTATE::MENU, 0.4f);
-    co_await engine::WaitSeconds{0.4};
+    if (uiSettings) uiSettings->Init();
+    if (uiPause) uiPause->Init();
+}
+
+Routine UIManager::Preload() {
+    co_await LoadAllScreens();
+    FindScreenBehaviours();
+    co_await engine::WaitFixedStep{};
+    AddLoadingBar(0.3f);
+    co_await engine::WaitFixedStep{};
+    co_await PreloadManagers();
+    AddLoadingBar(0.1f);
+    co_await engine::WaitSeconds{SETTLE_SECONDS};
+    if (uiLoading) uiLoading->FadeAnimation();
+    UIState(UISTATE::MENU, MENU_DELAY);
+    co_await engine::WaitSeconds{MENU_DELAY};
+    ++startupsDone;
 }
 
 void UIManager::Show(engine::Ref<engine::Object>& screen, bool on) {
@@ -66,11 +130,14 @@ void UIManager::SwitchTo(UISTATE state) {
             for (auto* screen : {&loadingScreen, &leave}) Show(*screen, false);
             Show(mainMenu, true);
             for (auto* screen : {&gameplay, &shop, &settings, &win, &lose}) Show(*screen, false);
+            // A battle left from the pause dialog must not find it open when the next one starts.
+            if (uiPause) uiPause->GetObject().SetActive(false);
             break;
         case UISTATE::LEAVE:
             Show(leave, true);
             break;
         case UISTATE::INGAME: {
+            if (uiGameplay) uiGameplay->EnableUI();
             engine::Time::SetTimeScale(1.0f);
             for (auto* screen : {&win, &lose, &mainMenu}) Show(*screen, false);
             GameManager* game = GameManager::Instance();
@@ -82,6 +149,7 @@ void UIManager::SwitchTo(UISTATE state) {
             Show(settings, true);
             break;
         case UISTATE::WIN:
+            if (uiWin) uiWin->EnableUI();
             engine::Time::SetTimeScale(1.0f);
             Show(gameplay, false);
             Show(win, true);
@@ -89,6 +157,7 @@ void UIManager::SwitchTo(UISTATE state) {
             break;
         case UISTATE::LOSE:
             Show(lose, true);
+            if (uiLose) uiLose->EnableUI();
             engine::Time::SetTimeScale(1.0f);
             Show(gameplay, false);
             Show(win, false);
@@ -101,7 +170,23 @@ void UIManager::SwitchTo(UISTATE state) {
     Show(raycast, false);
 }
 
-void UIManager::Update() {}
+void UIManager::StartTransition(float delay, bool loadStage) {
+    if (!uiTransition) {
+        DevLog::LogWarning("no transition overlay; the stage is not reloaded");
+        return;
+    }
+    Show(transition, true);
+    uiTransition->StartTransition(loadStage, delay);
+}
+
+void UIManager::StartTransitionPlay() {
+    if (!uiTransition) {
+        DevLog::LogWarning("no transition overlay; the battle does not start");
+        return;
+    }
+    Show(transition, true);
+    uiTransition->StartTransitionPlay();
+}
 
 void UIManager::SetActiveTutorial(bool act) {
     if (act) Show(tutorial, true);
@@ -110,3 +195,28 @@ void UIManager::SetActiveTutorial(bool act) {
 void UIManager::RaycastTarget(bool act) { Show(raycast, act); }
 
 bool UIManager::IsChangePending() const { return raycast && raycast->ActiveSelf(); }
+
+void UIManager::Update() {
+    engine::Engine* engine = engine::Engine::Current();
+    if (!engine || !engine->GetInput().BackPressed()) return;
+    // Before start-up has made the blocker, and while a change is pending, the key does nothing.
+    if (!raycast || raycast->ActiveInHierarchy()) return;
+    OnBack();
+}
+
+void UIManager::OnBack() {
+    switch (currState) {
+        case UISTATE::MENU:
+            Haptics::Vibrate(BACK_VIBRATE_MS);
+            UIState(UISTATE::LEAVE, 0.0f);
+            break;
+        case UISTATE::LEAVE:
+            if (uiLeave) uiLeave->Cancel();
+            break;
+        case UISTATE::SETTINGS:
+            if (uiSettings) uiSettings->Accept();
+            break;
+        default:
+            break;
+    }
+}

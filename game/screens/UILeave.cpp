@@ -1,0 +1,40 @@
+#include "game/screens/UILeave.h"
+
+#include "engine/data/ComponentRegistry.h"
+#include "engine/device/Device.h"
+#include "game/audio/AudioManager.h"
+#include "game/audio/Haptics.h"
+#include "game/core/Messages.h"
+#include "game/screens/UIManager.h"
+
+SALVO_REGISTER_COMPONENT(UILeave)
+
+void UILeave::Awake() {
+    RegisterMessage(Messages::ANIMATION_DONE, [this] { AnimationDone(); });
+}
+
+void UILeave::Start() {
+    if (!anim) anim.Reset(GetObject().GetComponent<engine::Animator>());
+    if (cancel) cancel->onClick.AddListener([this] { Cancel(); });
+    if (confirm) confirm->onClick.AddListener([this] { Confirm(); });
+}
+
+void UILeave::OnEnable() {
+    if (anim) anim->SetEnabled(true);
+}
+
+void UILeave::AnimationDone() {
+    if (anim) anim->SetEnabled(false);
+}
+
+void UILeave::Cancel() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(SFX::DECLINE);
+    Haptics::Vibrate(PRESS_VIBRATE_MS);
+    if (anim) {
+        anim->SetEnabled(true);
+        anim->Play(CLOSE_STATE);
+    }
+    if (UIManager* ui = UIManager::Instance()) ui->UIState(UISTATE::MENU, CLOSE_SECONDS);
+}
+
+void UILeave::Confirm() { engine::Device::Instance().application.Quit(); }

@@ -1,0 +1,124 @@
+#include "game/screens/UITransition.h"
+
+#include "engine/data/ComponentRegistry.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/UiTweens.h"
+#include "game/core/DevLog.h"
+#include "game/core/GameManager.h"
+#include "game/screens/UIManager.h"
+
+SALVO_REGISTER_COMPONENT(UITransition)
+
+using engine::Routine;
+using engine::Tween;
+using engine::WaitRealSeconds;
+
+namespace {
+
+constexpr float PLAY_COVER_SECONDS = 0.5f;
+constexpr float RELOAD_COVER_SECONDS = 0.3f;
+constexpr float SETTLE_SECONDS = 0.1f;
+constexpr glm::vec3 BATTLE_CAMERA_POSITION{0.0f, 4.65f, -15.0f};
+constexpr glm::vec3 BATTLE_CAMERA_EULER{11.0f, 0.0f, 0.0f};
+
+void EnterState(UISTATE state) {
+    if (UIManager* ui = UIManager::Instance()) ui->UIState(state, 0.0f);
+}
+
+}  // namespace
+
+void UITransition::StartTransition(bool retry, float delay) { StartRoutine(StartTransitionRoutine(retry, delay)); }
+
+void UITransition::StartTransitionPlay() { StartRoutine(StartTransitionPlayRoutine()); }
+
+void UITransition::StartTransition(UISTATE state) { StartRoutine(StartTransitionStateRoutine(state)); }
+
+void UITransition::StartTransitionTreasure(UISTATE state) { StartRoutine(StartTransitionTreasureRoutine(state)); }
+
+void UITransition::Cover() {
+    if (!background) {
+        DevLog::LogWarning("transition has no background; the screen is not covered");
+        return;
+    }
+    engine::Object* cover = &background->GetObject();
+    Tween::KillTarget(cover);
+    cover->SetLocalScale(glm::vec3(OPEN_SCALE));
+    engine::Ref<engine::UiImage> shownLogo = logo;
+    Tween::Scale(cover, COVER_SCALE, SCALE_SECONDS).SetUnscaled().OnComplete([shownLogo] {
+        if (!shownLogo) return;
+        engine::UiTweens::Alpha(shownLogo.Get(), 1.0f, LOGO_IN_SECONDS).SetUnscaled();
+        Tween::PunchScale(&shownLogo->GetObject(), glm::vec3(LOGO_PUNCH), LOGO_IN_SECONDS, 10, 1.0f).SetUnscaled();
+    });
+}
+
+void UITransition::FadeLogo(float to, float seconds) {
+    if (logo) engine::UiTweens::Alpha(logo.Get(), to, seconds).SetUnscaled();
+}
+
+void UITransition::GrowAway(std::function<void()> then) {
+    engine::Ref<engine::Object> overlay(&GetObject());
+    auto done = [overlay, then = std::move(then)] {
+        if (overlay) overlay->SetActive(false);
+        if (then) then();
+    };
+    if (!background) {
+        done();
+        return;
+    }
+    Tween::Scale(&background->GetObject(), OPEN_SCALE, SCALE_SECONDS).SetUnscaled().OnComplete(std::move(done));
+}
+
+void UITransition::Uncover() {
+    FadeLogo(0.0f, LOGO_OUT_SECONDS);
+    GrowAway({});
+}
+
+Routine UITransition::ReloadStage() {
+    GameManager* game = GameManager::Instance();
+    if (!game) co_return;
+    co_await game->LoadLevel();
+}
+
+Routine UITransition::StartTransitionRoutine(bool retry, float delay) {
+    co_await WaitRealSeconds{delay};
+    Cover();
+    co_await WaitRealSeconds{RELOAD_COVER_SECONDS};
+    co_await ReloadStage();
+    EnterState(retry ? UISTATE::INGAME : UISTATE::MENU);
+    co_await WaitRealSeconds{SETTLE_SECONDS};
+    FadeLogo(0.0f, LOGO_OUT_SECONDS);
+    co_await WaitRealSeconds{SETTLE_SECONDS};
+    GrowAway([retry] {
+        if (!retry) return;
+        if (GameManager* game = GameManager::Instance()) game->SetIsGameplay(true);
+    });
+}
+
+Routine UITransition::StartTransitionPlayRoutine() {
+    Cover();
+    co_await WaitRealSeconds{PLAY_COVER_SECONDS};
+    EnterState(UISTATE::INGAME);
+    GameManager* game = GameManager::Instance();
+    if (game && game->cam) {
+        engine::Object* camera = &game->cam->GetObject();
+        Tween::Move(camera, BATTLE_CAMERA_POSITION, 0.0f).SetUnscaled();
+        Tween::Rotate(camera, BATTLE_CAMERA_EULER, 0.0f).SetUnscaled();
+    }
+    Uncover();
+}
+
+Routine UITransition::StartTransitionStateRoutine(UISTATE) {
+    Cover();
+    co_await WaitRealSeconds{RELOAD_COVER_SECONDS};
+    co_await ReloadStage();
+    EnterState(UISTATE::INGAME);
+    co_await WaitRealSeconds{SETTLE_SECONDS};
+    Uncover();
+}
+
+Routine UITransition::StartTransitionTreasureRoutine(UISTATE state) {
+    Cover();
+    co_await WaitRealSeconds{PLAY_COVER_SECONDS};
+    EnterState(state);
+    Uncover();
+}
