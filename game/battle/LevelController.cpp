@@ -1,15 +1,149 @@
 #include "game/battle/LevelController.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "engine/scene/Object.h"
+#include "engine/tween/Tween.h"
+#include "game/battle/ObjectSpawner.h"
+#include "game/battle/PlayerControl.h"
+#include "game/core/Chronos.h"
 #include "game/core/DevLog.h"
+#include "game/core/GameManager.h"
+#include "game/opponents/BattleFeedback.h"
+#include "game/opponents/Boss.h"
+#include "game/opponents/Cargo.h"
+#include "game/opponents/Enemy.h"
+#include "game/screens/UIGameplay.h"
 
 SALVO_REGISTER_COMPONENT(LevelController)
 
 void LevelController::Init() {
+    playerControl.Reset(GetObject().GetComponentInChildren<PlayerControl>());
     childNodes.clear();
-    if (!nodeParent) {
+    if (nodeParent)
+        for (const auto& child : nodeParent->Children()) childNodes.emplace_back(child.get());
+    else
         DevLog::LogWarning("stage '" + GetObject().name + "' has no node parent: it has no nodes");
+    if (!childNodes.empty()) CollectNode(*childNodes[0]);
+    GameManager* game = GameManager::Instance();
+    if (game) game->SetPlayer(playerControl ? &playerControl->GetObject() : nullptr);
+    if (!playerControl) DevLog::LogWarning("stage '" + GetObject().name + "' has no player vessel");
+    if (ObjectSpawner* spawner = ObjectSpawner::Instance()) {
+        spawner->SpawnGround(FIRST_TILE_AHEAD);
+        spawner->SpawnGround(SECOND_TILE_AHEAD);
+    }
+    if (UIGameplay* display = BattleFeedback::Display()) display->UpdateNodeCount(NodeCount());
+    ApplyChosenLooks();
+}
+
+void LevelController::CollectNode(engine::Object& node) {
+    currNodeEnemies.clear();
+    for (Enemy* enemy : node.GetComponentsInChildren<Enemy>()) currNodeEnemies.emplace_back(enemy);
+}
+
+void LevelController::StartNode() {
+    if (currNodeEnemies.empty()) return;
+    if (playerControl) playerControl->boatSpeed = CRUISE_SPEED;
+    bool rammers = false;
+    for (const auto& enemy : currNodeEnemies) {
+        if (!enemy) continue;
+        enemy->StartMove(0.0f);
+        if (!enemy->isFacePlayer) continue;
+        rammers = true;
+        TweenVesselSpeed(RAMMER_SPEED);
+    }
+    if (!rammers) return;
+    for (const auto& enemy : currNodeEnemies)
+        if (enemy && !enemy->isFacePlayer)
+            engine::Tween::Field(enemy->boatSpeed, RAMMER_SPEED, SPEED_TWEEN_TIME, enemy.Get());
+}
+
+void LevelController::TweenVesselSpeed(float to) {
+    if (playerControl) engine::Tween::Field(playerControl->boatSpeed, to, SPEED_TWEEN_TIME, playerControl.Get());
+}
+
+void LevelController::StartBossAndCargo(engine::Object& node, bool showBossBar) {
+    boss.Reset(node.GetComponentInChildren<Boss>());
+    if (boss) {
+        if (showBossBar)
+            if (UIGameplay* display = BattleFeedback::Display()) display->StartBoss();
+        boss->StartMove(0.0f);
+    }
+    cargo.Reset(node.GetComponentInChildren<Cargo>());
+    if (cargo) cargo->StartMove();
+}
+
+void LevelController::StartGame() {
+    if (currNode < 0 || currNode >= NodeCount() || !childNodes[currNode]) {
+        DevLog::LogWarning("stage '" + GetObject().name + "' has no node " + std::to_string(currNode) + " to start");
         return;
     }
-    for (const auto& child : nodeParent->Children()) childNodes.emplace_back(child.get());
+    engine::Object& node = *childNodes[currNode];
+    CollectNode(node);
+    node.SetActive(true);
+    StartNode();
+    engine::Ref<PlayerControl> vessel = playerControl;
+    Chronos::WaitOnSecond(
+        [vessel]() {
+            if (vessel) vessel->StartSlowMove();
+        },
+        FIRST_SLOW_MOVE_DELAY);
+    StartBossAndCargo(node, false);
 }
+
+bool LevelController::NodeCleared() const {
+    for (const auto& enemy : currNodeEnemies)
+        if (enemy && !enemy->isDie) return false;
+    return !(boss && !boss->isDie);
+}
+
+void LevelController::NextNode() {
+    if (!NodeCleared()) return;
+    ++currNode;
+    if (currNode >= NodeCount()) {
+        if (GameManager* game = GameManager::Instance()) game->FinishGame(true);
+        return;
+    }
+    if (UIGameplay* display = BattleFeedback::Display()) display->UpdateNode(currNode);
+    engine::Object* node = childNodes[currNode].Get();
+    if (!node) return;
+    const float vesselZ = playerControl ? playerControl->GetObject().Position().z : 0.0f;
+    node->SetPosition({0.0f, 0.0f, vesselZ});
+    node->SetActive(true);
+    CollectNode(*node);
+    StartNode();
+    engine::Ref<PlayerControl> vessel = playerControl;
+    Chronos::WaitOnSecond(
+        [vessel]() {
+            if (vessel) vessel->StartSlowMove();
+        },
+        0.0f);
+    StartBossAndCargo(*node, true);
+}
+
+void LevelController::CheckNormalSpeed() {
+    if (!playerControl || playerControl->boatSpeed >= CRUISE_SPEED) return;
+    for (const auto& enemy : currNodeEnemies)
+        if (enemy && enemy->isFacePlayer && !enemy->isDie) return;
+    for (const auto& enemy : currNodeEnemies)
+        if (enemy && !enemy->isFacePlayer && !enemy->isDie)
+            engine::Tween::Field(enemy->boatSpeed, CRUISE_SPEED, SPEED_TWEEN_TIME, enemy.Get());
+    TweenVesselSpeed(CRUISE_SPEED);
+}
+
+void LevelController::AddHP() {
+    if (playerControl) playerControl->AddHP();
+}
+
+void LevelController::UpgradeWeapon() {
+    if (playerControl) playerControl->UpgradeWeapon();
+}
+
+void LevelController::UpgradeArmor() {
+    if (playerControl) playerControl->UpgradeDefense();
+}
+
+void LevelController::ChangeSkin(int id) { (void)id; }
+
+void LevelController::ChangeWeapon(int id) { (void)id; }
+
+void LevelController::ApplyChosenLooks() {}

@@ -1,0 +1,79 @@
+#include "game/opponents/BattleFeedback.h"
+
+#include "engine/data/Prefab.h"
+#include "engine/data/Services.h"
+#include "engine/render/scene/Camera.h"
+#include "engine/scene/Object.h"
+#include "engine/tween/Tween.h"
+#include "game/audio/AudioManager.h"
+#include "game/battle/LevelController.h"
+#include "game/battle/ParticleManager.h"
+#include "game/core/DevLog.h"
+#include "game/core/GameManager.h"
+#include "game/core/Messages.h"
+#include "game/opponents/Enemy.h"
+#include "game/screens/UIGameplay.h"
+#include "game/screens/UIManager.h"
+
+void BattleFeedback::Effect(const char* name, const glm::vec3& pos, float life, float delay) {
+    if (ParticleManager* effects = ParticleManager::Instance()) effects->StartParticle(name, pos, life, delay);
+}
+
+void BattleFeedback::Sound(SFX sfx) {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(sfx);
+}
+
+void BattleFeedback::ShakeCamera() {
+    GameManager* game = GameManager::Instance();
+    if (!game || !game->cam) return;
+    engine::Object* rig = game->cam->GetObject().Parent();
+    if (!rig) return;
+    engine::Tween::ShakePosition(rig, SHAKE_TIME, SHAKE_STRENGTH, SHAKE_VIBRATO, SHAKE_RANDOMNESS, false, true);
+}
+
+void BattleFeedback::HitPlayer() {
+    engine::Object* player = Player();
+    if (!player) return;
+    player->SendMessage(Messages::DAMAGED);
+    ShakeCamera();
+}
+
+engine::Object* BattleFeedback::Player() {
+    GameManager* game = GameManager::Instance();
+    engine::Object* player = game ? game->Player() : nullptr;
+    return player && !player->IsBeingDestroyed() ? player : nullptr;
+}
+
+LevelController* BattleFeedback::Level() {
+    GameManager* game = GameManager::Instance();
+    return game ? game->LevelController() : nullptr;
+}
+
+UIGameplay* BattleFeedback::Display() {
+    UIManager* ui = UIManager::Instance();
+    if (!ui || !ui->gameplay) return nullptr;
+    return ui->gameplay->GetComponentInChildren<UIGameplay>(true);
+}
+
+engine::Object* BattleFeedback::DropCrate(const glm::vec3& at) {
+    LevelController* level = Level();
+    engine::Object* parent = level ? &level->GetObject() : nullptr;
+    auto crateTemplate = engine::Prefab::Load(engine::Services::Resources(), Enemy::CRATE_PATH);
+    if (!crateTemplate) {
+        DevLog::LogWarning(std::string("crate template '") + Enemy::CRATE_PATH + "' is missing; no crate is dropped");
+        return nullptr;
+    }
+    engine::Object* crate = engine::Prefab::Instantiate(*crateTemplate, parent);
+    if (!crate) return nullptr;
+    crate->SetPosition(OnSea(at));
+    engine::Tween::Scale(crate, 0.0f, CRATE_SHRINK_TIME).SetDelay(CRATE_SHRINK_DELAY);
+    return crate;
+}
+
+void BattleFeedback::AddTempMoney(int amount) {
+    if (GameManager* game = GameManager::Instance()) game->SetTempMoney(game->TempMoney() + amount);
+}
+
+void BattleFeedback::AddKill() {
+    if (GameManager* game = GameManager::Instance()) game->SetKillCount(game->KillCount() + 1);
+}

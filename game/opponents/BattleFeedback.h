@@ -1,0 +1,59 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "game/core/SFX.h"
+
+namespace engine {
+class Object;
+}
+class LevelController;
+class UIGameplay;
+
+// What the opponents show, play and tell the rest of the battle: effects by name, sounds, the
+// camera shake, the in-battle display, the crate, and the player's vessel while it is afloat. Each
+// call does nothing (quietly) when the manager it needs is not there, so a bare test scene runs.
+class BattleFeedback {
+public:
+    static constexpr const char* PLAYER_TAG = "Player";
+    static constexpr const char* CANNON_FIRE = "Cannon_Fire";
+    static constexpr const char* WATER_SPLASH = "Water_Splash";
+    static constexpr const char* EXPLODE = "Explode";
+    static constexpr const char* IMPACT_EXPLOSION = "Impact_Explosion";
+    static constexpr const char* SHIP_EXPLODE = "Ship_Explode";
+    static constexpr const char* ADD_HP = "AddHP";
+    static constexpr const char* ADD_MONEY = "AddMoney";
+    static constexpr const char* ADD_MONEY_TIERS[] = {"AddMoney_0", "AddMoney_1", "AddMoney_2"};
+    static constexpr float SHORT_EFFECT_LIFE = 2.0f;
+    static constexpr float SHIP_EFFECT_LIFE = 9.0f;
+    static constexpr float REWARD_EFFECT_LIFE = 1.5f;
+    static constexpr float REWARD_EFFECT_DELAY = 0.5f;
+    // Ship effects rise from the deck rather than the waterline.
+    static constexpr glm::vec3 DECK_OFFSET{0.0f, 1.0f, 0.0f};
+
+    static constexpr float SHAKE_TIME = 0.3f;
+    static constexpr float SHAKE_STRENGTH = 0.4f;
+    static constexpr int SHAKE_VIBRATO = 10;
+    static constexpr float SHAKE_RANDOMNESS = 90.0f;
+
+    static constexpr float CRATE_SHRINK_DELAY = 1.5f;
+    static constexpr float CRATE_SHRINK_TIME = 0.35f;
+
+    static void Effect(const char* name, const glm::vec3& pos, float life, float delay = 0.0f);
+    static void Sound(SFX sfx);
+    // A position shake of the main camera's rig.
+    static void ShakeCamera();
+    // A hostile hit on the player's vessel: "Damaged" to it and the camera shake.
+    static void HitPlayer();
+
+    // The player's vessel while it is afloat; none once it has sunk or before a stage is set up.
+    static engine::Object* Player();
+    static LevelController* Level();
+    static UIGameplay* Display();
+
+    // The crate dropped where a vessel sank: under the stage, on the sea at (x, 0, z), shrunk away.
+    static engine::Object* DropCrate(const glm::vec3& at);
+    static glm::vec3 OnSea(const glm::vec3& p) { return {p.x, 0.0f, p.z}; }
+
+    static void AddTempMoney(int amount);
+    static void AddKill();
+};

@@ -1,0 +1,30 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/scene/Ref.h"
+
+namespace engine {
+class Object;
+class UiImage;
+}  // namespace engine
+
+// How a hostile vessel shows a hit: the impact gate, the damage smokes and the floating health bar.
+class DamageDisplay {
+public:
+    static constexpr float SMOKE_THRESHOLDS[] = {70.0f, 50.0f, 30.0f};
+    static constexpr float TRAIL_DELAY = 0.3f;
+    static constexpr float FILL_TIME = 0.3f;
+    static constexpr float HOLD_TIME = 0.5f;
+    static constexpr float GATE_OPEN = 2.0f;
+
+    // True (and the gate shut) when `delayExplode` lets this hit play the impact effect.
+    static bool PassImpactGate(float& delayExplode);
+    // Switches smokes on as hit points fall; never off. The third only when there are three.
+    static void UpdateSmokes(const std::vector<engine::Ref<engine::Object>>& smokes, float hp);
+    // Shows the bar (the parent of `fill`), runs both fills to `ratio` and hides it again after the
+    // hold; `whenHidden` runs as it hides (unless the bar is gone by then).
+    static void AnimateBar(engine::UiImage* fill, engine::UiImage* trail, float ratio,
+                           std::function<void()> whenHidden);
+    static void KillBar(engine::UiImage* fill, engine::UiImage* trail);
+};

@@ -1,0 +1,51 @@
+#include "game/opponents/HostileFire.h"
+
+#include "engine/core/Random.h"
+#include "engine/scene/Object.h"
+#include "engine/time/Time.h"
+#include "game/opponents/BattleFeedback.h"
+
+HostileFire::Aim HostileFire::Roll(float chanceMissPercentage) {
+    Aim aim;
+    aim.lateral = static_cast<float>(engine::Random::Range(-1, 1));
+    aim.longitudinal = static_cast<float>(engine::Random::Range(-2, 2));
+    const int roll = engine::Random::Range(0, ROLL_MAX + 1);
+    aim.miss = IsMiss(chanceMissPercentage, roll);
+    if (aim.miss) {
+        aim.lateral = engine::Random::Value() > 0.5f ? -MISS_LATERAL : MISS_LATERAL;
+        aim.longitudinal = engine::Random::Value() > 0.5f ? -MISS_LONGITUDINAL : MISS_LONGITUDINAL;
+    }
+    return aim;
+}
+
+glm::vec3 HostileFire::AimPoint(const glm::vec3& playerPos, const Aim& aim) {
+    return playerPos + glm::vec3(aim.lateral, AIM_HEIGHT, aim.longitudinal);
+}
+
+float HostileFire::Cooldown(float minCooldown, float maxCooldown) {
+    return engine::Random::Range(minCooldown, maxCooldown);
+}
+
+engine::Routine HostileFire::Flight(engine::Ref<engine::Object> muzzle, engine::Ref<engine::Object> shell,
+                                    BallisticSolution shot, const float& timeFactor, const bool& isMiss,
+                                    bool carriesHit) {
+    if (shell) shell->SetActive(true);
+    float t = 0.0f;
+    while (t < shot.time) {
+        if (shell && muzzle) Trajectory::FlyTo(*shell, Trajectory::PointAt(muzzle->Position(), shot, t));
+        t += engine::Time::DeltaTime() * timeFactor;
+        co_await engine::WaitFrame{};
+    }
+    Land(shell.Get(), isMiss, carriesHit);
+}
+
+void HostileFire::Land(engine::Object* shell, bool miss, bool carriesHit) {
+    if (shell) {
+        BattleFeedback::Effect(miss ? BattleFeedback::WATER_SPLASH : BattleFeedback::EXPLODE, shell->Position(),
+                               BattleFeedback::SHORT_EFFECT_LIFE);
+        shell->SetActive(false);
+    }
+    if (miss || !carriesHit) return;
+    BattleFeedback::Sound(SFX::EXPLODE);
+    BattleFeedback::HitPlayer();
+}

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "OpponentsWorld.h"
+#include "engine/data/Prefab.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "game/battle/LevelController.h"
+#include "game/battle/PlayerControl.h"
+#include "game/core/GameManager.h"
+#include "game/opponents/Boss.h"
+#include "game/opponents/Cargo.h"
+#include "game/opponents/Enemy.h"
+#include "game/screens/UIGameplay.h"
+#include "game/screens/UIManager.h"
+
+using opptest::OpponentsWorld;
+
+namespace {
+
+// A stage from the test store, set up and started as the game manager and the display would.
+class StageRun : public testing::Test {
+protected:
+    static constexpr int SLOTS = 6;
+
+    void SetUp() override {
+        UIManager& ui = w.world.PlaceUIManager();
+        display = ui.gameplay->AddComponent<UIGameplay>();
+        for (int i = 0; i < SLOTS; ++i) {
+            engine::Object* slot = w.Scene().CreateObject("Slot", ui.gameplay.Get());
+            engine::Object* marker = w.Scene().CreateObject("Marker", slot);
+            marker->SetActive(false);
+            display->nodes.emplace_back(marker);
+        }
+        engine::Object* bossBar = w.Scene().CreateObject("BossBar", ui.gameplay.Get());
+        bossBar->SetActive(false);
+        display->bossHpFill = w.Scene().CreateObject("Fill", bossBar)->AddComponent<engine::UiImage>();
+        display->bossBanner = w.Scene().CreateObject("Banner", ui.gameplay.Get());
+        display->bossBanner->SetActive(false);
+    }
+
+    LevelController& Load(const std::string& name, bool start = true) {
+        engine::Object* root = engine::Prefab::Instantiate(w.world.Resources(), "Prefabs/Stages/" + name);
+        EXPECT_NE(root, nullptr) << name;
+        level = root->GetComponent<LevelController>();
+        w.game->SetLevelController(level);
+        level->Init();
+        if (start) {
+            w.game->SetIsGameplay(true);
+            level->StartGame();
+        }
+        return *level;
+    }
+
+    Enemy& EnemyOf(int node, const std::string& name) {
+        Enemy* enemy = level->childNodes[node]->Find(name)->GetComponent<Enemy>();
+        EXPECT_NE(enemy, nullptr);
+        return *enemy;
+    }
+    PlayerControl& Vessel() { return *level->playerControl; }
+    bool Marked(int slot) const { return display->nodes[slot]->ActiveSelf(); }
+
+    OpponentsWorld w;
+    UIGameplay* display = nullptr;
+    LevelController* level = nullptr;
+};
+
+TEST_F(StageRun, InitFindsTheVesselAndNodes) {
+    LevelController& lc = Load("ThreeNodes", false);
+    ASSERT_TRUE(lc.playerControl);
+    EXPECT_EQ(w.game->Player(), &lc.playerControl->GetObject());
+    EXPECT_EQ(lc.NodeCount(), 3);
+    EXPECT_EQ(lc.currNodeEnemies.size(), 2u);
+    for (int slot = 0; slot < SLOTS; ++slot)
+        EXPECT_EQ(display->nodes[slot]->Parent()->ActiveSelf(), slot < 3) << "slot " << slot;
+}
+
+TEST_F(StageRun, OneNodeStageIsWonByItsLastKill) {
+    Load("OneNode");
+    EnemyOf(0, "A").Damaged(1000);
+    EXPECT_TRUE(w.game->IsGameplay());
+    EXPECT_EQ(level->currNode, 0);
+    EnemyOf(0, "B").Damaged(1000);
+    EXPECT_FALSE(w.game->IsGameplay()) << "FinishGame(true) ends the battle";
+    EXPECT_EQ(level->currNode, 1);
+    EXPECT_FALSE(Marked(1)) << "no node is marked past the last";
+}
+
+TEST_F(StageRun, TwoKillsInOneFrameAdvanceOnce) {
+    Load("ThreeNodes");
+    EnemyOf(0, "A").Damaged(1000);
+    EnemyOf(0, "B").Damaged(1000);
+    EXPECT_EQ(level->currNode, 1);
+    EXPECT_TRUE(Marked(1));
+    EXPECT_FALSE(Marked(2));
+    ASSERT_EQ(level->currNodeEnemies.size(), 1u);
+    EXPECT_FALSE(level->currNodeEnemies[0]->isDie);
+}
+
+TEST_F(StageRun, RammersSlowEveryoneUntilTheLastOneDies) {
+    Load("Rammers");
+    Enemy& g1 = EnemyOf(0, "G1");
+    Enemy& g2 = EnemyOf(0, "G2");
+    EXPECT_FLOAT_EQ(Vessel().boatSpeed, 15.0f);
+    w.Seconds(1.2);
+    EXPECT_FLOAT_EQ(Vessel().boatSpeed, 5.0f);
+    EXPECT_FLOAT_EQ(g1.boatSpeed, 5.0f);
+    EXPECT_FLOAT_EQ(g2.boatSpeed, 5.0f);
+    g1.Damaged(1000);
+    EnemyOf(0, "R1").Damaged(1000);
+    w.Seconds(1.2);
+    EXPECT_FLOAT_EQ(Vessel().boatSpeed, 5.0f) << "a rammer is still closing in";
+    EnemyOf(0, "R2").Damaged(1000);
+    w.Seconds(0.5);
+    EXPECT_GT(Vessel().boatSpeed, 5.0f);
+    EXPECT_LT(Vessel().boatSpeed, 15.0f) << "back to cruising over a second";
+    w.Seconds(0.7);
+    EXPECT_FLOAT_EQ(Vessel().boatSpeed, 15.0f);
+    EXPECT_FLOAT_EQ(g2.boatSpeed, 15.0f);
+    EXPECT_EQ(level->currNode, 0) << "a gunboat remains";
+}
+
+TEST_F(StageRun, LastKillAdvancesWhileTheCargoSails) {
+    Load("CargoNode");
+    Cargo* cargo = level->cargo.Get();
+    ASSERT_NE(cargo, nullptr);
+    w.Seconds(1.0);
+    EnemyOf(0, "A").Damaged(1000);
+    EXPECT_EQ(level->currNode, 1);
+    w.Seconds(1.0);
+    ASSERT_TRUE(level->childNodes[0]->Find("C"));
+    EXPECT_FALSE(cargo->isDie);
+    EXPECT_EQ(level->cargo.Get(), nullptr) << "node 1 holds no cargo";
+}
+
+TEST_F(StageRun, BossBarOnlyForABossReachedByAdvancing) {
+    Load("BossNodes");
+    ASSERT_TRUE(level->boss);
+    w.Frames(5);
+    EXPECT_FALSE(display->bossBanner->ActiveSelf());
+    level->boss->Damaged(1000);
+    ASSERT_EQ(level->currNode, 1);
+    ASSERT_TRUE(level->boss);
+    EXPECT_NE(&level->boss->GetObject(), level->childNodes[0]->Find("B"));
+    EXPECT_TRUE(display->bossBanner->ActiveSelf());
+    EXPECT_TRUE(display->bossHpFill->GetObject().Parent()->ActiveSelf());
+}
+
+TEST_F(StageRun, NewNodeIsPlacedOnTheRouteWhateverTheSway) {
+    Load("ThreeNodes");
+    w.Seconds(2.5);
+    const glm::vec3 vessel = Vessel().GetObject().Position();
+    ASSERT_GT(std::abs(vessel.x), 0.1f) << "the vessel sways sideways once it sails";
+    ASSERT_GT(vessel.z, 1.0f);
+    EnemyOf(0, "A").Damaged(1000);
+    EnemyOf(0, "B").Damaged(1000);
+    EXPECT_EQ(level->childNodes[1]->Position(), glm::vec3(0.0f, 0.0f, vessel.z));
+    const Enemy& next = *level->currNodeEnemies[0];
+    EXPECT_NEAR(next.startPos.x, 5.0f, 1e-4f) << "battle positions are taken from the placed node";
+    EXPECT_NEAR(next.startPos.z, vessel.z + 25.0f, 1e-3f);
+}
+
+TEST_F(StageRun, KillsAndRamsBeforeTheStartDoNotBreakTheChain) {
+    Load("ThreeNodes");
+    for (int node = 0; node < 3; ++node) {
+        std::vector<engine::Ref<Enemy>> enemies = level->currNodeEnemies;
+        for (auto& enemy : enemies) enemy->Damaged(1000);
+    }
+    EXPECT_EQ(level->currNode, 3);
+    EXPECT_FALSE(w.game->IsGameplay());
+    EXPECT_TRUE(Marked(1));
+    EXPECT_TRUE(Marked(2));
+    EXPECT_FALSE(Marked(3));
+}
+
+}  // namespace
