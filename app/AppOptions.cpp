@@ -17,6 +17,12 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+// A path flag given an empty value would fall back to its default (the real save folder, the
+// standard assets) without a word: refuse it instead.
+const CLI::Validator NON_EMPTY(
+    [](std::string& value) { return value.empty() ? std::string("an empty value is not a path") : std::string(); },
+    "PATH");
+
 }  // namespace
 
 std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
@@ -33,13 +39,15 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
     auto* fixedOpt = app.add_option("--fixed-dt", fixedDt, "Advance the clock by exactly S seconds per frame")
                          ->check(CLI::Range(1e-4, 1.0));
     auto* seedOpt = app.add_option("--seed", seed, "Seed of the random generator");
-    app.add_option("--input", o.inputFile, "Scripted pointer and key events")->check(CLI::ExistingFile);
-    app.add_option("--log", o.logFile, "Also write the log to FILE");
-    app.add_option("--dump-scene", o.dumpSceneFile, "Write the scene hierarchy as JSON at exit");
-    app.add_option("--screenshot", o.screenshotFile, "Write the last frame as PNG");
-    app.add_option("--scene", o.scene, "Scene template to run (default Scenes/Main)");
-    app.add_option("--data-dir", o.dataDir, "Folder of the preference store");
-    app.add_option("--assets", o.assetsDir, "Resource store folder")->check(CLI::ExistingDirectory);
+    app.add_option("--input", o.inputFile, "Scripted pointer and key events")
+        ->check(NON_EMPTY)
+        ->check(CLI::ExistingFile);
+    app.add_option("--log", o.logFile, "Also write the log to FILE")->check(NON_EMPTY);
+    app.add_option("--dump-scene", o.dumpSceneFile, "Write the scene hierarchy as JSON at exit")->check(NON_EMPTY);
+    app.add_option("--screenshot", o.screenshotFile, "Write the last frame as PNG")->check(NON_EMPTY);
+    app.add_option("--scene", o.scene, "Scene template to run (default Scenes/Main)")->check(NON_EMPTY);
+    app.add_option("--data-dir", o.dataDir, "Folder of the preference store")->check(NON_EMPTY);
+    app.add_option("--assets", o.assetsDir, "Resource store folder")->check(NON_EMPTY)->check(CLI::ExistingDirectory);
     app.add_option("--window", window, "Window size WxH (default 540x1170)");
     app.add_flag("--fullscreen", o.fullScreen, "Full-screen window");
     try {

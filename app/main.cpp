@@ -65,11 +65,10 @@ bool ShouldStop(engine::Engine& engine, const AppOptions& o, long long frame) {
 
 // Runs the loop until a stop condition; the engine (and every behaviour) is gone when this returns,
 // before the stores close.
-int RunGame(const AppOptions& options, engine::Backend& backend, engine::ResourceStore& resources) {
+int RunGame(const AppOptions& options, engine::Backend& backend, engine::ResourceStore& resources,
+            engine::InputScript& script) {
     engine::Engine engine(MakeClock(options));
     LoadScene(options, resources);
-    engine::InputScript script;
-    if (!options.inputFile.empty()) script.LoadFile(options.inputFile);
     // On a virtual clock a frame takes no real time, so loads would finish on whichever frame the
     // worker threads happen to reach: waiting for them keeps every run reproducible to the frame.
     const bool virtualClock = options.headless || options.fixedDt.has_value();
@@ -77,7 +76,7 @@ int RunGame(const AppOptions& options, engine::Backend& backend, engine::Resourc
         backend.PumpEvents(engine);
         if (virtualClock) resources.WaitForWorkers();
         resources.Pump();
-        script.FeedDue(engine.GetTime().unscaledTime, engine.GetInput());
+        script.FeedDue(engine.GetTime().unscaledTime, engine.GetInput(), engine::Device::Instance().screen);
     });
     engine.AddHook(engine::Engine::Phase::RENDER, [&] { backend.Present(engine); });
     engine.AddHook(engine::Engine::Phase::FRAME_END,
@@ -89,7 +88,10 @@ int RunGame(const AppOptions& options, engine::Backend& backend, engine::Resourc
         ++frame;
     }
     int status = 0;
-    if (!options.screenshotFile.empty() && !backend.SaveScreenshot(options.screenshotFile)) status = 1;
+    if (!options.screenshotFile.empty() && !backend.SaveScreenshot(options.screenshotFile)) {
+        std::fprintf(stderr, "salvo: no screenshot written to '%s'\n", options.screenshotFile.c_str());
+        status = 1;
+    }
     if (!options.dumpSceneFile.empty() && !engine::SceneDump::WriteFile(engine.GetScene(), options.dumpSceneFile))
         status = 1;
     engine::Log::Info("salvo stopped after " + std::to_string(frame) + " frames");
@@ -107,6 +109,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.seed) engine::Random::Seed(*options.seed);
+    // Read before anything opens, so a script that cannot be used stops the run at once.
+    engine::InputScript script;
+    if (!options.inputFile.empty() && !script.LoadFile(options.inputFile)) {
+        std::fprintf(stderr, "salvo: --input '%s' cannot be used (see the warning above)\n", options.inputFile.c_str());
+        return 2;
+    }
 
     std::unique_ptr<engine::Backend> backend = MakeBackend(options);
     engine::BackendOptions backendOptions{options.windowWidth, options.windowHeight, options.fullScreen};
@@ -127,7 +135,7 @@ int main(int argc, char** argv) {
     preferences->Open(engine::PreferenceStore::ResolveDataDir(options.dataDir));
     engine::Services::SetPreferences(preferences);
 
-    int status = RunGame(options, *backend, *resources);
+    int status = RunGame(options, *backend, *resources, script);
     engine::Services::Reset();
     engine::AudioDevice::Default().Close();
     engine::Log::CloseFile();

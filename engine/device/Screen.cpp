@@ -28,6 +28,12 @@ void Screen::SetDisplaySize(int newWidth, int newHeight) {
     height = newHeight;
 }
 
+glm::vec2 Screen::ToRenderPixels(glm::vec2 displayPixels) const {
+    const glm::vec2 scale{static_cast<float>(width) / static_cast<float>(displayWidth),
+                          static_cast<float>(height) / static_cast<float>(displayHeight)};
+    return displayPixels * scale;
+}
+
 void Screen::SetTargetFrameRate(int framesPerSecond) {
     if (framesPerSecond <= 0 && framesPerSecond != PLATFORM_FRAME_RATE) {
         Log::Warning("target frame rate " + std::to_string(framesPerSecond) + " refused");

@@ -1,4 +1,5 @@
 #pragma once
+#include <glm/vec2.hpp>
 
 namespace engine {
 
@@ -30,6 +31,11 @@ public:
     // The backend's report of a new display size. A new display resets the render resolution to it,
     // as a new window mode does on a phone.
     void SetDisplaySize(int newWidth, int newHeight);
+
+    // Game code projects the pointer with the camera at the render resolution, which the frame-rate
+    // optimiser may lower below the display's: every pointer source (window events, scripted input)
+    // converts its display pixels to render pixels here.
+    glm::vec2 ToRenderPixels(glm::vec2 displayPixels) const;
 
     int TargetFrameRate() const { return targetFrameRate; }
     // Positive frames per second, or PLATFORM_FRAME_RATE; anything else is refused with a warning.

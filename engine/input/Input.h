@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -7,15 +8,24 @@ namespace engine {
 
 enum class InputEventKind { DOWN, MOVE, UP, BACK };
 
-// One raw event from the backend or a script; pointer positions in pixels, origin bottom-left.
+// One raw event from the backend or a script; pointer positions in render pixels, origin
+// bottom-left. A backend reporting several fingers marks all but the one driving the pointer as
+// extra (`primary` false) and gives each finger its own id.
 struct InputEvent {
     InputEventKind kind = InputEventKind::MOVE;
     glm::vec2 position{0.0f};
+    std::int64_t pointerId = 0;
+    bool primary = true;
 };
 
 // The primary pointer and the back key as seen by this frame. Events fed between frames are
 // folded into the snapshot at the start of the next frame, so a press and a release that land in
-// the same frame both show.
+// the same frame both show; PointerEvents() keeps every one of them in order for the UI, where two
+// quick taps within one frame are two clicks.
+//
+// The multi-touch switch decides what extra fingers do. Off, they are ignored: only the first
+// finger down drives the pointer and the others change nothing. On, they are counted as touches
+// (TouchCount) while the pointer still follows the first finger.
 class Input {
 public:
     void Feed(const InputEvent& event) { pending.push_back(event); }
@@ -26,12 +36,22 @@ public:
     bool PointerReleased() const { return released; }
     glm::vec2 PointerPosition() const { return position; }
     bool BackPressed() const { return back; }
+    // This frame's down, move and up events of the primary pointer, in the order they came.
+    const std::vector<InputEvent>& PointerEvents() const { return frameEvents; }
+    // Fingers (or the mouse button) down now: the pointer's, plus extra fingers with multi-touch on.
+    int TouchCount() const { return (held ? 1 : 0) + static_cast<int>(extraDown.size()); }
 
     bool MultiTouchEnabled() const { return multiTouch; }
-    void SetMultiTouchEnabled(bool enabled) { multiTouch = enabled; }
+    // Switching off forgets the extra fingers already down.
+    void SetMultiTouchEnabled(bool enabled);
 
 private:
+    void FoldPointer(const InputEvent& e);
+    void FoldExtra(const InputEvent& e);
+
     std::vector<InputEvent> pending;
+    std::vector<InputEvent> frameEvents;
+    std::vector<std::int64_t> extraDown;
     glm::vec2 position{0.0f};
     bool pressed = false;
     bool held = false;

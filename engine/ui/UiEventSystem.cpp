@@ -5,13 +5,16 @@
 
 namespace engine {
 
+// Every down and up of the frame in the order it came, so a release, a press and a release within
+// one frame are a click and a new press that is then clicked too; drags are followed once a frame.
 void UiEventSystem::Process(UiSystem& system, const Input& input) {
-    const glm::vec2 position = input.PointerPosition();
     if (pressed && !pressed->IsActiveAndEnabled()) Cancel();
     pressOverUi = false;
-    if (input.PointerPressed()) Press(system, position);
-    if (pressed && input.PointerHeld()) Hold(system, position);
-    if (pressed && input.PointerReleased()) Release(system, position);
+    for (const InputEvent& event : input.PointerEvents()) {
+        if (event.kind == InputEventKind::DOWN) Press(system, event.position);
+        if (event.kind == InputEventKind::UP && pressed) Release(system, event.position);
+    }
+    if (pressed && input.PointerHeld()) Hold(system, input.PointerPosition());
 }
 
 void UiEventSystem::Cancel() {
@@ -23,7 +26,7 @@ void UiEventSystem::Cancel() {
 void UiEventSystem::Press(UiSystem& system, glm::vec2 position) {
     Cancel();
     const UiHit hit = system.Raycast(position);
-    pressOverUi = hit.graphic != nullptr;
+    pressOverUi = pressOverUi || hit.graphic != nullptr;
     if (!hit.handler || !hit.handler->IsInteractable()) return;
     pressed.Reset(hit.handler);
     hit.handler->OnPointerDown({position});

@@ -10,7 +10,8 @@ class Input;
 class UiSystem;
 
 // Routes the primary pointer to widgets, once per frame in the engine's UI_EVENTS phase (after the
-// input snapshot, before any update).
+// input snapshot, before any update). Every press and release of the frame is routed in the order
+// it came (Input::PointerEvents), so two quick taps within one frame are two clicks.
 //
 // A press goes to the top-most raycast target under the pointer (the last one drawn) and from it to
 // the nearest active, enabled selectable on its object or above it; a target with no selectable
@@ -25,7 +26,7 @@ public:
 
     // The selectable held by the pointer, if any.
     Selectable* Pressed() const { return pressed.Get(); }
-    // Whether this frame's press landed on a raycast target (a widget or a blocker).
+    // Whether a press of this frame landed on a raycast target (a widget or a blocker).
     bool PressWasOverUi() const { return pressOverUi; }
     // Lets go of the held selectable without a click.
     void Cancel();

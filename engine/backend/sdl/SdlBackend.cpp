@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/backend/sdl/PngFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
@@ -62,7 +63,6 @@ void SdlBackend::UpdateDisplay() {
 }
 
 void SdlBackend::PumpEvents(Engine& engine) {
-    window.SetMultiTouch(engine.GetInput().MultiTouchEnabled());
     const WindowEvents& events = window.PollEvents();
     if (events.resized) UpdateDisplay();
     FeedPointer(engine, events);
@@ -74,20 +74,13 @@ void SdlBackend::PumpEvents(Engine& engine) {
     if (events.quit) engine.RequestQuit();
 }
 
+// Every pointer, extra fingers included, in arrival order: Input keeps the order for the UI and
+// applies the multi-touch switch to the extra ones.
 void SdlBackend::FeedPointer(Engine& engine, const WindowEvents& events) {
-    for (const WindowEvents::Pointer& pointer : events.pointer) {
-        if (!pointer.primary) continue;
-        engine.GetInput().Feed({KindOf(pointer.kind), ToRenderPixels(pointer.position)});
-    }
-}
-
-// Game code projects the pointer with the camera at the screen's render resolution, which the
-// frame-rate optimiser may lower below the window's: pointer pixels follow it.
-glm::vec2 SdlBackend::ToRenderPixels(const glm::vec2& displayPixels) const {
     const Screen& screen = Device::Instance().screen;
-    glm::vec2 scale{static_cast<float>(screen.Width()) / static_cast<float>(screen.DisplayWidth()),
-                    static_cast<float>(screen.Height()) / static_cast<float>(screen.DisplayHeight())};
-    return displayPixels * scale;
+    for (const WindowEvents::Pointer& pointer : events.pointer)
+        engine.GetInput().Feed(
+            {KindOf(pointer.kind), screen.ToRenderPixels(pointer.position), pointer.id, pointer.primary});
 }
 
 void SdlBackend::Present(Engine& engine) {
@@ -120,7 +113,7 @@ bool SdlBackend::SaveScreenshot(const std::string& path) {
         Log::Warning("no screenshot written to '" + path + "': no frame was kept (was a frame presented?)");
         return false;
     }
-    return lastPixels.SavePng(path);
+    return PngFile::Write(lastPixels, path);
 }
 
 void SdlBackend::OpenController() {

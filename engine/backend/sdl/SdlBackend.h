@@ -50,7 +50,6 @@ private:
     void UpdateDisplay();
     void FeedPointer(Engine& engine, const WindowEvents& events);
     void ApplyDeviceSettings();
-    glm::vec2 ToRenderPixels(const glm::vec2& displayPixels) const;
     void OpenController();
     static void Rumble(int milliseconds, void* self);
 

@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/SdlEventTranslator.h"
 
+#include <algorithm>
 #include <glm/common.hpp>
 
 namespace engine {
@@ -90,10 +91,23 @@ void SdlEventTranslator::OnFinger(const SDL_TouchFingerEvent& e, Kind kind, Wind
         fingerPrimaryDown = true;
         primaryFinger = id;
     }
-    bool primary = fingerPrimaryDown && id == primaryFinger;
-    if (!primary && !multiTouch) return;
+    const bool primary = fingerPrimaryDown && id == primaryFinger;
+    if (!primary && !TrackExtra(id, kind)) return;
     Emit(kind, FromNormalised(e.x, e.y), id, primary, out);
     if (primary && kind == Kind::UP) fingerPrimaryDown = false;
+}
+
+// An extra finger is reported from its down to its up; one that was down before the window saw it
+// (or before focus came back) stays unreported, like a primary finger would.
+bool SdlEventTranslator::TrackExtra(std::int64_t id, Kind kind) {
+    auto known = std::find(extraFingers.begin(), extraFingers.end(), id);
+    if (kind == Kind::DOWN) {
+        if (known == extraFingers.end()) extraFingers.push_back(id);
+        return true;
+    }
+    if (known == extraFingers.end()) return false;
+    if (kind == Kind::UP) extraFingers.erase(known);
+    return true;
 }
 
 void SdlEventTranslator::OnWindow(const SDL_WindowEvent& e, WindowEvents& out) {
@@ -128,6 +142,8 @@ void SdlEventTranslator::OnKey(const SDL_KeyboardEvent& e, WindowEvents& out) {
 // A press must not stay held while the window cannot see its release.
 void SdlEventTranslator::ReleaseHeldPointer(WindowEvents& out) {
     if (out.pointerHeld) Emit(Kind::UP, out.pointerPosition, fingerPrimaryDown ? primaryFinger : 0, true, out);
+    for (std::int64_t id : extraFingers) out.pointer.push_back({Kind::UP, out.pointerPosition, id, false});
+    extraFingers.clear();
     mouseHeld = false;
     fingerPrimaryDown = false;
 }

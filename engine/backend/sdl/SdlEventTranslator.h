@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <glm/vec2.hpp>
+#include <vector>
 
 #include "engine/backend/sdl/WindowEvents.h"
 
@@ -10,14 +11,13 @@ namespace engine {
 
 // Turns SDL events into WindowEvents: flips y to a bottom-left origin, scales window points and
 // normalised finger positions to drawable pixels, merges mouse and touch into one pointer (mouse
-// events SDL makes up from touches are dropped), and without multi-touch lets only the first
-// finger down drive the pointer until it lifts.
+// events SDL makes up from touches are dropped) and lets only the first finger down drive the
+// pointer until it lifts. Other fingers are reported as extra (not primary); what they do is the
+// input's multi-touch switch to decide.
 class SdlEventTranslator {
 public:
     // Window size in SDL's event units (points) and the drawable size in pixels.
     void SetGeometry(const glm::ivec2& windowPoints, const glm::ivec2& drawablePixels);
-    void SetMultiTouch(bool enabled) { multiTouch = enabled; }
-    bool MultiTouch() const { return multiTouch; }
 
     void Translate(const SDL_Event& event, WindowEvents& out);
 
@@ -28,6 +28,7 @@ private:
     void OnWindow(const SDL_WindowEvent& e, WindowEvents& out);
     void OnKey(const SDL_KeyboardEvent& e, WindowEvents& out);
     void ReleaseHeldPointer(WindowEvents& out);
+    bool TrackExtra(std::int64_t id, WindowEvents::Pointer::Kind kind);
     void Emit(WindowEvents::Pointer::Kind kind, const glm::vec2& position, std::int64_t id, bool primary,
               WindowEvents& out);
     glm::vec2 FromPoints(int x, int y) const;
@@ -35,10 +36,10 @@ private:
 
     glm::ivec2 windowSize{1};
     glm::ivec2 drawableSize{1};
-    bool multiTouch = false;
     bool mouseHeld = false;
     bool fingerPrimaryDown = false;
     std::int64_t primaryFinger = 0;
+    std::vector<std::int64_t> extraFingers;  // down now, besides the primary one
 };
 
 }  // namespace engine

@@ -7,11 +7,16 @@
 #include <cstdlib>
 #include <thread>
 
+#include "engine/backend/sdl/PngFile.h"
 #include "engine/core/Log.h"
 #include "engine/render/gl/GlContext.h"
 
 namespace engine {
 namespace {
+
+// A frame the device has not drawn after this long is not waited for any longer (a hung driver
+// must not hang the game).
+constexpr GLuint64 FENCE_WAIT_NANOSECONDS = 1000000000;
 
 void RequestContext() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -67,15 +72,19 @@ bool SdlWindow::Open(const WindowSettings& settings) {
     context = SDL_GL_CreateContext(window);
     if (!context) return Fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
     GlContext::SetAlive(true);
-    if (SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0) != 0 && settings.vsync)
-        Log::Info("vsync is not available here; frames are paced by the clock");
+    const bool vsync = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!settings.vsync) SDL_GL_SetSwapInterval(0);
+    if (settings.vsync && !vsync) Log::Info("vsync is not available here; frames are paced by the clock");
+    pacer.SetVsync(vsync);
     UpdateGeometry();
     Log::Info("window " + std::to_string(DrawableSize().x) + "x" + std::to_string(DrawableSize().y) + " on '" +
-              VideoDriver() + "', " + GlContext::Describe());
+              VideoDriver() + "', " + GlContext::Describe() + (vsync ? ", vsync" : ", no vsync"));
     return true;
 }
 
 void SdlWindow::Close() {
+    if (inFlight && context) glDeleteSync(static_cast<GLsync>(inFlight));
+    inFlight = nullptr;
     if (context) {
         GlContext::SetAlive(false);
         SDL_GL_DeleteContext(context);
@@ -125,8 +134,18 @@ void SdlWindow::SetFullScreen(bool fullScreen) {
     UpdateGeometry();
 }
 
+// Some drivers never hold the swap back (Mesa's software renderer on the offscreen driver, or with
+// vsync off): the CPU then queues frames faster than they are drawn and the queue's memory grows
+// without bound. Waiting for the frame before this one keeps at most two frames in flight while the
+// CPU still prepares one as the last is drawn.
 void SdlWindow::SwapBuffers() {
-    if (window) SDL_GL_SwapWindow(window);
+    if (!window) return;
+    SDL_GL_SwapWindow(window);
+    if (inFlight) {
+        glClientWaitSync(static_cast<GLsync>(inFlight), GL_SYNC_FLUSH_COMMANDS_BIT, FENCE_WAIT_NANOSECONDS);
+        glDeleteSync(static_cast<GLsync>(inFlight));
+    }
+    inFlight = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 void SdlWindow::WaitForNextFrame() {
@@ -153,7 +172,7 @@ bool SdlWindow::SavePng(const std::string& path) const {
         Log::Warning("no frame to save to '" + path + "'");
         return false;
     }
-    return frame.SavePng(path);
+    return PngFile::Write(frame, path);
 }
 
 std::string SdlWindow::VideoDriver() const {

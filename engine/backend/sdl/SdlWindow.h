@@ -33,8 +33,6 @@ public:
     // pointer's held state and position carry over.
     const WindowEvents& PollEvents();
     const WindowEvents& Events() const { return events; }
-    void SetMultiTouch(bool enabled) { translator.SetMultiTouch(enabled); }
-    bool MultiTouch() const { return translator.MultiTouch(); }
 
     glm::ivec2 DrawableSize() const;  // pixels
     glm::ivec2 WindowSize() const;    // points
@@ -44,6 +42,8 @@ public:
     // Frame pacing: sleeps out what remains of the frame at the target rate (<= 0: no limit).
     void SetTargetFrameRate(int fps) { pacer.SetTargetFrameRate(fps); }
     int TargetFrameRate() const { return pacer.TargetFrameRate(); }
+    // Whether swaps wait for the display (asked for and granted).
+    bool Vsync() const { return pacer.Vsync(); }
     void WaitForNextFrame();
 
     // The drawn frame (call after rendering, before SwapBuffers), rows bottom to top.
@@ -59,6 +59,7 @@ private:
 
     SDL_Window* window = nullptr;
     void* context = nullptr;
+    void* inFlight = nullptr;  // the fence of the last swapped frame (a GLsync)
     bool videoStarted = false;
     std::string lastError;
     WindowEvents events;

@@ -10,7 +10,9 @@ struct WindowSettings {
     bool fullScreen = false;
     bool resizable = true;
     bool highDpi = true;
-    bool vsync = false;  // frames are paced by SdlWindow; vsync may be unavailable (Xvfb)
+    // Swaps wait for the display where it allows that; SdlWindow's pacer holds the target rate where it
+    // does not (Xvfb, the offscreen driver) or where the display is faster than the target.
+    bool vsync = true;
 };
 
 }  // namespace engine

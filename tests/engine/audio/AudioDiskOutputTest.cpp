@@ -118,8 +118,13 @@ TEST_F(AudioDiskOutputTest, MutedSourcePutsOnlySilence) {
 
 TEST_F(AudioDiskOutputTest, OverlappingOneShotsSoundTogether) {
     AudioPlayer player(device);
-    player.PlayOneShot(ToneClip(440.0f, 0.3f));
-    player.PlayOneShot(ToneClip(1000.0f, 0.3f));
+    const auto low = ToneClip(440.0f, 0.3f);
+    const auto high = ToneClip(1000.0f, 0.3f);
+    {
+        audiotest::HeldMix together;
+        player.PlayOneShot(low);
+        player.PlayOneShot(high);
+    }
     EXPECT_EQ(player.PlayingVoiceCount(), 2);
     ASSERT_TRUE(WaitUntilSilent(player));
     const DiskCapture capture = Finish();
@@ -175,8 +180,13 @@ TEST_F(AudioDiskOutputTest, VolumeAndOneShotScaleSetTheLevel) {
     AudioPlayer full(device);
     AudioPlayer quarter(device);
     quarter.SetVolume(0.5f);
-    full.PlayOneShot(ToneClip(440.0f, 0.3f));
-    quarter.PlayOneShot(ToneClip(1000.0f, 0.3f), 0.5f);
+    const auto low = ToneClip(440.0f, 0.3f);
+    const auto high = ToneClip(1000.0f, 0.3f);
+    {
+        audiotest::HeldMix together;
+        full.PlayOneShot(low);
+        quarter.PlayOneShot(high, 0.5f);
+    }
     ASSERT_TRUE(WaitUntilSilent(full));
     ASSERT_TRUE(WaitUntilSilent(quarter));
     const DiskCapture capture = Finish();

@@ -134,6 +134,19 @@ double DiskCapture::ToneLevel(double hertz, std::int64_t begin, std::int64_t cou
     return 2.0 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(count);
 }
 
+// The mixer keeps its device id to itself; an open output is the only device a test opens, and SDL
+// numbers opened devices from 2.
+HeldMix::HeldMix() {
+    for (SDL_AudioDeviceID id = 2; id < 64 && device == 0; ++id)
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) device = id;
+    EXPECT_NE(device, 0u) << "no open audio output to hold";
+    if (device != 0) SDL_LockAudioDevice(device);
+}
+
+HeldMix::~HeldMix() {
+    if (device != 0) SDL_UnlockAudioDevice(device);
+}
+
 MixTap::MixTap() {
     tapFrames = 0;
     tapSoundingFrames = 0;

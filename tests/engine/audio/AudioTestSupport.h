@@ -37,9 +37,23 @@ private:
 // time. Returns the file.
 std::filesystem::path UseDiskOutput(ScopedEnvironment& environment);
 
-// Polls until `done` holds; false after `limit`. Waits on the audio thread's progress, never
-// measures speed.
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
+// Polls until `done` holds. Waits on the audio thread's progress, never measures speed: `limit` only
+// ends a test that would otherwise hang, so it is far beyond what a loaded machine needs.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::minutes(2));
+
+// Holds the open output's mixer for its lifetime, so voices started meanwhile begin in the same
+// mixed buffer: the disk driver runs faster than real time, so two plays that a busy machine puts
+// a few milliseconds apart would otherwise land hundreds of milliseconds apart in the output.
+class HeldMix {
+public:
+    HeldMix();  // the mixer must be open
+    ~HeldMix();
+    HeldMix(const HeldMix&) = delete;
+    HeldMix& operator=(const HeldMix&) = delete;
+
+private:
+    unsigned device = 0;
+};
 
 // What the SDL disk driver wrote: signed 16-bit stereo frames.
 class DiskCapture {

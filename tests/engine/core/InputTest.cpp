@@ -1,12 +1,24 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/device/Screen.h"
 #include "engine/input/InputScript.h"
 
 using namespace engine;
 
 namespace {
+
+constexpr auto DOWN = InputEventKind::DOWN;
+constexpr auto MOVE = InputEventKind::MOVE;
+constexpr auto UP = InputEventKind::UP;
 
 TEST(InputTest, PressAndReleaseInOneFrameBothShowAndHeldFollows) {
     Input input;
@@ -54,8 +66,9 @@ TEST(InputScriptTest, BadLinesAreSkippedWithTheirNumberAndEventsFeedWhenDue) {
     EXPECT_EQ(capture.Count(LogLevel::WARNING, "aim.txt:6:"), 1);
 
     Engine engine;  // 1/60 s per frame
+    const Screen screen;
     engine.AddHook(Engine::Phase::FRAME_BEGIN,
-                   [&] { script.FeedDue(engine.GetTime().unscaledTime, engine.GetInput()); });
+                   [&] { script.FeedDue(engine.GetTime().unscaledTime, engine.GetInput(), screen); });
     int pressedFrame = -1;
     int releasedFrame = -1;
     int backFrame = -1;
@@ -70,6 +83,149 @@ TEST(InputScriptTest, BadLinesAreSkippedWithTheirNumberAndEventsFeedWhenDue) {
     EXPECT_EQ(backFrame, 120);
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(engine.GetInput().PointerPosition(), glm::vec2(120, 260));
+}
+
+TEST(InputTest, EveryPointerEventOfAFrameIsKeptInOrderForOneFrame) {
+    Input input;
+    input.Feed({DOWN, {1, 1}});
+    input.BeginFrame();
+    input.Feed({UP, {2, 2}});
+    input.Feed({DOWN, {3, 3}});
+    input.Feed({InputEventKind::BACK, {}});
+    input.Feed({MOVE, {4, 4}});
+    input.Feed({UP, {5, 5}});
+    input.BeginFrame();
+    std::vector<InputEventKind> kinds;
+    std::vector<float> xs;
+    for (const InputEvent& e : input.PointerEvents()) {
+        kinds.push_back(e.kind);
+        xs.push_back(e.position.x);
+    }
+    EXPECT_EQ(kinds, (std::vector<InputEventKind>{UP, DOWN, MOVE, UP})) << "back is not a pointer event";
+    EXPECT_EQ(xs, (std::vector<float>{2, 3, 4, 5}));
+    input.BeginFrame();
+    EXPECT_TRUE(input.PointerEvents().empty());
+}
+
+// A first finger (id 1) is held at (10, 10); a second finger (id 2) goes down, moves and lifts,
+// then the first moves on. Extra fingers come from the backend marked not primary.
+struct MultiTouchCase {
+    const char* name;
+    bool multiTouch;
+    int touchesWhileBothDown;
+};
+
+class MultiTouchSwitch : public ::testing::TestWithParam<MultiTouchCase> {};
+
+TEST_P(MultiTouchSwitch, ASecondFingerNeverMovesOrReleasesThePointer) {
+    Input input;
+    input.SetMultiTouchEnabled(GetParam().multiTouch);
+    input.Feed({DOWN, {10, 10}, 1, true});
+    input.BeginFrame();
+    input.Feed({DOWN, {500, 500}, 2, false});
+    input.BeginFrame();
+    EXPECT_EQ(input.TouchCount(), GetParam().touchesWhileBothDown);
+    EXPECT_FALSE(input.PointerPressed()) << "the second finger is not a new press";
+    input.Feed({MOVE, {600, 600}, 2, false});
+    input.Feed({UP, {600, 600}, 2, false});
+    input.BeginFrame();
+    EXPECT_TRUE(input.PointerHeld());
+    EXPECT_FALSE(input.PointerReleased()) << "the second finger's lift is not the pointer's";
+    EXPECT_EQ(input.PointerPosition(), glm::vec2(10, 10));
+    EXPECT_TRUE(input.PointerEvents().empty()) << "the UI sees nothing of the second finger";
+    EXPECT_EQ(input.TouchCount(), 1);
+    input.Feed({MOVE, {20, 30}, 1, true});
+    input.BeginFrame();
+    EXPECT_EQ(input.PointerPosition(), glm::vec2(20, 30));
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, MultiTouchSwitch,
+                         ::testing::Values(MultiTouchCase{"off_ignores_it", false, 1},
+                                           MultiTouchCase{"on_counts_it_as_a_touch", true, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InputTest, SwitchingMultiTouchOffForgetsExtraFingersAlreadyDown) {
+    Input input;
+    input.Feed({DOWN, {1, 1}, 1, true});
+    input.Feed({DOWN, {2, 2}, 2, false});
+    input.BeginFrame();
+    EXPECT_EQ(input.TouchCount(), 2);
+    input.SetMultiTouchEnabled(false);
+    EXPECT_EQ(input.TouchCount(), 1);
+    input.Feed({UP, {2, 2}, 2, false});
+    input.BeginFrame();
+    EXPECT_EQ(input.TouchCount(), 1);
+}
+
+// Script positions are window pixels; game code and the UI read render pixels, which the frame-rate
+// optimiser may lower: the script converts as window events do.
+TEST(InputScriptTest, PositionsFollowTheRenderResolution) {
+    struct Case {
+        int width, height;
+        glm::vec2 expected;
+    };
+    for (const Case& c : {Case{1080, 1920, {300, 600}}, Case{540, 960, {150, 300}}, Case{720, 1280, {200, 400}}}) {
+        Screen screen;
+        screen.SetDisplaySize(1080, 1920);
+        screen.SetResolution(c.width, c.height, true);
+        InputScript script;
+        script.Parse("0 down 300 600\n");
+        Input input;
+        script.FeedDue(0.0, input, screen);
+        input.BeginFrame();
+        EXPECT_EQ(input.PointerPosition(), c.expected) << c.width << "x" << c.height;
+    }
+}
+
+class InputScriptFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "salvo-input-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::filesystem::path Write(const std::string& name, std::size_t lines, const std::string& line) {
+        const std::filesystem::path file = dir / name;
+        std::ofstream out(file, std::ios::binary);
+        for (std::size_t i = 0; i < lines; ++i) out << line;
+        return file;
+    }
+
+    std::filesystem::path dir;
+};
+
+TEST_F(InputScriptFileTest, AnythingButARegularFileIsRefusedWithoutReading) {
+    const std::filesystem::path fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A FIFO with no writer would block an ordinary open for ever; /dev/zero would never end.
+    for (const std::string& path : {fifo.string(), std::string("/dev/zero"), dir.string()}) {
+        LogCapture log;
+        InputScript script;
+        EXPECT_FALSE(script.LoadFile(path)) << path;
+        EXPECT_EQ(log.Count(LogLevel::WARNING, "not a regular file"), 1) << path << ": " << log.All();
+        EXPECT_TRUE(script.Entries().empty());
+    }
+}
+
+TEST_F(InputScriptFileTest, ReadingStopsAtTheSizeCapOnAWholeLineAndSaysSo) {
+    const std::string line = "0.5 move 1 2 #" + std::string(985, 'x') + "\n";  // 1000 bytes
+    const std::size_t lines = InputScript::MAX_BYTES / line.size() + 50;
+    LogCapture log;
+    InputScript script;
+    EXPECT_TRUE(script.LoadFile(Write("big.txt", lines, line).string()));
+    EXPECT_EQ(script.Entries().size(), InputScript::MAX_BYTES / line.size());
+    EXPECT_EQ(log.Count(LogLevel::WARNING, "larger than"), 1) << log.All();
+    EXPECT_EQ(log.Count(LogLevel::WARNING), 1) << "no half line is parsed: " << log.All();
+}
+
+TEST_F(InputScriptFileTest, ReadingStopsAtTheLineCapAndSaysSo) {
+    LogCapture log;
+    InputScript script;
+    EXPECT_TRUE(script.LoadFile(Write("long.txt", InputScript::MAX_LINES + 10, "1 back\n").string()));
+    EXPECT_EQ(script.Entries().size(), InputScript::MAX_LINES);
+    EXPECT_EQ(log.Count(LogLevel::WARNING, "more than"), 1) << log.All();
 }
 
 TEST(InputScriptTest, MissingFileIsAWarning) {

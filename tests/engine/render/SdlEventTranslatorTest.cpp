@@ -110,33 +110,45 @@ TEST_F(TranslatorTest, FingerPositionsAreScaledToPixels) {
     EXPECT_TRUE(events.pointerHeld);
 }
 
-TEST_F(TranslatorTest, WithoutMultiTouchOnlyTheFirstFingerDrivesThePointer) {
+TEST_F(TranslatorTest, OnlyTheFirstFingerDownIsPrimaryAndExtraFingersAreMarked) {
     Feed(Finger(SDL_FINGERDOWN, 1, 0.1f, 0.1f));
     Feed(Finger(SDL_FINGERDOWN, 2, 0.9f, 0.9f));
     Feed(Finger(SDL_FINGERMOTION, 2, 0.8f, 0.8f));
     Feed(Finger(SDL_FINGERUP, 2, 0.8f, 0.8f));
-    EXPECT_EQ(events.pointer.size(), 1u);
+    ASSERT_EQ(events.pointer.size(), 4u);
+    for (std::size_t i = 1; i < 4; ++i) {
+        EXPECT_FALSE(events.pointer[i].primary) << i;
+        EXPECT_EQ(events.pointer[i].id, 2) << i;
+    }
+    EXPECT_TRUE(events.pointerHeld) << "the extra finger's release leaves the first one held";
+    EXPECT_FLOAT_EQ(events.pointerPosition.x, 0.1f * 1079);
     Feed(Finger(SDL_FINGERUP, 1, 0.2f, 0.1f));
-    ASSERT_EQ(events.pointer.size(), 2u);
-    EXPECT_EQ(events.pointer[1].kind, Kind::UP);
+    ASSERT_EQ(events.pointer.size(), 5u);
+    EXPECT_EQ(events.pointer[4].kind, Kind::UP);
+    EXPECT_TRUE(events.pointer[4].primary);
     EXPECT_FALSE(events.pointerHeld);
     // Once the first finger lifted, the next one down takes over.
     Feed(Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f));
-    ASSERT_EQ(events.pointer.size(), 3u);
-    EXPECT_EQ(events.pointer[2].id, 3);
-    EXPECT_TRUE(events.pointer[2].primary);
+    ASSERT_EQ(events.pointer.size(), 6u);
+    EXPECT_EQ(events.pointer[5].id, 3);
+    EXPECT_TRUE(events.pointer[5].primary);
 }
 
-TEST_F(TranslatorTest, WithMultiTouchExtraFingersAreReportedButNotPrimary) {
-    translator.SetMultiTouch(true);
+TEST_F(TranslatorTest, LosingFocusLiftsEveryFingerAndLateFingerEventsAreDropped) {
     Feed(Finger(SDL_FINGERDOWN, 1, 0.1f, 0.1f));
     Feed(Finger(SDL_FINGERDOWN, 2, 0.9f, 0.9f));
-    Feed(Finger(SDL_FINGERUP, 2, 0.9f, 0.9f));
-    ASSERT_EQ(events.pointer.size(), 3u);
-    EXPECT_FALSE(events.pointer[1].primary);
-    EXPECT_FALSE(events.pointer[2].primary);
-    EXPECT_TRUE(events.pointerHeld) << "the extra finger's release leaves the first one held";
-    EXPECT_FLOAT_EQ(events.pointerPosition.x, 0.1f * 1079);
+    Feed(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    ASSERT_EQ(events.pointer.size(), 4u);
+    EXPECT_EQ(events.pointer[2].kind, Kind::UP);
+    EXPECT_TRUE(events.pointer[2].primary);
+    EXPECT_EQ(events.pointer[3].kind, Kind::UP);
+    EXPECT_EQ(events.pointer[3].id, 2);
+    EXPECT_FALSE(events.pointer[3].primary);
+    // Both fingers were lifted for the game already: what they do next is not reported.
+    Feed(Finger(SDL_FINGERMOTION, 2, 0.8f, 0.8f));
+    Feed(Finger(SDL_FINGERUP, 2, 0.8f, 0.8f));
+    Feed(Finger(SDL_FINGERUP, 1, 0.1f, 0.1f));
+    EXPECT_EQ(events.pointer.size(), 4u);
 }
 
 TEST_F(TranslatorTest, EscapeAndTheDeviceBackButtonAreBack) {
