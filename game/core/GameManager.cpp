@@ -37,7 +37,9 @@ int GameManager::ChooseStage(int level) {
 
 int GameManager::MaterialGroup(int stage) { return (stage - 1) / 10; }
 
-int GameManager::WinBonus(int level) { return WIN_BONUS + WIN_BONUS_PER_TEN_LEVELS * (level / 10); }
+int GameManager::WinBonus(int level) {
+    return UserData::SaturatingAdd(WIN_BONUS, std::int64_t{WIN_BONUS_PER_TEN_LEVELS} * (level / 10));
+}
 
 void GameManager::Start() {
     if (cam) cam->fieldOfView = CalcVertivalFOV(height, cam->Aspect());
@@ -53,13 +55,14 @@ Routine GameManager::Preload() {
     device.screen.SetTargetFrameRate(60);
     if (engine::Engine* engine = engine::Engine::Current()) engine->GetInput().SetMultiTouchEnabled(false);
     device.screen.SetSleepTimeout(engine::Screen::NEVER_SLEEP);
-    userData = UserData::Load();
     skinBought.assign(SKIN_COUNT, false);
     skinBought[0] = true;
     LoadSkinBought();
     weaponBought.assign(WEAPON_COUNT, false);
     weaponBought[0] = true;
     LoadWeaponBought();
+    // The flags first: the record's skin and gun set in use are checked against them.
+    userData = UserData::Load(skinBought, weaponBought);
     StartRoutine(LoadLevel());
     co_await engine::WaitFixedStep{};
 }
@@ -155,7 +158,7 @@ void GameManager::FinishGame(bool win) {
 
 Routine GameManager::FinishGameRoutine(bool win) {
     if (win) {
-        tempMoney += WinBonus(Level());
+        tempMoney = UserData::SaturatingAdd(tempMoney, WinBonus(Level()));
         co_await engine::WaitSeconds{WIN_SCREEN_DELAY};
         ShowScreen(UISTATE::WIN);
         co_await engine::WaitSeconds{LEVEL_UP_DELAY};
@@ -170,7 +173,9 @@ void GameManager::ShowScreen(UISTATE state) {
     if (UIManager* ui = UIManager::Instance()) ui->UIState(state, 0.0f);
 }
 
-void GameManager::AddLatestLevel() { SetLevel(Level() + 1); }
+void GameManager::AddLatestLevel() { SetLevel(UserData::SaturatingAdd(Level(), 1)); }
+
+void GameManager::AddMoney(int amount) { SetMoney(UserData::SaturatingAdd(Money(), amount)); }
 
 void GameManager::LoadFlags(std::vector<bool>& flags, const char* key) {
     for (std::size_t i = 0; i < flags.size(); ++i) flags[i] = PreferenceExt::GetBool(key + std::to_string(i), flags[i]);

@@ -68,7 +68,9 @@ public:
     engine::Routine LoadLevel();
     void FinishGame(bool win);
     engine::Routine FinishGameRoutine(bool win);
+    // Both stop at the largest int instead of wrapping round.
     void AddLatestLevel();
+    void AddMoney(int amount);
 
     void LoadSkinBought();
     void SaveSkinBought();

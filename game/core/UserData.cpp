@@ -1,9 +1,9 @@
 #include "game/core/UserData.h"
 
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <memory>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +15,8 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
+constexpr int INT_MIN_VALUE = std::numeric_limits<int>::min();
+constexpr int INT_MAX_VALUE = std::numeric_limits<int>::max();
 
 // One stored key bound to its field. The table order is the stored order.
 struct BoolKey {
@@ -24,6 +26,7 @@ struct BoolKey {
 struct IntKey {
     const char* name;
     int UserData::*field;
+    int least;  // below this the game cannot play: such a value is repaired to it
 };
 
 constexpr BoolKey BOOL_KEYS[] = {
@@ -32,16 +35,17 @@ constexpr BoolKey BOOL_KEYS[] = {
     {"BGM", &UserData::BGM},
     {"tutorial", &UserData::tutorial},
 };
+// skinUsed and weaponUsed are checked against the purchase flags instead.
 constexpr IntKey INT_KEYS[] = {
-    {"skinUsed", &UserData::skinUsed},
-    {"weaponUsed", &UserData::weaponUsed},
-    {"totalSkin", &UserData::totalSkin},
-    {"totalWeapon", &UserData::totalWeapon},
-    {"level", &UserData::level},
-    {"money", &UserData::money},
-    {"upgradeIncome", &UserData::upgradeIncome},
-    {"upgradeHP", &UserData::upgradeHP},
-    {"upgradeReload", &UserData::upgradeReload},
+    {"skinUsed", &UserData::skinUsed, INT_MIN_VALUE},
+    {"weaponUsed", &UserData::weaponUsed, INT_MIN_VALUE},
+    {"totalSkin", &UserData::totalSkin, 0},
+    {"totalWeapon", &UserData::totalWeapon, 0},
+    {"level", &UserData::level, 1},
+    {"money", &UserData::money, INT_MIN_VALUE},
+    {"upgradeIncome", &UserData::upgradeIncome, 1},
+    {"upgradeHP", &UserData::upgradeHP, 1},
+    {"upgradeReload", &UserData::upgradeReload, 1},
 };
 
 bool IsKnownKey(const std::string& key) {
@@ -52,16 +56,44 @@ bool IsKnownKey(const std::string& key) {
     return false;
 }
 
-bool FitsInt(const nlohmann::json& value) {
-    if (value.is_number_unsigned()) return value.get<std::uint64_t>() <= std::numeric_limits<int>::max();
-    if (value.is_number_integer()) {
-        const auto v = value.get<std::int64_t>();
-        return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+int Clamped(long double value) {
+    if (value < INT_MIN_VALUE) return INT_MIN_VALUE;
+    if (value > INT_MAX_VALUE) return INT_MAX_VALUE;
+    return static_cast<int>(value);
+}
+
+enum class IntRead { EXACT, SATURATED, NOT_WHOLE };
+
+// Whole numbers also when written as a real (17.0, 1e3); beyond the range of an int they saturate.
+IntRead ReadInt(const nlohmann::json& value, int& out) {
+    long double number = 0;
+    if (value.is_number_unsigned())
+        number = static_cast<long double>(value.get<std::uint64_t>());
+    else if (value.is_number_integer())
+        number = static_cast<long double>(value.get<std::int64_t>());
+    else if (value.is_number_float() && std::isfinite(value.get<double>()) &&
+             std::trunc(value.get<double>()) == value.get<double>())
+        number = value.get<double>();
+    else
+        return IntRead::NOT_WHOLE;
+    out = Clamped(number);
+    return out == number ? IntRead::EXACT : IntRead::SATURATED;
+}
+
+// true and false, and the 1 and 0 the preference store itself uses for bools.
+bool ReadBool(const nlohmann::json& value, bool& out) {
+    if (value.is_boolean()) {
+        out = value.get<bool>();
+        return true;
+    }
+    if (value.is_number_integer() && (value == 0 || value == 1)) {
+        out = value == 1;
+        return true;
     }
     return false;
 }
 
-void Note(std::vector<std::string>& problems, const std::string& key, const char* what) {
+void Note(std::vector<std::string>& problems, const std::string& key, const std::string& what) {
     problems.push_back("\"" + key + "\" " + what);
 }
 
@@ -69,6 +101,45 @@ std::string Join(const std::vector<std::string>& parts) {
     std::string out;
     for (const auto& p : parts) out += (out.empty() ? "" : "; ") + p;
     return out;
+}
+
+void ReadInts(const nlohmann::json& in, UserData& record, std::vector<std::string>& problems) {
+    for (const auto& k : INT_KEYS) {
+        auto found = in.find(k.name);
+        if (found == in.end()) {
+            Note(problems, k.name, "is missing");
+            continue;
+        }
+        switch (ReadInt(*found, record.*k.field)) {
+            case IntRead::EXACT:
+                break;
+            case IntRead::SATURATED:
+                Note(problems, k.name,
+                     "is beyond the range of a whole number; read as " + std::to_string(record.*k.field));
+                break;
+            case IntRead::NOT_WHOLE:
+                Note(problems, k.name, "is not a whole number");
+                break;
+        }
+    }
+}
+
+void ReadBools(const nlohmann::json& in, UserData& record, std::vector<std::string>& problems) {
+    for (const auto& k : BOOL_KEYS) {
+        auto found = in.find(k.name);
+        if (found == in.end())
+            Note(problems, k.name, "is missing");
+        else if (!ReadBool(*found, record.*k.field))
+            Note(problems, k.name, "is not true or false");
+    }
+}
+
+// The cell in use must be one the player owns; cell 0 is everyone's from the start.
+void KeepOwned(int& used, const std::vector<bool>& owned, const char* name, std::vector<std::string>& repairs) {
+    if (owned.empty()) return;
+    if (used >= 0 && static_cast<std::size_t>(used) < owned.size() && owned[static_cast<std::size_t>(used)]) return;
+    repairs.push_back("\"" + std::string(name) + "\" " + std::to_string(used) + " is not an owned one; set to 0");
+    used = 0;
 }
 
 std::int64_t UnixSeconds() {
@@ -82,6 +153,7 @@ std::string UserData::ToJson() const {
     Json out = Json::object();
     for (const auto& k : BOOL_KEYS) out[k.name] = this->*k.field;
     for (const auto& k : INT_KEYS) out[k.name] = this->*k.field;
+    for (const auto& [key, text] : otherKeys) out[key] = Json::parse(text, nullptr, false);
     return out.dump();
 }
 
@@ -92,46 +164,77 @@ bool UserData::FromJson(const std::string& text, UserData& record, std::string& 
         problem = "not valid JSON: " + error;
         return false;
     }
-    const nlohmann::json& in = *parsed;
-    if (!in.is_object()) {
+    if (!parsed->is_object()) {
         problem = "not a JSON object";
         return false;
     }
     std::vector<std::string> problems;
-    for (const auto& k : BOOL_KEYS) {
-        auto found = in.find(k.name);
-        if (found == in.end())
-            Note(problems, k.name, "is missing");
-        else if (!found->is_boolean())
-            Note(problems, k.name, "is not true or false");
-        else
-            record.*k.field = found->get<bool>();
-    }
-    for (const auto& k : INT_KEYS) {
-        auto found = in.find(k.name);
-        if (found == in.end())
-            Note(problems, k.name, "is missing");
-        else if (!FitsInt(*found))
-            Note(problems, k.name, "is not a whole number in range");
-        else
-            record.*k.field = found->get<int>();
-    }
-    for (const auto& [key, value] : in.items())
-        if (!IsKnownKey(key)) Note(problems, key, "is not a field of the record");
+    ReadBools(*parsed, record, problems);
+    ReadInts(*parsed, record, problems);
+    record.otherKeys.clear();
+    for (const auto& [key, value] : parsed->items())
+        if (!IsKnownKey(key)) record.otherKeys.emplace_back(key, value.dump());
     problem = Join(problems);
     return problems.empty();
 }
 
-UserData UserData::Load() {
-    const std::string text = engine::Services::Preferences().GetString(KEY, "");
+std::vector<std::string> UserData::Repair(const std::vector<bool>& skinOwned, const std::vector<bool>& weaponOwned) {
+    std::vector<std::string> repairs;
+    for (const auto& k : INT_KEYS) {
+        int& value = this->*k.field;
+        if (value >= k.least) continue;
+        repairs.push_back("\"" + std::string(k.name) + "\" " + std::to_string(value) + " is below " +
+                          std::to_string(k.least) + "; set to " + std::to_string(k.least));
+        value = k.least;
+    }
+    KeepOwned(skinUsed, skinOwned, "skinUsed", repairs);
+    KeepOwned(weaponUsed, weaponOwned, "weaponUsed", repairs);
+    return repairs;
+}
+
+int UserData::SaturatingAdd(int value, std::int64_t delta) {
+    if (delta > 0 && value > INT_MAX_VALUE - delta) return INT_MAX_VALUE;
+    if (delta < 0 && value < INT_MIN_VALUE - delta) return INT_MIN_VALUE;
+    return static_cast<int>(value + delta);
+}
+
+bool UserData::StoredText(std::string& text) {
+    auto& store = engine::Services::Preferences();
+    if (auto foreign = store.ForeignValue(KEY)) {
+        text = *foreign;
+        return false;
+    }
+    auto value = store.Get(KEY);
+    text.clear();
+    if (!value) return true;
+    if (const auto* stored = std::get_if<std::string>(&*value)) {
+        text = *stored;
+        return true;
+    }
+    text = std::to_string(std::get<std::int32_t>(*value));
+    return false;
+}
+
+UserData UserData::Load(const std::vector<bool>& skinOwned, const std::vector<bool>& weaponOwned) {
     UserData record;
-    if (text.empty()) return record;
-    std::string problem;
-    if (FromJson(text, record, problem)) return record;
+    std::string text, problem;
+    bool damaged = !StoredText(text);
+    if (damaged)
+        problem = "stored as " + text + ", not as text";
+    else if (text.empty())
+        return record;
+    else
+        damaged = !FromJson(text, record, problem);
+    const std::vector<std::string> repairs = record.Repair(skinOwned, weaponOwned);
+    if (!damaged && repairs.empty()) return record;
     const std::string kept = KeepDamaged(text);
-    DevLog::LogWarning("saved record \"" + std::string(KEY) + "\" is damaged (" + problem +
-                       "); the stored text is kept under \"" + kept +
-                       "\" and what could not be read takes its default");
+    if (damaged)
+        DevLog::LogWarning("saved record \"" + std::string(KEY) + "\" is damaged (" + problem +
+                           "); the stored value is kept under \"" + kept +
+                           "\" and what could not be read takes its default");
+    for (const std::string& repair : repairs)
+        DevLog::LogWarning("saved record \"" + std::string(KEY) + "\": " + repair +
+                           "; the stored value is kept under \"" + kept + "\"");
     record.Save();
     return record;
 }
@@ -140,7 +243,7 @@ std::string UserData::KeepDamaged(const std::string& text) {
     auto& store = engine::Services::Preferences();
     const std::string base = DAMAGED_KEY_PREFIX + std::to_string(UnixSeconds());
     std::string key = base;
-    for (int n = 2; store.HasKey(key); ++n) key = base + "." + std::to_string(n);
+    for (int n = 2; store.HasKey(key) || store.ForeignValue(key); ++n) key = base + "." + std::to_string(n);
     store.SetString(key, text);
     return key;
 }

@@ -1,17 +1,25 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The saved player record: one flat JSON object under the preference key "_data", keys in the
 // order of the fields below, no whitespace. The weapon and defense upgrade levels are stored under
 // "upgradeIncome" and "upgradeHP": records already on devices use those keys.
 //
-// A stored text that is not a complete, well-formed record (bad JSON, not an object, a value of the
-// wrong type, a key the record does not know, a missing key) is never lost: Load copies it unchanged
-// to "_data.damaged.<unix seconds>" (".2", ".3"... appended when that key is taken), logs a warning
-// naming that key, and writes back the record it could read, so the copy is made once. Every value
-// of the right type is kept; a missing or wrongly typed value takes its default; unknown keys are
-// dropped from "_data" (they stay in the copy).
+// Progress is never lost. Load reads, in this order of trust:
+// - as written: the record as Save writes it; also near misses (17.0 for 17, 0 and 1 for false and
+//   true) and keys this version does not know (a newer game's), which are kept and written back.
+// - damaged: a stored text that is not a complete record (bad JSON, not an object, a value of the
+//   wrong type, a missing key) or a "_data" that is not text at all (an integer, real or blob row).
+//   Every readable value is kept, the rest takes its default; a whole number beyond the range of an
+//   int saturates.
+// - repaired: values that would leave the game stuck or crash it later: a level or upgrade level
+//   below 1 plays as 1, a negative count as 0, a skin or gun set in use that is not owned as 0.
+// A damaged or repaired record is first copied unchanged to "_data.damaged.<unix seconds>" (".2",
+// ".3"... appended when that key is taken), with one warning naming that key for the damage and one
+// for each repair, and the record Load made is written back, so the copy is made once.
 class UserData {
 public:
     static constexpr const char* KEY = "_data";
@@ -30,9 +38,12 @@ public:
     int upgradeIncome = 1;
     int upgradeHP = 1;
     int upgradeReload = 1;
+    // Keys of the stored object this version does not know, with their JSON text, in key order.
+    std::vector<std::pair<std::string, std::string>> otherKeys;
 
     // The stored record, or a new one with the defaults when none is stored (nothing is written then).
-    static UserData Load();
+    // `skinOwned` and `weaponOwned` are the purchase flags; empty ones check nothing.
+    static UserData Load(const std::vector<bool>& skinOwned = {}, const std::vector<bool>& weaponOwned = {});
     // Stores the whole record under "_data" and flushes the store at once.
     void Save() const;
 
@@ -40,9 +51,16 @@ public:
     // Reads what it can of `text` into `record` (which keeps its values for what cannot be read).
     // True when `text` is a complete, well-formed record; otherwise `problem` says what is wrong.
     static bool FromJson(const std::string& text, UserData& record, std::string& problem);
+    // Puts values the game cannot play with back in range; one description per repair made.
+    std::vector<std::string> Repair(const std::vector<bool>& skinOwned, const std::vector<bool>& weaponOwned);
+
+    // value + delta, held at the limits of an int: counters and money stop at the top, never wrap.
+    static int SaturatingAdd(int value, std::int64_t delta);
 
     bool operator==(const UserData&) const = default;
 
 private:
     static std::string KeepDamaged(const std::string& text);
+    // The stored "_data" as text, and whether it was stored as text at all (else `text` describes it).
+    static bool StoredText(std::string& text);
 };

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
 #include "CoreTestWorld.h"
@@ -170,6 +171,11 @@ struct DamagedCase {
     const char* name;
     std::string text;
     std::function<void(UserData&)> expect;  // the defaults with what could be read
+    int warnings = 1;                       // one for the damage, or one per repair
+    // When given, "_data" is then rewritten in the file as this SQL value (a row of another type),
+    // and the copy is expected to hold `kept`.
+    const char* sqlValue = nullptr;
+    const char* kept = nullptr;
 };
 
 // The default record with one stored value replaced (in `base`, the default record unless given).
@@ -180,24 +186,50 @@ std::string RecordWith(const std::string& key, const std::string& value, std::st
     return text.replace(at, end - at, value);
 }
 
+// Skin and gun set 0 owned, as on a first run.
+const std::vector<bool> FIRST_SKINS = {true, false, false, false, false, false};
+const std::vector<bool> FIRST_WEAPONS = {true, false, false};
+
+// Writes "_data" to the store file in `dir` as the case says, as a damaged device would hold it.
+void SeedRecord(const TempFolder& dir, const DamagedCase& c) {
+    {
+        engine::PreferenceStore store;
+        ASSERT_TRUE(store.Open(dir.Path().string()));
+        store.SetString(UserData::KEY, c.text);
+        ASSERT_TRUE(store.Flush());
+    }
+    if (!c.sqlValue) return;
+    const std::string file = (dir.Path() / engine::PreferenceStore::FILE_NAME).string();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    const std::string sql = "UPDATE prefs SET value = " + std::string(c.sqlValue) + " WHERE key = '_data'";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
 class DamagedRecord : public testing::TestWithParam<DamagedCase> {};
 
 TEST_P(DamagedRecord, IsKeptAsideAndWhatCanBeReadIsUsed) {
     const DamagedCase& c = GetParam();
+    const std::string kept = c.kept ? c.kept : c.text;
     TempFolder data;
+    SeedRecord(data, c);
     std::string backupKey;
     {
         CoreTestWorld world(CoreTestWorld::StoreRoot(), data.Path().string());
-        world.Preferences().SetString(UserData::KEY, c.text);
-        world.Preferences().Flush();
         LogCapture log;
         GameManager& game = world.PlaceGameManager();
-        UserData loaded;
-        auto found = LoadAndFindBackup(world.Preferences(), loaded);
-        ASSERT_TRUE(found) << "the damaged text is kept";
+        const std::int64_t before = UnixNow();
+        UserData loaded = UserData::Load(FIRST_SKINS, FIRST_WEAPONS);
+        std::optional<std::string> found;
+        for (std::int64_t t = before; t <= UnixNow() && !found; ++t)
+            if (world.Preferences().HasKey(UserData::DAMAGED_KEY_PREFIX + std::to_string(t)))
+                found = UserData::DAMAGED_KEY_PREFIX + std::to_string(t);
+        ASSERT_TRUE(found) << "the damaged value is kept\n" << log.All();
         backupKey = *found;
-        EXPECT_EQ(world.Preferences().GetString(backupKey), c.text);
-        EXPECT_EQ(log.Count(LogLevel::WARNING, backupKey), 1) << log.All();
+        EXPECT_EQ(world.Preferences().GetString(backupKey), kept);
+        EXPECT_EQ(log.Count(LogLevel::WARNING), c.warnings) << log.All();
+        EXPECT_EQ(log.Count(LogLevel::WARNING, backupKey), c.warnings) << log.All();
         UserData expected;
         c.expect(expected);
         EXPECT_EQ(loaded, expected);
@@ -211,44 +243,161 @@ TEST_P(DamagedRecord, IsKeptAsideAndWhatCanBeReadIsUsed) {
         // The game runs on with it: preload, a stage, a property write.
         ASSERT_TRUE(world.Preload(game));
         EXPECT_EQ(game.Level(), expected.level);
+        EXPECT_EQ(game.SkinUsed(), expected.skinUsed);
         game.SetMoney(game.Money() + 1);
-        EXPECT_EQ(world.Preferences().GetString(backupKey), c.text) << "a save leaves the copy alone";
-        EXPECT_EQ(log.Count(LogLevel::WARNING, "damaged"), 1) << "the copy is made once";
+        EXPECT_EQ(world.Preferences().GetString(backupKey), kept) << "a save leaves the copy alone";
+        EXPECT_EQ(log.Count(LogLevel::WARNING, "damaged"), c.warnings) << "the copy is made once\n" << log.All();
     }
     engine::PreferenceStore reopened;
     ASSERT_TRUE(reopened.Open(data.Path().string()));
-    EXPECT_EQ(reopened.GetString(backupKey), c.text) << "the copy is on disk";
+    EXPECT_EQ(reopened.GetString(backupKey), kept) << "the copy is on disk";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SavedRecord, DamagedRecord,
-    testing::Values(DamagedCase{"NotJson", R"({"level":9,"money":)", [](UserData&) {}},
-                    DamagedCase{"CutShort", "{", [](UserData&) {}},
-                    DamagedCase{"NotAnObject", "[1,2,3]", [](UserData&) {}},
-                    DamagedCase{"PlainNumber", "17", [](UserData&) {}},
-                    DamagedCase{"WrongTypes", RecordWith("sound", "\"no\"", RecordWith("money", "\"lots\"")),
-                                [](UserData&) {}},
-                    DamagedCase{"IntAsBool", RecordWith("level", "true"), [](UserData&) {}},
-                    DamagedCase{"BoolAsInt", RecordWith("vibrate", "0"), [](UserData&) {}},
-                    DamagedCase{"FractionForInt", RecordWith("money", "12.5"), [](UserData&) {}},
-                    DamagedCase{"IntOutOfRange", RecordWith("money", "99999999999"), [](UserData&) {}},
-                    DamagedCase{"NullValue", RecordWith("level", "null"), [](UserData&) {}},
-                    DamagedCase{"OneWrongOthersKept", RecordWith("money", "[]", RecordWith("level", "42")),
-                                [](UserData& r) { r.level = 42; }},
-                    DamagedCase{"MissingKeys", R"({"level":12,"money":300,"sound":false})",
-                                [](UserData& r) {
-                                    r.level = 12;
-                                    r.money = 300;
-                                    r.sound = false;
-                                }},
-                    DamagedCase{"ExtraKeys", RecordWith("level", "8").insert(1, "\"gems\":5,\"skin\":\"red\","),
-                                [](UserData& r) { r.level = 8; }}),
+    testing::Values(
+        DamagedCase{"NotJson", R"({"level":9,"money":)", [](UserData&) {}},
+        DamagedCase{"CutShort", "{", [](UserData&) {}}, DamagedCase{"NotAnObject", "[1,2,3]", [](UserData&) {}},
+        DamagedCase{"PlainNumber", "17", [](UserData&) {}},
+        DamagedCase{"WrongTypes", RecordWith("sound", "\"no\"", RecordWith("money", "\"lots\"")), [](UserData&) {}},
+        DamagedCase{"IntAsBool", RecordWith("level", "true"), [](UserData&) {}},
+        DamagedCase{"TwoForBool", RecordWith("vibrate", "2"), [](UserData&) {}},
+        DamagedCase{"FractionForInt", RecordWith("money", "12.5"), [](UserData&) {}},
+        DamagedCase{"MoneyBeyondIntSaturates", RecordWith("money", "99999999999"),
+                    [](UserData& r) { r.money = std::numeric_limits<int>::max(); }},
+        DamagedCase{"NegativeBeyondIntSaturates", RecordWith("money", "-1e12"),
+                    [](UserData& r) { r.money = std::numeric_limits<int>::min(); }},
+        DamagedCase{"NullValue", RecordWith("level", "null"), [](UserData&) {}},
+        DamagedCase{"OneWrongOthersKept", RecordWith("money", "[]", RecordWith("level", "42")),
+                    [](UserData& r) { r.level = 42; }},
+        DamagedCase{"MissingKeys", R"({"level":12,"money":300,"sound":false})",
+                    [](UserData& r) {
+                        r.level = 12;
+                        r.money = 300;
+                        r.sound = false;
+                    }},
+        DamagedCase{"StoredAsInteger", DEFAULT_RECORD, [](UserData&) {}, 1, "17", "17"},
+        DamagedCase{"StoredAsReal", DEFAULT_RECORD, [](UserData&) {}, 1, "17.5", "17.5"},
+        DamagedCase{"StoredAsBlob", DEFAULT_RECORD, [](UserData&) {}, 1, "x'7b7d'", "X'7B7D'"},
+        DamagedCase{"StoredAsHugeInteger", DEFAULT_RECORD, [](UserData&) {}, 1, "4294967296", "4294967296"},
+        DamagedCase{"LevelZeroPlaysAsOne", RecordWith("level", "0"), [](UserData&) {}},
+        DamagedCase{"NegativeLevelPlaysAsOne", RecordWith("level", "-40", RecordWith("money", "7")),
+                    [](UserData& r) { r.money = 7; }},
+        DamagedCase{"UpgradesBelowOne", RecordWith("upgradeHP", "0", RecordWith("upgradeIncome", "-3")),
+                    [](UserData&) {}, 2},
+        DamagedCase{"NegativeCount", RecordWith("totalSkin", "-1"), [](UserData&) {}},
+        DamagedCase{"SkinNotOwned", RecordWith("skinUsed", "4", RecordWith("level", "6")),
+                    [](UserData& r) { r.level = 6; }},
+        DamagedCase{"SkinBeyondTheShop", RecordWith("skinUsed", "6"), [](UserData&) {}},
+        DamagedCase{"NegativeWeapon", RecordWith("weaponUsed", "-1"), [](UserData&) {}},
+        DamagedCase{"DamagedAndRepaired", RecordWith("sound", "\"x\"", RecordWith("level", "0")), [](UserData&) {}, 2}),
     [](const testing::TestParamInfo<DamagedCase>& info) {
         std::string name;
         for (char ch : std::string(info.param.name))
             if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
         return name;
     });
+
+// Values a hand or an older tool may write, and keys of a newer version: read as meant, no copy.
+TEST(SavedRecord, NearMissesAndUnknownKeysAreReadWithoutACopy) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::function<void(UserData&)> expect;
+    } cases[] = {
+        {"level as a real", RecordWith("level", "17.0"), [](UserData& r) { r.level = 17; }},
+        {"money with an exponent", RecordWith("money", "2.5e3"), [](UserData& r) { r.money = 2500; }},
+        {"0 and 1 for bools", RecordWith("sound", "0", RecordWith("tutorial", "1")),
+         [](UserData& r) { r.sound = false; }},
+        {"the largest int", RecordWith("level", "2147483647"),
+         [](UserData& r) { r.level = std::numeric_limits<int>::max(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoreTestWorld world;
+        world.Preferences().SetString(UserData::KEY, c.text);
+        LogCapture log;
+        UserData loaded;
+        EXPECT_FALSE(LoadAndFindBackup(world.Preferences(), loaded));
+        UserData expected;
+        c.expect(expected);
+        EXPECT_EQ(loaded, expected);
+        EXPECT_EQ(log.Count(LogLevel::WARNING), 0) << log.All();
+    }
+}
+
+TEST(SavedRecord, KeysOfANewerVersionStayInTheRecord) {
+    TempFolder data;
+    const std::string newer =
+        R"({"gems":5,"sound":false,"pet":{"name":"Rex","age":[1,2]},)" + std::string(DEFAULT_RECORD).substr(14);
+    {
+        CoreTestWorld world(CoreTestWorld::StoreRoot(), data.Path().string());
+        world.Preferences().SetString(UserData::KEY, newer);
+        world.Preferences().Flush();
+        LogCapture log;
+        GameManager& game = world.PlaceGameManager();
+        ASSERT_TRUE(world.Preload(game));
+        EXPECT_FALSE(game.Sound());
+        game.SetMoney(321);
+        EXPECT_EQ(log.Count(LogLevel::WARNING, "saved record"), 0) << log.All();
+    }
+    engine::PreferenceStore store;
+    ASSERT_TRUE(store.Open(data.Path().string()));
+    nlohmann::json saved = nlohmann::json::parse(store.GetString(UserData::KEY));
+    EXPECT_EQ(saved["money"], 321);
+    EXPECT_EQ(saved["gems"], 5);
+    EXPECT_EQ(saved["pet"], nlohmann::json::parse(R"({"name":"Rex","age":[1,2]})"));
+    EXPECT_EQ(saved.size(), 15u);
+}
+
+TEST(SavedRecord, AnOwnedSkinAndGunSetInUseAreKept) {
+    CoreTestWorld world;
+    world.Preferences().SetString(UserData::KEY, RecordWith("skinUsed", "4", RecordWith("weaponUsed", "2")));
+    world.Preferences().SetInt("SaveSkinBought4", 1);
+    world.Preferences().SetInt("SaveWeaponBought2", 1);
+    LogCapture log;
+    GameManager& game = world.PlaceGameManager();
+    ASSERT_TRUE(world.Preload(game));
+    EXPECT_EQ(game.SkinUsed(), 4);
+    EXPECT_EQ(game.WeaponUsed(), 2);
+    EXPECT_EQ(log.Count(LogLevel::WARNING, "saved record"), 0) << log.All();
+}
+
+// At the top of the range the level, the win bonus and the money stop; they never wrap negative.
+TEST(SavedRecord, CountersAndMoneySaturateAtTheTop) {
+    constexpr int TOP = std::numeric_limits<int>::max();
+    EXPECT_EQ(GameManager::WinBonus(TOP), TOP);
+    EXPECT_EQ(GameManager::WinBonus(999999999), TOP);
+    EXPECT_EQ(GameManager::WinBonus(40000000), 200 + 50 * 4000000);
+    const struct {
+        int level, tempMoney, bonusMoney, levelAfter;
+    } wins[] = {{TOP, 0, TOP, TOP}, {TOP - 1, 10, TOP, TOP}, {TOP - 5, TOP - 5, TOP, TOP - 4}};
+    for (const auto& w : wins) {
+        SCOPED_TRACE(w.level);
+        CoreTestWorld world;
+        GameManager& game = world.PlaceGameManager();
+        world.PlaceUIManager();
+        ASSERT_TRUE(world.Preload(game));
+        game.SetLevel(w.level);
+        game.SetIsGameplay(true);
+        game.SetTempMoney(w.tempMoney);
+        game.FinishGame(true);
+        EXPECT_EQ(game.TempMoney(), w.bonusMoney);
+        world.RunUntil([&] { return game.Level() != w.level; }, 600);
+        EXPECT_EQ(game.Level(), w.levelAfter);
+    }
+    CoreTestWorld world;
+    GameManager& game = world.PlaceGameManager();
+    ASSERT_TRUE(world.Preload(game));
+    const struct {
+        int money, add, after;
+    } pays[] = {{100, 50, 150}, {TOP - 1, 75, TOP}, {TOP, TOP, TOP}, {-5, -TOP, std::numeric_limits<int>::min()}};
+    for (const auto& p : pays) {
+        game.SetMoney(p.money);
+        game.AddMoney(p.add);
+        EXPECT_EQ(game.Money(), p.after) << p.money << " + " << p.add;
+    }
+}
 
 TEST(SavedRecord, AWellFormedRecordIsReadAsWrittenWithoutACopy) {
     CoreTestWorld world;
