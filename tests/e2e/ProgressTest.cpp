@@ -45,7 +45,8 @@ protected:
         engine::PreferenceStore prefs;
         ASSERT_TRUE(prefs.Open(data.string()));
         prefs.SetString("_data", record);
-        prefs.SetInt("SaveSkinBought2", 1);
+        prefs.SetInt("SaveSkinBought2", 1);  // the skin and the gun set LEVEL_SEVEN uses
+        prefs.SetInt("SaveWeaponBought1", 1);
         ASSERT_TRUE(prefs.Flush());
     }
 
@@ -110,6 +111,38 @@ TEST_F(ProgressTest, DamagedRecordIsKeptAsideAndTheGameStillStarts) {
     nlohmann::json repaired = nlohmann::json::parse(prefs.GetString("_data"), nullptr, false);
     ASSERT_FALSE(repaired.is_discarded());
     EXPECT_EQ(repaired["level"], 1);
+}
+
+// A record a player edited by hand: level 0 would never load a stage, skin 4 is not owned, "gems"
+// is a key of a newer version and 0 stands for false. Each run plays on with a repaired record;
+// the first keeps the original aside, and the next finds nothing left to repair.
+TEST_F(ProgressTest, RepairedRecordKeepsTheOriginalAndTheUnknownKeysAcrossRestarts) {
+    const std::string edited =
+        R"({"sound":true,"vibrate":0,"BGM":true,"tutorial":false,"skinUsed":4,"weaponUsed":0,"totalSkin":1,)"
+        R"("totalWeapon":0,"level":0,"money":1234.0,"upgradeIncome":2,"upgradeHP":3,"upgradeReload":1,"gems":5})";
+    Seed(edited);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        fs::path dump = dir / ("dump" + std::to_string(run) + ".json");
+        ASSERT_EQ(RunGame(dump), 0);
+        EXPECT_EQ(StagesIn(ReadJson(dump)), std::vector<std::string>{"Stage1"}) << "level 0 plays as level 1";
+
+        engine::PreferenceStore prefs;
+        ASSERT_TRUE(prefs.Open(data.string()));
+        std::vector<std::string> aside;
+        for (const std::string& key : prefs.Keys())
+            if (key.rfind("_data.damaged.", 0) == 0) aside.push_back(key);
+        ASSERT_EQ(aside.size(), 1u) << "one copy, made by the first run";
+        EXPECT_EQ(prefs.GetString(aside[0]), edited);
+        nlohmann::json record = nlohmann::json::parse(prefs.GetString("_data"), nullptr, false);
+        ASSERT_FALSE(record.is_discarded());
+        EXPECT_EQ(record["level"], 1);
+        EXPECT_EQ(record["skinUsed"], 0);
+        EXPECT_EQ(record["vibrate"], false);
+        EXPECT_EQ(record["money"], 1234);
+        EXPECT_EQ(record["upgradeHP"], 3);
+        EXPECT_EQ(record["gems"], 5) << "a newer version's key stays";
+    }
 }
 
 }  // namespace
