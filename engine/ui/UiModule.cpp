@@ -12,6 +12,7 @@
 #include "engine/ui/UiAssetKinds.h"
 #include "engine/ui/UiGroup.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/WorldPopup.h"
 
 // Every widget is registered here rather than in its own file: the engine is a static library, and a
 // registration in a file nothing else refers to would be dropped by the linker. Install (which the
@@ -26,6 +27,7 @@ SALVO_REGISTER_COMPONENT(engine::Toggle)
 SALVO_REGISTER_COMPONENT(engine::ToggleGroup)
 SALVO_REGISTER_COMPONENT(engine::Slider)
 SALVO_REGISTER_COMPONENT(engine::Animator)
+SALVO_REGISTER_COMPONENT(engine::WorldPopup)
 
 namespace engine {
 

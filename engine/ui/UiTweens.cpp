@@ -84,6 +84,11 @@ Tween UiTweens::AnchorMoveY(RectTransform* rect, float to, float duration) {
     return Tween::Float(rect, ANCHORED_Y, rect, to, duration);
 }
 
+Tween UiTweens::AnchorMoveBy(RectTransform* rect, glm::vec2 offset, float duration) {
+    if (!Present(rect, "anchored move by")) return {};
+    return Tween::VectorBy(rect, ANCHORED, rect, glm::vec3(offset, 0.0f), duration);
+}
+
 Tween UiTweens::ScreenMove(RectTransform* rect, glm::vec2 screenTo, float duration) {
     if (!Present(rect, "screen position")) return {};
     return Tween::Vector(rect, SCREEN, rect, glm::vec3(screenTo, 0.0f), duration);

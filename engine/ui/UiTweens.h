@@ -29,6 +29,10 @@ public:
     static Tween AnchorMove(RectTransform* rect, glm::vec2 to, float duration);
     static Tween AnchorMoveX(RectTransform* rect, float to, float duration);
     static Tween AnchorMoveY(RectTransform* rect, float to, float duration);
+    // Adds `offset` to the anchored position over the duration, frame by frame: it combines with
+    // other moves and with code setting the position, and lands on where the position was (as
+    // others left it) plus `offset`, so a coin that flew can fly again from where it is.
+    static Tween AnchorMoveBy(RectTransform* rect, glm::vec2 offset, float duration);
     // A widget's pivot to a point on the screen (pixels, origin bottom-left), through whatever
     // parents it has: a coin flying to the money counter's ScreenPosition().
     static Tween ScreenMove(RectTransform* rect, glm::vec2 screenTo, float duration);

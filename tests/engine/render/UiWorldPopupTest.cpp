@@ -1,0 +1,220 @@
+// The world pop-up ("+75" over a sunk ship): its show over time, where it is drawn for the camera,
+// what a template sets on it and how it ends; and the additive anchored move the flying coins use.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/Prefab.h"
+#include "engine/data/TemplateParser.h"
+#include "engine/device/Device.h"
+#include "engine/render/scene/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
+#include "engine/ui/WorldPopup.h"
+
+namespace engine {
+namespace {
+
+constexpr float EPS = 1e-3f;
+
+// 540 x 960: half the reference, so one canvas unit is half a pixel. 60 frames a second.
+class WorldPopups : public ::testing::Test {
+protected:
+    WorldPopups() {
+        Device::Instance().screen.SetDisplaySize(540, 960);
+        Object* cameraObject = scene.CreateObject("Main Camera");
+        cameraObject->tag = "MainCamera";
+        camera = cameraObject->AddComponent<Camera>();
+    }
+    ~WorldPopups() override { Device::Instance().Reset(); }
+
+    WorldPopup* Popup(const glm::vec3& at) {
+        Object* o = scene.CreateDetached("Reward");
+        o->SetPosition(at);
+        auto* popup = o->AddComponent<WorldPopup>();
+        popup->duration = 1.0f;
+        popup->rise = 200.0f;
+        popup->worldOffset = {0, 2, 0};
+        scene.Publish(o);
+        return popup;
+    }
+
+    Engine engine;
+    Scene& scene = engine.GetScene();
+    Camera* camera = nullptr;
+};
+
+TEST_F(WorldPopups, PopsRisesSettlesAndFadesOverItsDuration) {
+    WorldPopup popup;
+    popup.duration = 1.0f;
+    popup.rise = 100.0f;
+    popup.startScale = 0.5f;
+    popup.peakScale = 1.5f;
+    popup.endScale = 1.0f;
+    popup.peakTime = 0.2f;
+    popup.settleTime = 0.2f;
+    popup.fadeIn = 0.1f;
+    popup.fadeOut = 0.4f;
+    struct Sample {
+        float t;
+        float scale;
+        float alpha;
+    };
+    const std::vector<Sample> samples = {
+        {0.0f, 0.5f, 0.0f},  // starts small and clear
+        {0.05f, -1, 0.5f},   // fading in
+        {0.2f, 1.5f, 1.0f},  // at its peak
+        {0.4f, 1.0f, 1.0f},  // settled
+        {0.5f, 1.0f, 1.0f},  // fully seen until the fade-out begins
+        {0.8f, 1.0f, 0.5f},  // half faded
+    };
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(s.t);
+        WorldPopupPose pose = popup.PoseAt(s.t);
+        if (s.scale >= 0) {
+            EXPECT_NEAR(pose.scale, s.scale, EPS);
+        }
+        EXPECT_NEAR(pose.alpha, s.alpha, EPS);
+    }
+    float before = -1.0f;
+    for (float t = 0.0f; t < 1.0f; t += 0.05f) {
+        float rise = popup.PoseAt(t).rise;
+        EXPECT_GT(rise, before) << "keeps rising at " << t;
+        before = rise;
+    }
+    EXPECT_GT(popup.PoseAt(0.25f).rise, 50.0f) << "fast first";
+    EXPECT_NEAR(popup.PoseAt(0.999f).rise, 100.0f, 0.5f);
+    EXPECT_EQ(popup.PoseAt(-0.01f).alpha, 0.0f) << "hidden during its delay";
+    EXPECT_EQ(popup.PoseAt(1.0f).alpha, 0.0f) << "hidden once done";
+}
+
+TEST_F(WorldPopups, FollowsItsWorldPointOnScreenAndRisesFromIt) {
+    WorldPopup* popup = Popup({3, 0, 20});
+    ASSERT_NE(popup->label.Get(), nullptr) << "made its own label";
+    auto* canvas = popup->GetComponent<Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->mode, CanvasMode::WORLD_FOLLOW);
+    engine.RunFrames(30);  // 0.5 s
+    auto* rect = popup->label->GetComponent<RectTransform>();
+    ScreenPoint seen = camera->WorldToScreenPoint(glm::vec3(3, 2, 20));
+    float risenPixels = popup->Pose().rise * 0.5f;
+    EXPECT_GT(risenPixels, 0.0f);
+    EXPECT_NEAR(rect->ScreenPosition().x, seen.x, EPS);
+    EXPECT_NEAR(rect->ScreenPosition().y, seen.y + risenPixels, EPS);
+    EXPECT_NEAR(popup->label->GetObject().LocalScale().x, popup->Pose().scale, EPS);
+    EXPECT_NEAR(popup->label->alpha, popup->Pose().alpha, EPS);
+
+    popup->GetObject().SetPosition({-4, 0, 30});  // the ship drifts: the label goes with it
+    seen = camera->WorldToScreenPoint(glm::vec3(-4, 2, 30));
+    EXPECT_NEAR(rect->ScreenPosition().x, seen.x, EPS);
+}
+
+TEST_F(WorldPopups, EndsHiddenOrDestroyedAndReplaysFromTheStart) {
+    WorldPopup* kept = Popup({0, 0, 10});
+    WorldPopup* gone = Popup({0, 0, 12});
+    gone->destroyWhenDone = true;
+    kept->delay = 0.25f;
+    engine.RunFrames(10);
+    EXPECT_EQ(kept->label->alpha, 0.0f) << "still in its delay";
+    engine.RunFrames(60);  // 1.17 s: the destroyed one's 1 s is over, the delayed one's is not
+    EXPECT_TRUE(kept->IsPlaying());
+    EXPECT_EQ(scene.CountObjectsOfType<WorldPopup>(), 1) << "the other destroyed itself";
+    engine.RunFrames(6);  // 1.27 s
+    EXPECT_FALSE(kept->IsPlaying());
+    EXPECT_EQ(kept->label->alpha, 0.0f);
+    kept->SetText("+125");
+    kept->Play();
+    engine.RunFrames(20);
+    EXPECT_TRUE(kept->IsPlaying());
+    EXPECT_EQ(kept->label->text, "+125");
+    EXPECT_GT(kept->label->alpha, 0.0f);
+}
+
+TEST_F(WorldPopups, ATemplateSetsTheTextAndItsLook) {
+    ComponentRegistry registry;
+    registry.Register<WorldPopup>();
+    registry.Register<Canvas>();
+    registry.Register<Text>();
+    registry.Register<RectTransform>();
+    TemplateSource source;
+    source.path = "Prefabs/VFX/AddMoney";
+    source.registry = &registry;
+    TemplateError error;
+    auto effect = TemplateParser::Parse(R"({"components": [{"type": "WorldPopup", "fields": {
+        "text": "+75", "colour": "#FFD040", "outlineColour": "#5A3000", "fontSize": 90, "rise": 240,
+        "duration": 1.5, "worldOffset": [0, 3, 0], "sortOrder": 4}}]})",
+                                        source, error);
+    ASSERT_NE(effect, nullptr) << error.Message();
+    Object* root = Prefab::Instantiate(scene, *effect);
+    auto* popup = root->GetComponent<WorldPopup>();
+    ASSERT_NE(popup, nullptr);
+    const Text* label = popup->label.Get();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, "+75");
+    EXPECT_NEAR(label->color.x, 1.0f, EPS);
+    EXPECT_NEAR(label->color.y, 0xD0 / 255.0f, EPS);
+    EXPECT_EQ(label->effect, TextEffect::OUTLINE);
+    EXPECT_NEAR(label->effectColor.x, 0x5A / 255.0f, EPS);
+    EXPECT_EQ(label->fontSize, 90.0f);
+    EXPECT_EQ(label->alignH, TextAlignH::CENTER);
+    auto* canvas = root->GetComponent<Canvas>();
+    EXPECT_EQ(canvas->worldOffset, glm::vec3(0, 3, 0));
+    EXPECT_EQ(canvas->sortOrder, 4);
+    EXPECT_TRUE(popup->IsPlaying()) << "plays on awake";
+}
+
+// The win screen's coins: each payout moves a coin by an offset from wherever it stands.
+class AnchorMoveBy : public ::testing::Test {
+protected:
+    RectTransform* Coin(glm::vec2 at) {
+        Object* o = engine.GetScene().CreateObject("Coin");
+        auto* rect = o->AddComponent<RectTransform>();
+        rect->anchoredPosition = at;
+        return rect;
+    }
+    Engine engine;
+};
+
+TEST_F(AnchorMoveBy, LandsOnWhereItWasPlusTheOffsetAndAgainFromThere) {
+    RectTransform* coin = Coin({10, 20});
+    UiTweens::AnchorMoveBy(coin, {100, -50}, 0.25f).SetEase(Ease::OUT_BACK);
+    engine.RunFrames(8);
+    EXPECT_NE(coin->anchoredPosition, glm::vec2(10, 20));
+    engine.RunFrames(10);
+    EXPECT_EQ(coin->anchoredPosition, glm::vec2(110, -30));
+    UiTweens::AnchorMoveBy(coin, {100, -50}, 0.25f);
+    engine.RunFrames(20);
+    EXPECT_EQ(coin->anchoredPosition, glm::vec2(210, -80)) << "the second payout starts where the first ended";
+}
+
+TEST_F(AnchorMoveBy, CombinesWithOtherMovesAndWithCode) {
+    RectTransform* coin = Coin({0, 0});
+    UiTweens::AnchorMoveBy(coin, {100, 0}, 0.25f);
+    UiTweens::AnchorMoveBy(coin, {0, 40}, 0.5f);
+    engine.RunFrames(6);
+    coin->anchoredPosition.x += 1000;  // the layout moved it meanwhile
+    engine.RunFrames(40);
+    EXPECT_NEAR(coin->anchoredPosition.x, 1100.0f, EPS);
+    EXPECT_NEAR(coin->anchoredPosition.y, 40.0f, EPS);
+}
+
+TEST_F(AnchorMoveBy, AKilledMoveStopsWhereItIsAndANullWidgetMovesNothing) {
+    RectTransform* coin = Coin({0, 0});
+    Tween move = UiTweens::AnchorMoveBy(coin, {0, 100}, 1.0f).SetEase(Ease::LINEAR);
+    engine.RunFrames(30);
+    move.Kill();
+    float stopped = coin->anchoredPosition.y;
+    EXPECT_GT(stopped, 20.0f);
+    EXPECT_LT(stopped, 80.0f);
+    engine.RunFrames(60);
+    EXPECT_EQ(coin->anchoredPosition.y, stopped);
+    EXPECT_FALSE(UiTweens::AnchorMoveBy(nullptr, {1, 1}, 0.1f).IsPlaying());
+}
+
+}  // namespace
+}  // namespace engine
