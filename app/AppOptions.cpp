@@ -53,7 +53,8 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        // --help and --version end cleanly; every refused flag ends with the documented code 2.
+        return app.exit(e) == 0 ? 0 : 2;
     }
     if (!window.empty() && !ParseWindowSize(window, o.windowWidth, o.windowHeight)) {
         std::fprintf(stderr, "--window: expected WxH, e.g. 540x1170, got '%s'\n", window.c_str());
