@@ -29,7 +29,7 @@ const UiAnimationState* Animator::FindOrWarn(std::string_view stateName) const {
 bool Animator::Play(std::string_view stateName) {
     const UiAnimationState* state = FindOrWarn(stateName);
     if (!state) return false;
-    Start(*state);
+    PlayState(*state);
     run->pendingPlay = !IsActiveAndEnabled();
     return true;
 }
@@ -37,7 +37,7 @@ bool Animator::Play(std::string_view stateName) {
 bool Animator::JumpToEnd(std::string_view stateName) {
     const UiAnimationState* state = FindOrWarn(stateName);
     if (!state) return false;
-    Start(*state);
+    PlayState(*state);
     run->time = state->duration;
     run->ended = true;
     Apply();
@@ -69,7 +69,7 @@ void Animator::OnEnable() {
     if (!name.empty()) Play(name);
 }
 
-void Animator::Start(const UiAnimationState& state) {
+void Animator::PlayState(const UiAnimationState& state) {
     Run& r = *run;
     r.animation = controller.Shared();
     r.state = &state;

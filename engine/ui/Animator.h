@@ -66,7 +66,8 @@ private:
     };
 
     const UiAnimationState* FindOrWarn(std::string_view stateName) const;
-    void Start(const UiAnimationState& state);
+    // Not named Start: that would hide Behaviour::Start.
+    void PlayState(const UiAnimationState& state);
     void Apply();
     void Finish();
     static glm::vec3 Read(Object& target, UiAnimationProperty property);
