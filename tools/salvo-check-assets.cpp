@@ -1,12 +1,16 @@
-// salvo-check-assets [DIR]: loads every template of the asset folder (Prefabs/ and Scenes/) and lists
-// every error, one line each: "<file>: <JSON pointer>: <reason>". Exit code 1 when there is any.
+// salvo-check-assets [DIR]: loads every template of the asset folder (Prefabs/ and Scenes/), and every
+// texture, mesh, clip, font, material and animation they name with the game's own decoders, and lists
+// every error, one line each: "<file>: <JSON pointer>: <reason>". Folders it cannot read and links out
+// of the folder are errors too. Exit code 1 when there is any.
 // --fields prints the field table of every registered component type instead.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <string>
 
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
+#include "engine/data/ComponentRegistry.h"
 #include "engine/data/ResourceStore.h"
 #include "engine/data/TemplateChecker.h"
 #include "engine/modules/EngineModules.h"
@@ -26,7 +30,11 @@ int main(int argc, char** argv) {
     }
     // The report says it all; the store's own warnings would repeat each embedded failure.
     engine::Log::SetEchoToStderr(false);
-    engine::TemplateChecker::Report report = engine::TemplateChecker::CheckFolder(folder);
+    // Silent: the checker only needs the clips decoded, not played.
+    engine::AudioDevice audio;
+    engine::TemplateChecker::Report report = engine::TemplateChecker::CheckFolder(
+        folder, engine::ComponentRegistry::Global(),
+        [&audio](engine::ResourceStore& store) { engine::EngineModules::RegisterAssetKinds(store, audio); });
     for (const std::string& error : report.errors) std::printf("%s\n", error.c_str());
     std::printf("checked %d templates in %s: %zu error%s\n", report.templates, folder.c_str(), report.errors.size(),
                 report.errors.size() == 1 ? "" : "s");

@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 #include "engine/data/AssetPath.h"
 #include "engine/data/ResourceStore.h"
+#include "engine/data/TemplateBuilder.h"
 #include "engine/data/TemplateKind.h"
 #include "engine/data/TemplateParser.h"
 
@@ -19,22 +25,48 @@ bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-std::string ReadFile(const fs::path& file) {
+bool ReadFile(const fs::path& file, std::string& text) {
     std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
 }
 
-std::vector<fs::path> TemplateFiles(const fs::path& root) {
-    std::vector<fs::path> files;
-    std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(root, error); !error && it != fs::recursive_directory_iterator();
-         it.increment(error)) {
-        if (!it->is_regular_file(error)) continue;
-        fs::path relative = it->path().lexically_relative(root);
-        if (TemplateChecker::IsTemplateFile(relative)) files.push_back(relative);
+std::string Shown(const fs::path& relative) { return relative.empty() ? "." : relative.generic_string(); }
+
+// The message of a log line "[frame] level: message".
+std::string MessageOf(const std::string& line) {
+    std::size_t level = line.find("] ");
+    std::size_t colon = level == std::string::npos ? std::string::npos : line.find(": ", level);
+    return colon == std::string::npos ? line : line.substr(colon + 2);
+}
+
+// Warnings and errors logged while it lives, in order.
+class LogLines {
+public:
+    LogLines() {
+        sink = Log::AddSink([this](LogLevel level, const std::string& line) {
+            if (level == LogLevel::INFO) return;
+            std::lock_guard lock(mutex);
+            lines.push_back(MessageOf(line));
+        });
     }
-    std::sort(files.begin(), files.end());
-    return files;
+    ~LogLines() { Log::RemoveSink(sink); }
+    LogLines(const LogLines&) = delete;
+    LogLines& operator=(const LogLines&) = delete;
+    std::vector<std::string> Take() {
+        std::lock_guard lock(mutex);
+        return std::move(lines);
+    }
+
+private:
+    int sink = -1;
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+bool Names(const std::string& line, const std::string& path) {
+    return line.find("'" + path + "'") != std::string::npos;
 }
 
 }  // namespace
@@ -45,16 +77,49 @@ bool TemplateChecker::IsTemplateFile(const fs::path& relative) {
     return inTemplateFolder && EndsWith(text, ".json") && !EndsWith(text, ".mat.json");
 }
 
-bool TemplateChecker::AssetExists(const fs::path& root, const std::string& path) {
+void TemplateChecker::CollectTemplates(const fs::path& root, const fs::path& folder, std::vector<fs::path>& files,
+                                       Report& report) {
+    std::error_code error;
+    fs::directory_iterator it(root / folder, error);
+    if (error) {
+        report.errors.push_back(Shown(folder) + "/: cannot be read: " + error.message());
+        return;
+    }
+    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+        const fs::path relative = folder / it->path().filename();
+        if (it->is_symlink(error)) {
+            if (!AssetPath::IsInside(root, it->path())) {
+                report.errors.push_back(Shown(relative) + ": refused: it resolves outside the asset folder");
+                continue;
+            }
+            // What a link inside names is walked where it really is.
+            if (it->is_directory(error)) continue;
+        }
+        if (it->is_directory(error))
+            CollectTemplates(root, relative, files, report);
+        else if (it->is_regular_file(error) && IsTemplateFile(relative))
+            files.push_back(relative);
+    }
+    if (error) report.errors.push_back(Shown(folder) + "/: cannot be read to the end: " + error.message());
+}
+
+std::string TemplateChecker::AssetFileProblem(const fs::path& root, const std::string& path) {
     fs::path asset = root / path;
     std::string prefix = asset.filename().string() + ".";
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(asset.parent_path(), error))
-        if (entry.path().filename().string().rfind(prefix, 0) == 0) return true;
-    return false;
+    std::string problem = "not found (no file " + path + ".*)";
+    for (const auto& entry : fs::directory_iterator(asset.parent_path(), error)) {
+        if (entry.path().filename().string().rfind(prefix, 0) != 0) continue;
+        if (!AssetPath::IsInside(root, entry.path()))
+            problem = "refused: " + Shown(entry.path().lexically_relative(root)) + " resolves outside the asset folder";
+        else if (entry.is_regular_file(error))
+            return "";
+    }
+    return problem;
 }
 
-TemplateChecker::Report TemplateChecker::CheckFolder(const fs::path& root, const ComponentRegistry& registry) {
+TemplateChecker::Report TemplateChecker::CheckFolder(const fs::path& root, const ComponentRegistry& registry,
+                                                     const KindSetup& registerKinds) {
     Report report;
     std::error_code error;
     if (!fs::is_directory(root, error)) {
@@ -63,28 +128,76 @@ TemplateChecker::Report TemplateChecker::CheckFolder(const fs::path& root, const
     }
     ResourceStore store(root);
     TemplateKind::Register(store, registry);
-    for (const fs::path& relative : TemplateFiles(store.Root())) {
-        ++report.templates;
-        std::string file = relative.generic_string();
-        std::string why;
-        auto assetPath = AssetPath::Parse(file.substr(0, file.size() - 5), &why);
-        if (!assetPath) {
-            report.errors.push_back(file + ": / : its name cannot be an asset path: " + why);
-            continue;
-        }
-        TemplateSource source{assetPath->Str(), file, &registry, &store, TemplateKind::EmbedLoader(store)};
-        TemplateError failure;
-        auto loaded = TemplateParser::Parse(ReadFile(store.Root() / relative), source, failure);
-        if (!loaded) {
-            report.errors.push_back(failure.Message());
-            continue;
-        }
-        for (const Template::AssetUse& use : loaded->AssetPaths())
-            if (!AssetExists(store.Root(), use.path))
-                report.errors.push_back(file + ": " + use.pointer + ": asset \"" + use.path + "\" not found (no file " +
-                                        use.path + ".*)");
-    }
+    if (registerKinds) registerKinds(store);
+    std::vector<fs::path> files;
+    CollectTemplates(store.Root(), {}, files, report);
+    // Folders list their entries in no fixed order.
+    std::sort(files.begin(), files.end());
+    std::sort(report.errors.begin(), report.errors.end());
+    // Templates are built into a scene of their own that never runs a frame: no hook is called.
+    std::optional<Engine> scratch;
+    if (registerKinds) scratch.emplace();
+    Scene* scene = scratch ? &scratch->GetScene() : nullptr;
+    for (const fs::path& relative : files) CheckTemplate(store, relative, registry, scene, report);
     return report;
+}
+
+void TemplateChecker::CheckTemplate(ResourceStore& store, const fs::path& relative, const ComponentRegistry& registry,
+                                    Scene* scene, Report& report) {
+    ++report.templates;
+    std::string file = relative.generic_string();
+    std::string why, text;
+    auto assetPath = AssetPath::Parse(file.substr(0, file.size() - 5), &why);
+    if (!assetPath) {
+        report.errors.push_back(file + ": / : its name cannot be an asset path: " + why);
+        return;
+    }
+    if (!ReadFile(store.Root() / relative, text)) {
+        report.errors.push_back(file + ": / : cannot be read");
+        return;
+    }
+    TemplateSource source{assetPath->Str(), file, &registry, &store, TemplateKind::EmbedLoader(store)};
+    TemplateError failure;
+    auto loaded = TemplateParser::Parse(text, source, failure);
+    if (!loaded) {
+        report.errors.push_back(failure.Message());
+        return;
+    }
+    std::vector<std::string> missing;
+    CheckAssetFiles(store.Root(), file, *loaded, missing, report);
+    if (scene) LoadAssets(*scene, file, *loaded, missing, report);
+}
+
+bool TemplateChecker::CheckAssetFiles(const fs::path& root, const std::string& file, const Template& loaded,
+                                      std::vector<std::string>& missing, Report& report) {
+    for (const Template::AssetUse& use : loaded.AssetPaths()) {
+        std::string problem = AssetFileProblem(root, use.path);
+        if (problem.empty()) continue;
+        missing.push_back(use.path);
+        report.errors.push_back(file + ": " + use.pointer + ": asset \"" + use.path + "\" " + problem);
+    }
+    return missing.empty();
+}
+
+void TemplateChecker::LoadAssets(Scene& scene, const std::string& file, const Template& loaded,
+                                 const std::vector<std::string>& missing, Report& report) {
+    LogLines log;
+    Object* built = TemplateBuilder(scene).Build(loaded, nullptr);
+    // Never published, so removing it runs no hook either.
+    if (built) scene.Destroy(built);
+    std::vector<std::string> seen;
+    for (const std::string& line : log.Take()) {
+        bool known = std::any_of(missing.begin(), missing.end(), [&](const std::string& p) { return Names(line, p); });
+        if (known || std::find(seen.begin(), seen.end(), line) != seen.end()) continue;
+        seen.push_back(line);
+        std::string pointer = "/";
+        for (const Template::AssetUse& use : loaded.AssetPaths())
+            if (Names(line, use.path)) {
+                pointer = use.pointer;
+                break;
+            }
+        report.errors.push_back(file + ": " + pointer + ": " + line);
+    }
 }
 
 std::string TemplateChecker::FieldTables(const ComponentRegistry& registry) {

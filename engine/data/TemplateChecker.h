@@ -1,15 +1,27 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/data/ComponentRegistry.h"
+#include "engine/data/Template.h"
 
 namespace engine {
+
+class ResourceStore;
+class Scene;
 
 // Checks every template of an asset folder, as salvo-check-assets does: each must load, and each
 // asset path its fields name must have a file. Templates are the *.json files under Prefabs/ and
 // Scenes/ (materials, *.mat.json, are not); other folders hold other kinds of JSON.
+//
+// The folder is walked with the resource store's rules: a folder that cannot be read is an error
+// (never a silent stop), and a file or link resolving outside the folder is refused unread, as the
+// game refuses it. Given the game's asset kinds (`registerKinds`), every template is also built (no
+// hooks run) so that every asset its fields name is loaded by the decoder the game uses for it:
+// whatever the store warns about then (a corrupt picture, a material naming a missing texture) is
+// an error of that template.
 class TemplateChecker {
 public:
     struct Report {
@@ -18,16 +30,27 @@ public:
         std::vector<std::string> errors;
         bool Ok() const { return errors.empty(); }
     };
+    using KindSetup = std::function<void(ResourceStore&)>;
 
     // `relative` to the asset folder.
     static bool IsTemplateFile(const std::filesystem::path& relative);
     static Report CheckFolder(const std::filesystem::path& root,
-                              const ComponentRegistry& registry = ComponentRegistry::Global());
+                              const ComponentRegistry& registry = ComponentRegistry::Global(),
+                              const KindSetup& registerKinds = {});
     // The registered component types and their fields (key, type, default) as Markdown.
     static std::string FieldTables(const ComponentRegistry& registry = ComponentRegistry::Global());
 
 private:
-    static bool AssetExists(const std::filesystem::path& root, const std::string& path);
+    static void CollectTemplates(const std::filesystem::path& root, const std::filesystem::path& folder,
+                                 std::vector<std::filesystem::path>& files, Report& report);
+    static void CheckTemplate(ResourceStore& store, const std::filesystem::path& relative,
+                              const ComponentRegistry& registry, Scene* scene, Report& report);
+    static bool CheckAssetFiles(const std::filesystem::path& root, const std::string& file, const Template& loaded,
+                                std::vector<std::string>& missing, Report& report);
+    static void LoadAssets(Scene& scene, const std::string& file, const Template& loaded,
+                           const std::vector<std::string>& missing, Report& report);
+    // "" when some file root/path.* is a regular file inside root; else why not.
+    static std::string AssetFileProblem(const std::filesystem::path& root, const std::string& path);
 };
 
 }  // namespace engine

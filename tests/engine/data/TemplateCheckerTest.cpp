@@ -1,5 +1,7 @@
 // The asset check: which files are templates, and one line per error with file, pointer and reason.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -91,6 +93,73 @@ TEST_F(CheckedFolder, FieldTablesShowKeyTypeAndDefault) {
     EXPECT_NE(tables.find("## Chime\n"), std::string::npos) << tables;
     EXPECT_NE(tables.find("| `volume` | float | `0.5` |"), std::string::npos) << tables;
     EXPECT_NE(tables.find("| `sound` | asset path | `null` |"), std::string::npos) << tables;
+}
+
+// A file or folder linked from outside is refused unread, as the store refuses it: nothing of it may
+// reach the report.
+TEST_F(CheckedFolder, LinksOutOfTheFolderAreRefusedUnread) {
+    const fs::path outside = root.string() + "-outside";
+    fs::create_directories(outside / "Ships");
+    std::ofstream(outside / "secret.json") << R"({"password": "hunter2")";
+    std::ofstream(outside / "Ships" / "Raft.json") << R"({"components": [{"type": "Nope"}]})";
+    std::ofstream(outside / "ping.wav") << "RIFF";
+    Write("Prefabs/Good.json", R"({"components": [{"type": "Chime", "fields": {"sound": "Audio/Ping"}}]})");
+    fs::create_directories(root / "Audio");
+    fs::create_symlink(outside / "ping.wav", root / "Audio" / "Ping.wav");
+    fs::create_symlink(outside / "secret.json", root / "Prefabs" / "Leak.json");
+    fs::create_symlink(outside / "Ships", root / "Prefabs" / "Ships");
+    fs::create_symlink(root / "Prefabs" / "Good.json", root / "Prefabs" / "Alias.json");  // inside: fine
+
+    TemplateChecker::Report report = TemplateChecker::CheckFolder(root, registry);
+    fs::remove_all(outside);
+    const std::string pingRefused =
+        ": /components/0/fields/sound: asset \"Audio/Ping\" refused: Audio/Ping.wav resolves outside the asset folder";
+    EXPECT_EQ(report.errors, (std::vector<std::string>{
+                                 "Audio/Ping.wav: refused: it resolves outside the asset folder",
+                                 "Prefabs/Leak.json: refused: it resolves outside the asset folder",
+                                 "Prefabs/Ships: refused: it resolves outside the asset folder",
+                                 "Prefabs/Alias.json" + pingRefused,
+                                 "Prefabs/Good.json" + pingRefused,
+                             }));
+    for (const std::string& error : report.errors) EXPECT_EQ(error.find("hunter2"), std::string::npos) << error;
+    EXPECT_EQ(report.templates, 2) << "a link inside is a template the game can load";
+}
+
+// Lets this process open only `spare` more files until it goes (root cannot be kept out of a folder
+// by its permissions, but it can run out of descriptors).
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(int spare) {
+        ::getrlimit(RLIMIT_NOFILE, &previous);
+        int lowest = ::dup(0);
+        ::close(lowest);
+        rlimit lowered = previous;
+        lowered.rlim_cur = static_cast<rlim_t>(lowest + spare);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &previous); }
+    DescriptorLimit(const DescriptorLimit&) = delete;
+    DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+
+private:
+    rlimit previous{};
+};
+
+TEST_F(CheckedFolder, AFolderThatCannotBeReadIsAnError) {
+    Write("Prefabs/Ships/Bad.json", R"({"components": [{"type": "Nope"}]})");
+    TemplateChecker::Report report;
+    {
+        // The asset folder itself opens; the folders below it cannot.
+        DescriptorLimit limit(1);
+        report = TemplateChecker::CheckFolder(root, registry);
+    }
+    ASSERT_FALSE(report.Ok()) << "a folder it could not read passed as clean";
+    EXPECT_NE(report.errors[0].find("Prefabs/: cannot be read"), std::string::npos) << report.errors[0];
+    EXPECT_EQ(report.templates, 0);
+
+    TemplateChecker::Report later = TemplateChecker::CheckFolder(root, registry);
+    EXPECT_EQ(later.templates, 1);
+    EXPECT_EQ(later.errors.size(), 1u);
 }
 
 }  // namespace
