@@ -2,14 +2,13 @@
 #include <string>
 #include <vector>
 
-#include <glm/vec3.hpp>
-
 #include "engine/data/FieldTable.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
@@ -80,10 +79,12 @@ public:
     std::vector<engine::Ref<engine::UiImage>> skinImgWeapon;
     std::vector<engine::Ref<engine::Animator>> skinAnimColor;
     int tempRnd = -1;
-    // The turntable showing the chosen looks, placed in front of the main camera whenever the shop
-    // opens: at previewOffset in the camera's axes, turned previewYaw degrees from the camera's heading.
+    // The turntable showing the chosen looks. Whenever the shop opens it is placed previewDistance
+    // units from the main camera, under the centre of previewSpot (the screen centre without one),
+    // upright and turned previewYaw degrees from the camera's heading.
     engine::Ref<SkinPreview> preview;
-    glm::vec3 previewOffset{0.0f, -1.0f, 7.0f};
+    engine::Ref<engine::RectTransform> previewSpot;
+    float previewDistance = 9.0f;
     float previewYaw = 120.0f;
 
     SALVO_FIELDS(UIShop, SALVO_FIELD(backHome), SALVO_FIELD(buyTank), SALVO_FIELD(buyWeapon), SALVO_FIELD(tankBtn),
@@ -92,7 +93,8 @@ public:
                  SALVO_FIELD(playerCoin), SALVO_FIELD(tanksObj), SALVO_FIELD(weaponsObj),
                  SALVO_FIELD(selectedLockedSkin), SALVO_FIELD(skinSpr), SALVO_FIELD(toggleGroup), SALVO_FIELD(skin),
                  SALVO_FIELD(skinAnim), SALVO_FIELD(toggleGroupWeapon), SALVO_FIELD(skinWeapon),
-                 SALVO_FIELD(skinAnimColor), SALVO_FIELD(preview), SALVO_FIELD(previewOffset), SALVO_FIELD(previewYaw))
+                 SALVO_FIELD(skinAnimColor), SALVO_FIELD(preview), SALVO_FIELD(previewSpot),
+                 SALVO_FIELD(previewDistance), SALVO_FIELD(previewYaw))
 
     static int HullPrice(int totalSkin) { return PRICE_STEP * totalSkin + HULL_PRICE; }
     static int WeaponPrice(int totalWeapon) { return PRICE_STEP * totalWeapon + WEAPON_PRICE; }
