@@ -523,6 +523,131 @@ void DrawRays(SpritePainter& p) {
            });
 }
 
+// The main menu's level marks: a disc with a rim, and a sign on it drawn in the icons' stroke.
+void DrawMarkDisc(SpritePainter& p, float radius, std::uint32_t rim, std::uint32_t top, std::uint32_t bottom) {
+    const vec2 c = p.Centre();
+    p.Shadow([&](vec2 q) { return Circle(q, c + vec2(0, 3), radius - 2); }, Hex(0x000000, 0.35f), 5);
+    p.Fill([&](vec2 q) { return Circle(q, c, radius); }, Solid(Hex(rim)));
+    p.Fill([&](vec2 q) { return Circle(q, c, radius - 5); }, Vertical(Hex(top), Hex(bottom)));
+}
+
+void DrawMarkAhead(SpritePainter& p) {
+    DrawMarkDisc(p, 30, 0x7fb0e8, 0x1d3c63, 0x0c1c33);
+    p.Fill([&](vec2 q) { return Circle(q, p.Centre(), 7); }, Solid(Hex(0x7fb0e8, 0.8f)));
+}
+
+void DrawMarkPassed(SpritePainter& p) {
+    DrawMarkDisc(p, 30, 0x136b2e, 0x5fe07f, 0x22a64a);
+    p.Fill(Stroked({{23, 37}, {32, 46}, {50, 27}}, STROKE * 0.9f), Solid(vec4(1.0f)));
+}
+
+void DrawMarkCurrent(SpritePainter& p) {
+    const vec2 c = p.Centre();
+    p.Fill([&](vec2 q) { return Circle(q, c, 35); }, Solid(Hex(0xffd54a, 0.45f)));
+    DrawMarkDisc(p, 31, 0xffffff, 0xffab3d, 0xf26b0f);
+    p.Fill([&](vec2 q) { return Circle(q, c, 10); }, Solid(vec4(1.0f)));
+}
+
+// The tenth level of a group, the boss: a red disc with a star.
+void DrawMarkBoss(SpritePainter& p) {
+    DrawMarkDisc(p, 42, 0xffc2b8, 0x9c2a2a, 0x5a1010);
+    auto star = StarPoints(p.Centre() + vec2(0, 2), 24, 10);
+    p.Fill([&](vec2 q) { return Polygon(q, star) + 1.5f; }, Solid(Hex(0xffd0c8)));
+}
+
+void DrawMarkBossCurrent(SpritePainter& p) {
+    const vec2 c = p.Centre();
+    p.Fill([&](vec2 q) { return Circle(q, c, 47); }, Solid(Hex(0xffd54a, 0.5f)));
+    DrawMarkDisc(p, 43, 0xffffff, 0xff6a5e, 0xd7262b);
+    auto star = StarPoints(c + vec2(0, 2), 26, 11);
+    p.Fill([&](vec2 q) { return Polygon(q, star) + 1.5f; }, Vertical(Hex(0xfff07a), Hex(0xffb000)));
+}
+
+// The shop's cells: a rounded square in four looks (owned, chosen, locked, and the draw's highlight).
+void DrawCellFace(SpritePainter& p, std::uint32_t rim, float rimAlpha, std::uint32_t top, std::uint32_t bottom) {
+    const vec2 c = p.Centre();
+    p.Fill([&](vec2 q) { return RoundedBox(q, c, {98, 98}, 34); }, Solid(Hex(rim, rimAlpha)));
+    p.Fill([&](vec2 q) { return RoundedBox(q, c, {91, 91}, 28); }, Vertical(Hex(top, 0.92f), Hex(bottom, 0.92f)));
+}
+
+void DrawCellLock(SpritePainter& p, const vec4& colour) {
+    const vec2 c = p.Centre() + vec2(0, 6);
+    const Distance body = [c](vec2 q) { return RoundedBox(q, c + vec2(0, 14), {40, 32}, 9); };
+    const Distance shackle = Arc(c + vec2(0, -16), 24, PI, 2.0f * PI, 13.0f);
+    const Distance sides = Union({Stroked({{c.x - 24, c.y - 16}, {c.x - 24, c.y - 6}}, 13.0f),
+                                  Stroked({{c.x + 24, c.y - 16}, {c.x + 24, c.y - 6}}, 13.0f)});
+    const Distance lock = Union({body, shackle, sides});
+    p.Shadow([&](vec2 q) { return lock(q - vec2(0, 4)); }, Hex(0x000000, 0.35f), 6);
+    p.Fill(lock, Solid(colour));
+    p.Fill(
+        [&](vec2 q) {
+            return std::min(Circle(q, c + vec2(0, 10), 7), Segment(q, c + vec2(0, 10), c + vec2(0, 26)) - 3.5f);
+        },
+        Solid(Hex(0x06121f, 0.75f)));
+}
+
+void DrawCell(SpritePainter& p) { DrawCellFace(p, 0x7fb0e8, 0.6f, 0x1d3c63, 0x0c1c33); }
+
+void DrawCellChosen(SpritePainter& p) {
+    const vec2 c = p.Centre();
+    DrawCellFace(p, 0xffd54a, 1.0f, 0x2a5386, 0x12284a);
+    p.Fill([&](vec2 q) { return std::abs(RoundedBox(q, c, {86, 86}, 24)) - 3.0f; }, Solid(Hex(0xfff3b8, 0.8f)));
+    p.Fill([&](vec2 q) { return Circle(q, {166, 34}, 22); }, Solid(Hex(0x22a64a)));
+    p.Fill(Stroked({{155, 34}, {163, 42}, {178, 26}}, 7.0f), Solid(vec4(1.0f)));
+}
+
+void DrawCellLocked(SpritePainter& p) {
+    DrawCellFace(p, 0xa7b0bd, 0.7f, 0x566170, 0x39424f);
+    DrawCellLock(p, Hex(0xc9d0d9));
+}
+
+void DrawCellHop(SpritePainter& p) {
+    const vec2 c = p.Centre();
+    p.Fill([&](vec2 q) { return RoundedBox(q, c, {99, 99}, 36); }, Solid(Hex(0xfff3b8)));
+    p.Fill([&](vec2 q) { return RoundedBox(q, c, {92, 92}, 29); }, Vertical(Hex(0xffd54a), Hex(0xf28a0f)));
+    DrawCellLock(p, vec4(1.0f));
+}
+
+// A warship side on, white with a dark outline so that a cell's paint colour tints it and it still
+// reads when the paint is light.
+void DrawHullIcon(SpritePainter& p) {
+    const std::vector<vec2> hull{{6, 58}, {152, 58}, {140, 80}, {22, 80}};
+    const Distance ship = Union({[&](vec2 q) { return Polygon(q, hull); },
+                                 [](vec2 q) {
+                                     return RoundedBox(q, {76, 46}, {26, 13}, 3);
+                                 },
+                                 [](vec2 q) {
+                                     return RoundedBox(q, {98, 32}, {7, 16}, 2);
+                                 },
+                                 [](vec2 q) {
+                                     return RoundedBox(q, {40, 51}, {13, 8}, 4);
+                                 },
+                                 [](vec2 q) {
+                                     return RoundedBox(q, {124, 51}, {13, 8}, 4);
+                                 },
+                                 Stroked({{28, 49}, {8, 44}}, 6.0f), Stroked({{136, 49}, {154, 44}}, 6.0f),
+                                 Stroked({{66, 34}, {66, 12}}, 4.0f)});
+    p.Shadow([&](vec2 q) { return ship(q - vec2(0, 3)); }, Hex(0x000000, 0.35f), 5);
+    p.Fill(ship, Solid(Hex(0x0c1c33)), 3.0f);
+    p.Fill(ship, Solid(vec4(1.0f)));
+    p.Fill([&](vec2 q) { return RoundedBox(q, {79, 66}, {70, 2}, 1); }, Solid(Hex(0x0c1c33, 0.6f)));
+}
+
+// A twin-barrelled turret three-quarters on, white with a dark outline, tinted by the cell.
+void DrawGunIcon(SpritePainter& p) {
+    const Distance turret = Union({[](vec2 q) {
+                                       return RoundedBox(q, {52, 62}, {36, 20}, 10);
+                                   },
+                                   [](vec2 q) {
+                                       return RoundedBox(q, {52, 82}, {44, 7}, 3);
+                                   },
+                                   Stroked({{74, 50}, {122, 30}}, 10.0f), Stroked({{74, 64}, {122, 44}}, 10.0f)});
+    p.Shadow([&](vec2 q) { return turret(q - vec2(0, 3)); }, Hex(0x000000, 0.35f), 5);
+    p.Fill(turret, Solid(Hex(0x0c1c33)), 3.0f);
+    p.Fill(turret, Solid(vec4(1.0f)));
+    p.Fill([&](vec2 q) { return Circle(q, {44, 58}, 6); }, Solid(Hex(0x0c1c33, 0.5f)));
+}
+
 struct Entry {
     SpriteBox box;
     std::function<void(SpritePainter&, const SpriteBox&)> draw;
@@ -575,6 +700,17 @@ std::vector<Entry> Entries() {
         {{"banner", 700, 720, 192, 96, {60, 0, 60, 0}}, simple(DrawBanner)},
         {{"rays", 0, 820, 192, 192}, simple(DrawRays)},
         {{"retry", 400, 720, 96, 96}, simple(DrawRetry)},
+        {{"mark_ahead", 500, 0, 72, 72}, simple(DrawMarkAhead)},
+        {{"mark_passed", 580, 0, 72, 72}, simple(DrawMarkPassed)},
+        {{"mark_current", 660, 0, 72, 72}, simple(DrawMarkCurrent)},
+        {{"mark_boss", 740, 0, 96, 96}, simple(DrawMarkBoss)},
+        {{"mark_boss_current", 840, 0, 96, 96}, simple(DrawMarkBossCurrent)},
+        {{"cell", 500, 100, 200, 200}, simple(DrawCell)},
+        {{"cell_chosen", 704, 100, 200, 200}, simple(DrawCellChosen)},
+        {{"cell_locked", 500, 304, 200, 200}, simple(DrawCellLocked)},
+        {{"cell_hop", 704, 304, 200, 200}, simple(DrawCellHop)},
+        {{"hull_icon", 200, 920, 160, 96}, simple(DrawHullIcon)},
+        {{"gun_icon", 364, 920, 128, 96}, simple(DrawGunIcon)},
     };
 }
 
