@@ -76,9 +76,10 @@ struct Child {
     }
 
     // Reads until the child has printed at least lines lines; false at the end of its output or
-    // after ten seconds.
+    // after two minutes. The wait is for the child's lines, not a pace: the limit only ends a round
+    // whose child hangs, and a sanitizer build on a loaded machine may take seconds to start one.
     bool WaitForLines(std::size_t lines) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         while (static_cast<std::size_t>(std::count(said.begin(), said.end(), '\n')) < lines) {
             pollfd ready{output, POLLIN, 0};
             if (::poll(&ready, 1, 100) > 0 && !ReadSome()) return false;
