@@ -11,7 +11,6 @@
 #include "game/core/GameManager.h"
 #include "game/core/Messages.h"
 #include "game/screens/UIGameplay.h"
-#include "game/screens/UIManager.h"
 
 SALVO_REGISTER_COMPONENT(Cannon)
 
@@ -56,8 +55,8 @@ void Cannon::HitEnemy(engine::Object& other) {
     if (game && game->IsPerfectShot()) {
         // The first hit of a perfect volley takes the label; the rest of the volley finds it taken.
         game->SetIsPerfectShot(false);
-        UIManager* ui = UIManager::Instance();
-        if (ui && ui->uiGameplay) ui->uiGameplay->EnablePerfect();
+        UIGameplay* display = playerControl ? playerControl->Display() : PlayerControl::FindDisplay();
+        if (display) display->EnablePerfect();
     }
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(SFX::EXPLODE);
 }

@@ -14,6 +14,7 @@
 #include "engine/ui/UiTweens.h"
 #include "game/audio/AudioManager.h"
 #include "game/battle/Cannon.h"
+#include "game/battle/Crosshair.h"
 #include "game/battle/ParticleManager.h"
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
@@ -292,24 +293,29 @@ void PlayerControl::CalculatePath(const glm::vec3& targetPos, float angle, float
 }
 
 UIGameplay* PlayerControl::Display() {
-    if (display) return display.Get();
+    if (!display) display.Reset(FindDisplay());
+    return display.Get();
+}
+
+UIGameplay* PlayerControl::FindDisplay() {
     engine::Engine* engine = engine::Engine::Current();
     if (!engine) return nullptr;
-    // Found, not made: asking the screen manager's Instance would start a whole start-up.
+    // Found, not made: the screen manager's Instance would start a whole start-up where none runs.
     engine::Scene& scene = engine->GetScene();
     UIManager* ui = scene.FindObjectOfType<UIManager>(true);
-    if (ui && ui->uiGameplay)
-        display = ui->uiGameplay;
-    else if (ui && ui->gameplay)
-        display.Reset(ui->gameplay->GetComponentInChildren<UIGameplay>(true));
-    if (!display) display.Reset(scene.FindObjectOfType<UIGameplay>(true));
-    return display.Get();
+    if (ui && ui->uiGameplay) return ui->uiGameplay.Get();
+    if (ui && ui->gameplay)
+        if (UIGameplay* found = ui->gameplay->GetComponentInChildren<UIGameplay>(true)) return found;
+    return scene.FindObjectOfType<UIGameplay>(true);
 }
 
 float PlayerControl::AngleMultiplier() const { return angleMultiplier > 0.0f ? angleMultiplier : 1.0f; }
 
 void PlayerControl::ShowCrosshair(bool on) {
-    if (crosshair) crosshair->SetActive(on);
+    if (!crosshair) return;
+    crosshair->SetActive(on);
+    // Flat from the first frame it shows, before its own late update has run once.
+    if (Crosshair* flat = on ? crosshair->GetComponent<Crosshair>() : nullptr) flat->Flatten();
 }
 
 void PlayerControl::ShowAll(const std::vector<engine::Ref<engine::Object>>& objects, bool on) {

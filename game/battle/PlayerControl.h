@@ -95,6 +95,7 @@ public:
 
     // The in-battle display, found once (on the screen manager, else anywhere in the scene).
     UIGameplay* Display();
+    static UIGameplay* FindDisplay();
     // The weapon tier in use; none when skinUsed is outside cannonDetails.
     CannonDetails* CurrentTier();
     // Tier (and armour) index of an upgrade level: ⌊(level − 1) × 0.5⌋, held inside the lists.

@@ -198,59 +198,103 @@ struct HullSection {
     float keelY;
 };
 
-// A closed hull lofted through sections ordered from stern to bow: sides coloured `side` above
-// `waterY` and `bottom` below (the boot stripe comes from the split), a deck coloured `deck`,
-// and stern and bow caps. Each band is split at the waterline so colours stay flat.
-inline Mesh HullLoft(const std::vector<HullSection>& sections, float waterY, const Colour& side, const Colour& bottom,
-                     const Colour& deck) {
+// How a lofted hull is painted: `bottom` below waterY, `side` above it, a `stripe` of
+// stripeDepth along the top of the sides (none when 0), and the deck.
+struct HullPaint {
+    Colour side;
+    Colour bottom;
+    Colour deck;
+    float waterY = 0.0f;
+    Colour stripe{1.0f};
+    float stripeDepth = 0.0f;
+};
+
+namespace detail {
+inline void DropRepeats(std::vector<glm::vec3>& q) {
+    q.erase(std::unique(q.begin(), q.end(),
+                        [](const glm::vec3& p, const glm::vec3& r) { return glm::length(p - r) < 1e-6f; }),
+            q.end());
+    if (q.size() >= 3 && glm::length(q.front() - q.back()) < 1e-6f) q.pop_back();
+}
+
+inline glm::vec3 HullPoint(const HullSection& s, float sign, float y) {
+    float span = s.deckY - s.keelY;
+    float f = span > 1e-6f ? (y - s.keelY) / span : 1.0f;
+    float w = s.keelHalfWidth + (s.deckHalfWidth - s.keelHalfWidth) * f;
+    return glm::vec3(sign * w, y, s.z);
+}
+
+// The heights where a section's side changes colour, keel to deck, and the colour of each band.
+inline std::vector<float> HullCuts(const HullSection& s, const HullPaint& paint) {
+    float water = std::clamp(paint.waterY, s.keelY, s.deckY);
+    float stripe = std::clamp(s.deckY - paint.stripeDepth, water, s.deckY);
+    return {s.keelY, water, stripe, s.deckY};
+}
+}  // namespace detail
+
+// A closed hull lofted through sections ordered from stern to bow, each side band split where
+// the paint changes so colours stay flat, with a deck, a keel face and stern and bow caps.
+inline Mesh HullLoft(const std::vector<HullSection>& sections, const HullPaint& paint) {
     Mesh m;
     if (sections.size() < 2) return m;
-    auto at = [](const HullSection& s, float sign, float y) {
-        float span = s.deckY - s.keelY;
-        float f = span > 1e-6f ? (y - s.keelY) / span : 1.0f;
-        float w = s.keelHalfWidth + (s.deckHalfWidth - s.keelHalfWidth) * f;
-        return glm::vec3(sign * w, y, s.z);
-    };
-    auto water = [&](const HullSection& s) { return std::clamp(waterY, s.keelY, s.deckY); };
+    const Colour bands[3] = {paint.bottom, paint.side, paint.stripe};
     for (std::size_t i = 0; i + 1 < sections.size(); ++i) {
         const HullSection &a = sections[i], &b = sections[i + 1];
         glm::vec3 inside(0.0f, (a.deckY + a.keelY + b.deckY + b.keelY) * 0.25f, (a.z + b.z) * 0.5f);
+        std::vector<float> ca = detail::HullCuts(a, paint), cb = detail::HullCuts(b, paint);
         for (float sign : {-1.0f, 1.0f}) {
-            std::vector<glm::vec3> upper{at(a, sign, water(a)), at(b, sign, water(b)), at(b, sign, b.deckY),
-                                         at(a, sign, a.deckY)};
-            std::vector<glm::vec3> lower{at(a, sign, a.keelY), at(b, sign, b.keelY), at(b, sign, water(b)),
-                                         at(a, sign, water(a))};
-            for (auto* band : {&upper, &lower}) {
-                auto& q = *band;
-                q.erase(std::unique(q.begin(), q.end(),
-                                    [](const glm::vec3& p, const glm::vec3& r) { return glm::length(p - r) < 1e-6f; }),
-                        q.end());
-                if (q.size() >= 3 && glm::length(q.front() - q.back()) < 1e-6f) q.pop_back();
-                if (q.size() >= 3) m.AddFaceOutward(q, band == &upper ? side : bottom, inside);
+            for (int band = 0; band < 3; ++band) {
+                std::vector<glm::vec3> q{detail::HullPoint(a, sign, ca[band]), detail::HullPoint(b, sign, cb[band]),
+                                         detail::HullPoint(b, sign, cb[band + 1]),
+                                         detail::HullPoint(a, sign, ca[band + 1])};
+                detail::DropRepeats(q);
+                if (q.size() >= 3) m.AddFaceOutward(q, bands[band], inside);
             }
         }
-        std::vector<glm::vec3> top{at(a, -1, a.deckY), at(b, -1, b.deckY), at(b, 1, b.deckY), at(a, 1, a.deckY)};
-        std::vector<glm::vec3> keel{at(a, -1, a.keelY), at(b, -1, b.keelY), at(b, 1, b.keelY), at(a, 1, a.keelY)};
-        for (auto* face : {&top, &keel}) {
-            auto& q = *face;
-            q.erase(std::unique(q.begin(), q.end(),
-                                [](const glm::vec3& p, const glm::vec3& r) { return glm::length(p - r) < 1e-6f; }),
-                    q.end());
-            if (q.size() >= 3 && glm::length(q.front() - q.back()) < 1e-6f) q.pop_back();
-            if (q.size() >= 3) m.AddFaceOutward(q, face == &top ? deck : bottom, inside);
+        for (bool top : {true, false}) {
+            float ya = top ? a.deckY : a.keelY, yb = top ? b.deckY : b.keelY;
+            std::vector<glm::vec3> q{detail::HullPoint(a, -1, ya), detail::HullPoint(b, -1, yb),
+                                     detail::HullPoint(b, 1, yb), detail::HullPoint(a, 1, ya)};
+            detail::DropRepeats(q);
+            if (q.size() >= 3) m.AddFaceOutward(q, top ? paint.deck : paint.bottom, inside);
         }
     }
+    glm::vec3 middle(0.0f, 0.0f, (sections.front().z + sections.back().z) * 0.5f);
     for (const HullSection* end : {&sections.front(), &sections.back()}) {
         if (end->deckHalfWidth <= 0.0f && end->keelHalfWidth <= 0.0f) continue;
-        glm::vec3 inside(0.0f, (end->deckY + end->keelY) * 0.5f, (sections.front().z + sections.back().z) * 0.5f);
-        m.AddFaceOutward(
-            {at(*end, -1, water(*end)), at(*end, 1, water(*end)), at(*end, 1, end->deckY), at(*end, -1, end->deckY)},
-            side, inside);
-        m.AddFaceOutward(
-            {at(*end, -1, end->keelY), at(*end, 1, end->keelY), at(*end, 1, water(*end)), at(*end, -1, water(*end))},
-            bottom, inside);
+        std::vector<float> cuts = detail::HullCuts(*end, paint);
+        glm::vec3 inside(0.0f, (end->deckY + end->keelY) * 0.5f, middle.z);
+        for (int band = 0; band < 3; ++band) {
+            std::vector<glm::vec3> q{detail::HullPoint(*end, -1, cuts[band]), detail::HullPoint(*end, 1, cuts[band]),
+                                     detail::HullPoint(*end, 1, cuts[band + 1]),
+                                     detail::HullPoint(*end, -1, cuts[band + 1])};
+            detail::DropRepeats(q);
+            if (q.size() >= 3) m.AddFaceOutward(q, bands[band], inside);
+        }
     }
     return m;
+}
+
+// The two-colour form: sides `side` above waterY and `bottom` below, deck `deck`.
+inline Mesh HullLoft(const std::vector<HullSection>& sections, float waterY, const Colour& side, const Colour& bottom,
+                     const Colour& deck) {
+    HullPaint paint;
+    paint.side = side;
+    paint.bottom = bottom;
+    paint.deck = deck;
+    paint.waterY = waterY;
+    return HullLoft(sections, paint);
+}
+
+// The deck height of a lofted hull at depth z, between the sections around it.
+inline float DeckHeightAt(const std::vector<HullSection>& sections, float z) {
+    if (sections.empty()) return 0.0f;
+    if (z <= sections.front().z) return sections.front().deckY;
+    for (std::size_t i = 0; i + 1 < sections.size(); ++i) {
+        const HullSection &a = sections[i], &b = sections[i + 1];
+        if (z <= b.z) return a.deckY + (b.deckY - a.deckY) * (z - a.z) / std::max(1e-6f, b.z - a.z);
+    }
+    return sections.back().deckY;
 }
 
 }  // namespace meshgen

@@ -1,0 +1,24 @@
+#include "game/battle/RangeTarget.h"
+
+#include <functional>
+#include <sstream>
+
+#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/Object.h"
+#include "game/core/DevLog.h"
+#include "game/core/Messages.h"
+
+SALVO_REGISTER_COMPONENT(RangeTarget)
+
+void RangeTarget::Awake() {
+    RegisterMessage<float>(Messages::DAMAGED, std::function<void(float)>([this](float amount) { Damaged(amount); }));
+}
+
+void RangeTarget::Damaged(float amount) {
+    ++hits;
+    damageTaken += amount;
+    std::ostringstream line;
+    line << "range target '" << GetObject().name << "' (" << GetObject().tag << ") hit for " << amount << ": " << hits
+         << " hits, " << damageTaken << " damage";
+    DevLog::Log(line.str());
+}
