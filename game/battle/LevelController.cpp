@@ -1,6 +1,7 @@
 #include "game/battle/LevelController.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/tween/Tween.h"
 #include "game/battle/ObjectSpawner.h"
@@ -142,8 +143,48 @@ void LevelController::UpgradeArmor() {
     if (playerControl) playerControl->UpgradeDefense();
 }
 
-void LevelController::ChangeSkin(int id) { (void)id; }
+namespace {
 
-void LevelController::ChangeWeapon(int id) { (void)id; }
+bool PaintedWith(const engine::MeshRenderer& part, const std::vector<engine::AssetRef<engine::Material>>& looks) {
+    if (!part.material) return false;
+    for (const auto& look : looks)
+        if (look && look->name == part.material->name) return true;
+    return false;
+}
 
-void LevelController::ApplyChosenLooks() {}
+void Paint(std::vector<engine::Ref<engine::MeshRenderer>>& parts,
+           const std::vector<engine::AssetRef<engine::Material>>& looks, int id, const char* what) {
+    if (id < 0 || id >= static_cast<int>(looks.size()) || !looks[static_cast<std::size_t>(id)]) {
+        if (!looks.empty()) DevLog::LogWarning(std::string("no ") + what + " look " + std::to_string(id));
+        return;
+    }
+    for (auto& part : parts)
+        if (part) part->SetMaterial(std::make_shared<engine::Material>(*looks[static_cast<std::size_t>(id)]));
+}
+
+}  // namespace
+
+// Parts are found once, by the look they wear, so a part keeps its role after it is repainted.
+void LevelController::CollectPaintedParts() {
+    hullParts.clear();
+    weaponParts.clear();
+    if (!playerControl) return;
+    for (engine::MeshRenderer* part : playerControl->GetObject().GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        if (PaintedWith(*part, hullPaints))
+            hullParts.emplace_back(part);
+        else if (PaintedWith(*part, weaponFinishes))
+            weaponParts.emplace_back(part);
+    }
+}
+
+void LevelController::ChangeSkin(int id) { Paint(hullParts, hullPaints, id, "hull"); }
+
+void LevelController::ChangeWeapon(int id) { Paint(weaponParts, weaponFinishes, id, "weapon"); }
+
+void LevelController::ApplyChosenLooks() {
+    CollectPaintedParts();
+    GameManager* game = GameManager::Instance();
+    if (!game) return;
+    ChangeSkin(game->SkinUsed());
+    ChangeWeapon(game->WeaponUsed());
+}

@@ -1,7 +1,9 @@
 #pragma once
 #include <vector>
 
+#include "engine/data/AssetRef.h"
 #include "engine/data/FieldTable.h"
+#include "engine/render/Material.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 
@@ -9,6 +11,9 @@ class PlayerControl;
 class Enemy;
 class Boss;
 class Cargo;
+namespace engine {
+class MeshRenderer;
+}
 
 // The behaviour at the root of every stage template: drives the stage's chain of nodes (waves),
 // places each node around the vessel as it is reached, paces the vessel and the enemies while
@@ -35,8 +40,12 @@ public:
     engine::Ref<Boss> boss;
     engine::Ref<Cargo> cargo;
     int currNode = 0;
+    // The looks the shop sells, by index: a hull paint replaces the material of every part of the
+    // vessel painted with any of them, a weapon finish likewise for the guns.
+    std::vector<engine::AssetRef<engine::Material>> hullPaints;
+    std::vector<engine::AssetRef<engine::Material>> weaponFinishes;
 
-    SALVO_FIELDS(LevelController, SALVO_FIELD(nodeParent))
+    SALVO_FIELDS(LevelController, SALVO_FIELD(nodeParent), SALVO_FIELD(hullPaints), SALVO_FIELD(weaponFinishes))
 
     // Set-up right after the game manager has instantiated the stage.
     void Init();
@@ -65,4 +74,8 @@ private:
     bool NodeCleared() const;
     void TweenVesselSpeed(float to);
     void ApplyChosenLooks();
+    void CollectPaintedParts();
+
+    std::vector<engine::Ref<engine::MeshRenderer>> hullParts;
+    std::vector<engine::Ref<engine::MeshRenderer>> weaponParts;
 };

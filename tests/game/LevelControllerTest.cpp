@@ -2,6 +2,7 @@
 
 #include "OpponentsWorld.h"
 #include "engine/data/Prefab.h"
+#include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "game/battle/LevelController.h"
@@ -170,6 +171,31 @@ TEST_F(StageRun, KillsAndRamsBeforeTheStartDoNotBreakTheChain) {
     EXPECT_TRUE(Marked(1));
     EXPECT_TRUE(Marked(2));
     EXPECT_FALSE(Marked(3));
+}
+
+}  // namespace
+
+namespace {
+
+std::string MaterialOf(engine::Object& root, const char* path) {
+    return root.Find(path)->GetComponent<engine::MeshRenderer>()->material->name;
+}
+
+TEST_F(StageRun, ChosenLooksArePaintedAtLoadAndOnChange) {
+    w.game->SetSkinUsed(1);
+    w.game->SetWeaponUsed(1);
+    LevelController& lc = Load("Looks", false);
+    engine::Object& vessel = lc.playerControl->GetObject();
+    EXPECT_EQ(MaterialOf(vessel, "Hull"), "Materials/Test/Hull1") << "the saved hull paint at stage load";
+    EXPECT_EQ(MaterialOf(vessel, "Tier2/Gun"), "Materials/Test/Gun1") << "inactive tiers are painted too";
+    lc.ChangeSkin(0);
+    EXPECT_EQ(MaterialOf(vessel, "Hull"), "Materials/Test/Hull0");
+    EXPECT_EQ(MaterialOf(vessel, "Tier2/Gun"), "Materials/Test/Gun1");
+    lc.ChangeWeapon(0);
+    EXPECT_EQ(MaterialOf(vessel, "Tier2/Gun"), "Materials/Test/Gun0");
+    EXPECT_EQ(MaterialOf(vessel, "Deck"), "Materials/Test/Deck") << "parts without a sold look keep theirs";
+    lc.ChangeSkin(7);
+    EXPECT_EQ(MaterialOf(vessel, "Hull"), "Materials/Test/Hull0") << "an unknown look changes nothing";
 }
 
 }  // namespace

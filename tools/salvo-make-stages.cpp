@@ -1,0 +1,224 @@
+// Writes the thirty stage templates and the nine sea-tile templates from one design table
+// (tools/stages/StageDesign.json): each stage line lists its nodes, each node its vessels by kind;
+// this tool lays the vessels out in formation around the vessel's route, gives each its spawn and
+// patrol points and wires a boss to its legs. Running it again writes the same bytes.
+//
+//   salvo-make-stages [DESIGN_JSON] [ASSETS_DIR]
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// Formation: vessels take alternate sides of the lane, each pair a row further out and ahead.
+constexpr float FIRST_ROW_Z = 24.0f;
+constexpr float ROW_STEP_Z = 8.0f;
+constexpr float FIRST_ROW_X = 8.0f;
+constexpr float ROW_STEP_X = 6.0f;
+// Vessels come in from well ahead and to the side, out of the battle camera's first view.
+constexpr float SPAWN_AHEAD = 55.0f;
+constexpr float SPAWN_SPREAD = 1.8f;
+constexpr float PATROL_SWING = 4.0f;
+// Rammers hold further ahead and strike from there; submarines surface close in front.
+constexpr float RAMMER_Z = 46.0f;
+constexpr float SUBMARINE_Z = 30.0f;
+
+struct Design {
+    Json table;
+    int stage = 0;
+};
+
+// Two decimals: placements read as written in the table, not as float noise.
+double Tidy(float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0 + 0.0; }
+Json Vec(float x, float y, float z) { return Json::array({Tidy(x), Tidy(y), Tidy(z)}); }
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+    std::vector<std::string> out;
+    std::stringstream in(text);
+    std::string part;
+    while (std::getline(in, part, sep)) {
+        std::stringstream words(part);
+        std::string word, joined;
+        while (words >> word) joined += (joined.empty() ? "" : " ") + word;
+        out.push_back(joined);
+    }
+    return out;
+}
+
+int HpFor(const Design& d, int baseHp) {
+    const float growth = d.table.value("hpGrowth", 0.0f) * static_cast<float>(d.stage - 1);
+    return static_cast<int>(std::lround(static_cast<float>(baseHp) * (1.0f + growth)));
+}
+
+Json Point(const std::string& name, float x, float z) { return Json{{"name", name}, {"position", Vec(x, 0, z)}}; }
+
+// One enemy of a node with its spawn and patrol points (siblings, so they stay put as it sails).
+void AddEnemy(const Design& d, Json& children, const std::string& nodePath, char kind, int slot) {
+    const Json& spec = d.table["kinds"][std::string(1, kind)];
+    const std::string name = std::string(1, kind) + std::to_string(slot + 1);
+    const float side = slot % 2 == 0 ? -1.0f : 1.0f;
+    const int row = slot / 2;
+    float x = side * (FIRST_ROW_X + ROW_STEP_X * static_cast<float>(row));
+    float z = FIRST_ROW_Z + ROW_STEP_Z * static_cast<float>(row) + 3.0f * static_cast<float>(slot % 2);
+    float heading = 0.0f;
+    if (kind == 'R') z = RAMMER_Z + 4.0f * static_cast<float>(row), heading = 180.0f;
+    if (kind == 'S') x *= 0.6f, z = SUBMARINE_Z + 6.0f * static_cast<float>(row), heading = 180.0f;
+    children.push_back(Point(name + "Spawn", x * SPAWN_SPREAD, z + SPAWN_AHEAD));
+    children.push_back(Point(name + "Patrol", x + side * PATROL_SWING, z));
+    Json fields{{"hp", HpFor(d, spec["hp"].get<int>())},
+                {"spawnPoint", nodePath + "/" + name + "Spawn"},
+                {"patrolPoint", nodePath + "/" + name + "Patrol"}};
+    children.push_back(Json{{"template", spec["template"]},
+                            {"name", name},
+                            {"position", Vec(x, 0, z)},
+                            {"rotation", Vec(0, heading, 0)},
+                            {"overrides", Json{{":Enemy", fields}}}});
+}
+
+void AddCargo(const Design& d, Json& children, const std::string& nodePath, int index) {
+    const float side = index % 2 == 0 ? 1.0f : -1.0f;
+    const std::string name = "Cargo" + std::to_string(index + 1);
+    children.push_back(Point(name + "Spawn", side * 60.0f, 48.0f));
+    children.push_back(Json{{"template", d.table["kinds"]["C"]["template"]},
+                            {"name", name},
+                            {"position", Vec(side * 22.0f, 0, 16.0f)},
+                            {"overrides", Json{{":Cargo", Json{{"spawnPoint", nodePath + "/" + name + "Spawn"}}}}}});
+}
+
+// A boss and its legs: the boss in the lane ahead, the legs round it, each pointing back at it.
+void AddBoss(const Design& d, Json& children, const std::string& nodePath, const std::string& code) {
+    const Json& boss = d.table["bosses"][code];
+    const int legs = boss["legs"].get<int>();
+    const float scale = boss["scale"].get<float>();
+    const float bossZ = 50.0f * scale;
+    children.push_back(Point("BossSpawn", 0.0f, bossZ + 70.0f));
+    Json legPaths = Json::array();
+    for (int i = 0; i < legs; ++i) {
+        const float angle =
+            3.14159265f * (0.15f + 0.7f * static_cast<float>(i) / static_cast<float>(std::max(1, legs - 1)));
+        const float x = -std::cos(angle) * 22.0f * scale, z = bossZ - std::sin(angle) * 16.0f * scale;
+        const std::string name = "Leg" + std::to_string(i + 1);
+        children.push_back(Point(name + "Spawn", x * 1.6f, z + 60.0f));
+        children.push_back(
+            Json{{"template", d.table["boss"]["leg"]},
+                 {"name", name},
+                 {"position", Vec(x, 0, z)},
+                 {"overrides", Json{{":Enemy", Json{{"hp", HpFor(d, d.table["boss"]["legHp"].get<int>())},
+                                                    {"boss", nodePath + "/Boss"},
+                                                    {"spawnPoint", nodePath + "/" + name + "Spawn"}}}}}});
+        legPaths.push_back(nodePath + "/" + name);
+    }
+    children.push_back(
+        Json{{"template", d.table["boss"]["template"]},
+             {"name", "Boss"},
+             {"position", Vec(0, 0, bossZ)},
+             {"scale", Vec(scale, scale, scale)},
+             {"overrides",
+              Json{{":Boss", Json{{"hp", boss["hp"]}, {"legs", legPaths}, {"spawnPoint", nodePath + "/BossSpawn"}}}}}});
+}
+
+Json Node(const Design& d, const std::string& line, int index) {
+    const std::string name = "Node" + std::to_string(index + 1);
+    const std::string path = "Nodes/" + name;
+    Json children = Json::array();
+    int slot = 0, cargo = 0;
+    for (const std::string& code : Split(line, ' ')) {
+        if (code.empty()) continue;
+        if (code[0] == 'B')
+            AddBoss(d, children, path, code);
+        else if (code == "C")
+            AddCargo(d, children, path, cargo++);
+        else
+            AddEnemy(d, children, path, code[0], slot++);
+    }
+    Json node{{"name", name}};
+    if (index > 0) node["active"] = false;
+    node["children"] = children;
+    return node;
+}
+
+Json Stage(const Design& d, const std::string& line) {
+    Json nodes = Json::array();
+    const std::vector<std::string> parts = Split(line, '|');
+    for (std::size_t i = 0; i < parts.size(); ++i) nodes.push_back(Node(d, parts[i], static_cast<int>(i)));
+    return Json{
+        {"//", "Written by salvo-make-stages from tools/stages/StageDesign.json: edit the table, not this file."},
+        {"name", "Stage" + std::to_string(d.stage)},
+        {"components", Json::array({Json{{"type", "LevelController"}, {"fields", {{"nodeParent", "Nodes"}}}}})},
+        {"children", Json::array({Json{{"template", d.table["player"]}, {"name", "PlayerShip"}},
+                                  Json{{"name", "Nodes"}, {"children", nodes}}})}};
+}
+
+Json Tile(const Json& table, const Json& tile) {
+    Json children = Json::array();
+    int n = 0;
+    for (const Json& piece : tile["pieces"]) {
+        const float s = piece[4].get<float>();
+        children.push_back(
+            Json{{"name", piece[0].get<std::string>() + std::to_string(++n)},
+                 {"position", Vec(piece[1].get<float>(), 0, piece[2].get<float>())},
+                 {"rotation", Vec(0, piece[3].get<float>(), 0)},
+                 {"scale", Vec(s, s, s)},
+                 {"components", Json::array({Json{{"type", "MeshRenderer"},
+                                                  {"fields",
+                                                   {{"mesh", "Meshes/Scenery/" + piece[0].get<std::string>()},
+                                                    {"material", "Materials/Environment/Scenery"}}}}})}});
+    }
+    const Json& trigger = table["tileTrigger"];
+    children.push_back(
+        Json{{"name", "NextTile"},
+             {"//", "Crossed by the vessel at the end of the tile: the next tile is laid 200 units ahead of it."},
+             {"position", Vec(0, 0, trigger["z"].get<float>())},
+             {"components", Json::array({Json{{"type", "BoxVolume"}, {"fields", {{"size", trigger["size"]}}}},
+                                         Json{{"type", "EnvironmentSpawn"}}})}});
+    return Json{{"//", "Written by salvo-make-stages from tools/stages/StageDesign.json."},
+                {"name", tile["name"]},
+                {"children", children}};
+}
+
+bool Write(const std::filesystem::path& file, const Json& json) {
+    std::filesystem::create_directories(file.parent_path());
+    const std::string text = json.dump(1) + "\n";
+    std::ifstream old(file, std::ios::binary);
+    if (old) {
+        std::string before((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+        if (before == text) return true;
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::filesystem::path designPath = argc > 1 ? argv[1] : "tools/stages/StageDesign.json";
+    const std::filesystem::path assets = argc > 2 ? argv[2] : "assets";
+    std::ifstream in(designPath);
+    Design d;
+    d.table = Json::parse(in, nullptr, false, true);
+    if (!in || d.table.is_discarded() || !d.table.contains("stages")) {
+        std::fprintf(stderr, "cannot read the design table %s\n", designPath.string().c_str());
+        return 1;
+    }
+    int failures = 0;
+    const Json& stages = d.table["stages"];
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        d.stage = static_cast<int>(i) + 1;
+        const std::filesystem::path file = assets / "Prefabs/Stages" / ("Stage" + std::to_string(d.stage) + ".json");
+        failures += !Write(file, Stage(d, stages[i].get<std::string>()));
+    }
+    for (const Json& tile : d.table["tiles"])
+        failures +=
+            !Write(assets / "Prefabs/Environment" / (tile["name"].get<std::string>() + ".json"), Tile(d.table, tile));
+    std::printf("%zu stages, %zu tiles written, %d failures\n", stages.size(), d.table["tiles"].size(), failures);
+    return failures == 0 ? 0 : 1;
+}
