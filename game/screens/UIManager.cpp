@@ -14,8 +14,10 @@
 #include "game/screens/UILeave.h"
 #include "game/screens/UILoading.h"
 #include "game/screens/UILose.h"
+#include "game/screens/UIMenu.h"
 #include "game/screens/UIPause.h"
 #include "game/screens/UISettings.h"
+#include "game/screens/UIShop.h"
 #include "game/screens/UITransition.h"
 #include "game/screens/UIWin.h"
 
@@ -75,11 +77,13 @@ Routine UIManager::LoadAllScreens() {
 
 void UIManager::FindScreenBehaviours() {
     AddLoadingBar(0.1f);
+    uiMenu.Reset(FindOn<UIMenu>(mainMenu, "MainMenu", "UIMenu"));
     uiGameplay.Reset(FindOn<UIGameplay>(gameplay, "Gameplay", "UIGameplay"));
     uiLeave.Reset(FindOn<UILeave>(leave, "Leave", "UILeave"));
     uiWin.Reset(FindOn<UIWin>(win, "Win", "UIWin"));
     uiLose.Reset(FindOn<UILose>(lose, "Lose", "UILose"));
     AddLoadingBar(0.1f);
+    uiShop.Reset(FindOn<UIShop>(shop, "Shop", "UIShop"));
     uiSettings.Reset(FindOn<UISettings>(settings, "Settings", "UISettings"));
     uiTransition.Reset(FindOn<UITransition>(transition, "Transition", "UITransition"));
     // The pause dialog lives inside the in-battle display, hidden until a battle is paused.
@@ -93,6 +97,7 @@ Routine UIManager::PreloadManagers() {
     if (GameManager* game = GameManager::Instance()) co_await game->Preload();
     if (uiSettings) uiSettings->Init();
     if (uiPause) uiPause->Init();
+    if (uiShop) co_await uiShop->Init();
 }
 
 Routine UIManager::Preload() {
@@ -127,6 +132,7 @@ void UIManager::UIState(UISTATE state, float duration) {
 void UIManager::SwitchTo(UISTATE state) {
     switch (state) {
         case UISTATE::MENU:
+            if (uiMenu) uiMenu->EnableUI();
             for (auto* screen : {&loadingScreen, &leave}) Show(*screen, false);
             Show(mainMenu, true);
             for (auto* screen : {&gameplay, &shop, &settings, &win, &lose}) Show(*screen, false);
@@ -163,6 +169,7 @@ void UIManager::SwitchTo(UISTATE state) {
             Show(win, false);
             break;
         case UISTATE::SHOP:
+            if (uiShop) uiShop->EnableUI();
             Show(shop, true);
             break;
     }
