@@ -49,7 +49,7 @@ public:
     glm::vec2 outlineDistance{3.0f, -3.0f};
     glm::vec2 size{480.0f, 160.0f};  // the label's rectangle, canvas units
     glm::vec3 worldOffset{0.0f};
-    int sortOrder = 10;
+    int sortOrder = -1;  // under the screens (0), so a dialog covers it
     float delay = 0.0f;
     float duration = 1.2f;
     float rise = 160.0f;

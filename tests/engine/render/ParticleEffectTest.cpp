@@ -174,6 +174,35 @@ TEST_F(ParticleEffects, BurstsAtSetTimesAndStaggeredPartsOfOneEffectTemplate) {
     }
 }
 
+// The copy constructor lists every field by hand: a field left out of it is lost by every clone.
+TEST_F(ParticleEffects, ACloneKeepsEveryFieldATemplateSet) {
+    ComponentRegistry registry;
+    registry.Register<ParticleSystem>();
+    TemplateSource source;
+    source.registry = &registry;
+    TemplateError error;
+    auto effect = TemplateParser::Parse(R"({"components": [{"type": "ParticleSystem", "fields": {
+        "playOnAwake": false, "looping": false, "duration": 2, "startDelay": 0.5, "maxParticles": 9, "worldSpace": false,
+        "useUnscaledTime": true, "startLifetime": [2, 3], "startSpeed": [1, 2], "startSize": [3, 4],
+        "startRotation": [5, 6], "rotationSpeed": [7, 8], "startColour": "#102030", "endColour": "#405060",
+        "sizeOverLifetime": [2, 0.5], "colourKeys": [{"time": 0.5, "colour": "#FF0000"}],
+        "alphaKeys": [{"time": 0.2, "value": 0.3}], "sizeKeys": [{"time": 0.4, "value": 2}],
+        "speedKeys": [{"time": 0.6, "value": 0.1}], "gravityModifier": -0.5, "drag": 0.25, "sheetColumns": 4,
+        "sheetRows": 2, "frameFirst": 1, "frameLast": 3, "frameCycles": 2, "stretch": 0.1, "direction": [1, 0, 0],
+        "spreadAngle": 33, "shapeRadius": 1.5, "rateOverTime": 4, "burstCount": 3, "burstTime": 0.1,
+        "burstCycles": 2, "burstInterval": 0.3, "bursts": [{"time": 0.7, "count": 5, "cycles": 2, "interval": 0.1}],
+        "collideWithSea": true, "seaLevel": -1, "collideWithVolumes": true, "killOnCollision": false,
+        "bounce": 0.6, "collisionMessage": "Splash", "randomSeed": 42}}]})",
+                                        source, error);
+    ASSERT_NE(effect, nullptr) << error.Message();
+    Object* root = Prefab::Instantiate(engine.GetScene(), *effect);
+    Object* copy = engine.GetScene().Clone(*root);
+    const FieldTable& fields = ParticleSystem::Fields();
+    std::string original = fields.DumpText(*root->GetComponent<ParticleSystem>());
+    EXPECT_EQ(fields.DumpText(*copy->GetComponent<ParticleSystem>()), original);
+    EXPECT_NE(original, fields.DumpText(ParticleSystem{})) << "the template set the fields";
+}
+
 TEST_F(ParticleEffects, SheetFramesPlayOverTheLifeOrHoldOneDrawnAtBirth) {
     ParticleSystem& p = Make();
     p.sheetColumns = 4;
