@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/data/FieldTable.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
+
+class PlayerControl;
+
+// The firing range (Scenes/Range): the battle without stages or menus. Puts the game manager in
+// gameplay from the first frame with the range's vessel as the player, shows the in-battle display,
+// and keeps the run's preferences in memory so nothing done on the range reaches saved progress.
+class FiringRange : public engine::Behaviour {
+    SALVO_COMPONENT(FiringRange)
+public:
+    FiringRange() = default;
+
+    engine::Ref<PlayerControl> vessel;
+    // The in-battle screen, shown for the whole run.
+    engine::Ref<engine::Object> display;
+
+    SALVO_FIELDS(FiringRange, SALVO_FIELD(vessel), SALVO_FIELD(display))
+
+    void Awake() override;
+};
