@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "CoreTestWorld.h"
+#include "ScreenTestWorld.h"
+#include "engine/core/Log.h"
+#include "engine/device/Device.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Slider.h"
+#include "game/core/GameManager.h"
+#include "game/screens/UIGameplay.h"
+#include "game/screens/UILeave.h"
+#include "game/screens/UILoading.h"
+#include "game/screens/UILose.h"
+#include "game/screens/UIManager.h"
+#include "game/screens/UIPause.h"
+#include "game/screens/UISettings.h"
+#include "game/screens/UITransition.h"
+#include "game/screens/UIWin.h"
+
+using coretest::CoreTestWorld;
+using screentest::ScreenTestWorld;
+
+namespace {
+
+constexpr double FRAME = 1.0 / 60.0;
+
+using ScreenField = engine::Ref<engine::Object> UIManager::*;
+
+// The screens in the order the start-up loads them.
+const std::vector<std::pair<const char*, ScreenField>> SCREENS = {
+    {"Loading", &UIManager::loadingScreen},
+    {"MainMenu", &UIManager::mainMenu},
+    {"Gameplay", &UIManager::gameplay},
+    {"Tutorial", &UIManager::tutorial},
+    {"Shop", &UIManager::shop},
+    {"Settings", &UIManager::settings},
+    {"Win", &UIManager::win},
+    {"Lose", &UIManager::lose},
+    {"Leave", &UIManager::leave},
+    {"Transition", &UIManager::transition},
+    {"Raycast", &UIManager::raycast},
+};
+
+int ScreensLoaded(UIManager& ui) {
+    int loaded = 0;
+    for (const auto& [name, field] : SCREENS) loaded += (ui.*field) ? 1 : 0;
+    return loaded;
+}
+
+TEST(ScreenStartUp, FillsTheBarInItsStepsBetweenTheLoads) {
+    ScreenTestWorld screens;
+    UIManager& ui = screens.Screens();
+    struct Step {
+        float sum;
+        int screensLoaded;
+    };
+    // Each change of the bar's sum, with the screens loaded when it happened: three 0.1 steps among
+    // the loads, three more in one frame once the behaviours are found, 0.3 a fixed step later, and
+    // the last 0.1 after the preloads.
+    const std::vector<Step> expected = {{0.1f, 1}, {0.2f, 4}, {0.3f, 8}, {0.6f, 11}, {0.9f, 11}, {1.0f, 11}};
+    std::vector<Step> seen;
+    float last = 0.0f;
+    screens.World().RunUntil([&] {
+        if (ui.uiLoading && ui.uiLoading->currValue != last) {
+            last = ui.uiLoading->currValue;
+            seen.push_back({last, ScreensLoaded(ui)});
+        }
+        return ui.StartupsDone() > 0;
+    });
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(seen[i].sum, expected[i].sum, 1e-5f) << "step " << i;
+        EXPECT_EQ(seen[i].screensLoaded, expected[i].screensLoaded) << "step " << i;
+    }
+}
+
+TEST(ScreenStartUp, BarIsFullOnceTheBigStepHasLanded) {
+    ScreenTestWorld screens;
+    UIManager& ui = screens.Screens();
+    ASSERT_GE(screens.World().RunUntil([&] { return ui.uiLoading && ui.uiLoading->currValue > 0.85f; }), 0);
+    // The bar heads one increment past the sum: 0.9 + 0.3, held at the slider's end.
+    screens.RunRealSeconds(UILoading::BAR_SECONDS + FRAME);
+    ASSERT_TRUE(ui.uiLoading->loadingBar);
+    EXPECT_NEAR(ui.uiLoading->currValue, 0.9f, 1e-5f) << "the last 0.1 waits for the preloads";
+    EXPECT_FLOAT_EQ(ui.uiLoading->loadingBar->Value(), 1.0f);
+}
+
+TEST(ScreenStartUp, EveryScreenIsLoadedHiddenButTheLoadingScreen) {
+    ScreenTestWorld screens;
+    UIManager& ui = screens.Screens();
+    ASSERT_GE(screens.World().RunUntil([&] { return bool(ui.raycast); }), 0);
+    for (const auto& [name, field] : SCREENS) {
+        const engine::Ref<engine::Object>& screen = ui.*field;
+        ASSERT_TRUE(screen) << name;
+        EXPECT_EQ(screen->name, name);
+        EXPECT_EQ(screen->Parent(), ui.canvas.Get()) << name << " is under the canvas";
+        EXPECT_EQ(screen->ActiveSelf(), std::string(name) == "Loading") << name;
+    }
+    EXPECT_EQ(ui.canvas->Children().back().get(), ui.raycast.Get()) << "the blocker is drawn over everything";
+    for (bool found : {bool(ui.uiLoading), bool(ui.uiGameplay), bool(ui.uiWin), bool(ui.uiLose), bool(ui.uiLeave),
+                       bool(ui.uiSettings), bool(ui.uiTransition), bool(ui.uiPause)})
+        EXPECT_TRUE(found);
+}
+
+TEST(ScreenStartUp, MenuFollowsTheOneSecondWaitByPointFourSecondsOfRealTime) {
+    ScreenTestWorld screens;
+    UIManager& ui = screens.Screens();
+    double fullAt = -1.0, closeAt = -1.0, menuAt = -1.0;
+    screens.World().RunUntil([&] {
+        const double now = screens.World().RealTime();
+        if (fullAt < 0 && ui.uiLoading && ui.uiLoading->currValue > 0.95f) fullAt = now;
+        if (closeAt < 0 && ui.uiLoading && ui.uiLoading->anim && ui.uiLoading->anim->CurrentState() == "Close")
+            closeAt = now;
+        if (menuAt < 0 && ui.mainMenu && ui.mainMenu->ActiveSelf()) menuAt = now;
+        return menuAt >= 0;
+    });
+    ASSERT_GE(fullAt, 0.0);
+    ASSERT_GE(closeAt, 0.0);
+    ASSERT_GE(menuAt, 0.0);
+    EXPECT_NEAR(closeAt - fullAt, UIManager::SETTLE_SECONDS, FRAME + 1e-6);
+    EXPECT_NEAR(menuAt - closeAt, UIManager::MENU_DELAY, FRAME + 1e-6);
+    EXPECT_FALSE(ui.loadingScreen->ActiveSelf());
+    EXPECT_FALSE(ui.raycast->ActiveSelf());
+    EXPECT_EQ(ui.currState, UISTATE::MENU);
+}
+
+TEST(ScreenStartUp, MissingScreensAreReportedAndTheMenuStillComes) {
+    engine::LogCapture log;
+    ScreenTestWorld screens({"Win", "Leave"});
+    ASSERT_TRUE(screens.RunStartup());
+    UIManager& ui = screens.Screens();
+    EXPECT_FALSE(ui.win);
+    EXPECT_FALSE(ui.uiWin);
+    EXPECT_FALSE(ui.leave);
+    EXPECT_TRUE(ui.lose && ui.raycast);
+    EXPECT_EQ(log.Count(engine::LogLevel::WARNING, "Prefabs/UI/Win may not be found"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::WARNING, "Prefabs/UI/Leave may not be found"), 1);
+    EXPECT_TRUE(ui.mainMenu->ActiveSelf());
+    // With no win screen, a win still switches everything else and lifts the block.
+    ui.UIState(UISTATE::WIN);
+    screens.World().Frames(2);
+    EXPECT_EQ(ui.currState, UISTATE::WIN);
+    EXPECT_FALSE(ui.raycast->ActiveSelf());
+}
+
+// ---- UIState, on stand-in screens ----
+
+class ScreenStates : public ::testing::Test {
+protected:
+    ScreenStates() : ui(world.PlaceUIManager()) {}
+
+    void ShowAll(bool on) {
+        for (const auto& [name, field] : SCREENS)
+            if (field != &UIManager::raycast) (ui.*field)->SetActive(on);
+    }
+    std::string Shown() {
+        std::string shown;
+        for (const auto& [name, field] : SCREENS)
+            if (field != &UIManager::raycast && (ui.*field)->ActiveSelf())
+                shown += std::string(shown.empty() ? "" : " ") + name;
+        return shown;
+    }
+
+    CoreTestWorld world;
+    UIManager& ui;
+};
+
+TEST_F(ScreenStates, EachStateSwitchesItsScreens) {
+    struct Row {
+        UISTATE state;
+        const char* fromNone;  // what shows after the change, starting from no screen
+        const char* fromAll;   // ... and starting from every screen
+    };
+    const Row rows[] = {
+        {UISTATE::MENU, "MainMenu", "MainMenu Tutorial Transition"},
+        {UISTATE::LEAVE, "Leave", "Loading MainMenu Gameplay Tutorial Shop Settings Win Lose Leave Transition"},
+        {UISTATE::INGAME, "Gameplay", "Loading Gameplay Tutorial Settings Leave Transition"},
+        {UISTATE::SETTINGS, "Settings", "Loading MainMenu Gameplay Tutorial Shop Settings Win Lose Leave Transition"},
+        {UISTATE::WIN, "Win", "Loading MainMenu Tutorial Shop Settings Win Leave Transition"},
+        {UISTATE::LOSE, "Lose", "Loading MainMenu Tutorial Shop Settings Lose Leave Transition"},
+        {UISTATE::SHOP, "Shop", "Loading MainMenu Gameplay Tutorial Shop Settings Win Lose Leave Transition"},
+    };
+    for (const Row& row : rows) {
+        for (bool all : {false, true}) {
+            ShowAll(all);
+            const std::string before = Shown();
+            ui.UIState(row.state);
+            EXPECT_TRUE(ui.raycast->ActiveSelf()) << "blocked while pending";
+            EXPECT_EQ(Shown(), before) << "nothing switches inside the call";
+            world.Frames(2);
+            EXPECT_EQ(Shown(), all ? row.fromAll : row.fromNone) << "state " << static_cast<int>(row.state);
+            EXPECT_EQ(ui.currState, row.state);
+            EXPECT_FALSE(ui.raycast->ActiveSelf());
+        }
+    }
+}
+
+TEST_F(ScreenStates, WinWhilePausedStillShowsAndRestartsTime) {
+    engine::Time::SetTimeScale(0.0f);
+    ui.UIState(UISTATE::WIN, 0.5f);
+    world.Frames(2);
+    EXPECT_FALSE(ui.win->ActiveSelf());
+    ASSERT_GE(world.RunUntil([&] { return ui.win->ActiveSelf(); }), 0);
+    EXPECT_NEAR(world.RealTime(), 0.5, 2 * FRAME) << "real time, not game time";
+    EXPECT_EQ(world.GameTime(), 0.0) << "game time stood still until the switch";
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
+    world.Frames(1);
+    EXPECT_GT(world.GameTime(), 0.0);
+}
+
+TEST_F(ScreenStates, TwoPendingChangesBothHappenInTheOrderTheirDelaysEnd) {
+    ui.UIState(UISTATE::SETTINGS, 0.5f);
+    ui.UIState(UISTATE::LEAVE, 0.2f);
+    ASSERT_GE(world.RunUntil([&] { return ui.leave->ActiveSelf(); }), 0);
+    EXPECT_EQ(ui.currState, UISTATE::LEAVE);
+    EXPECT_FALSE(ui.settings->ActiveSelf());
+    EXPECT_FALSE(ui.raycast->ActiveSelf()) << "the first switch already lifts the block";
+    ASSERT_GE(world.RunUntil([&] { return ui.settings->ActiveSelf(); }), 0);
+    EXPECT_EQ(ui.currState, UISTATE::SETTINGS);
+    EXPECT_TRUE(ui.leave->ActiveSelf());
+}
+
+TEST_F(ScreenStates, TutorialOverlayOnlyEverTurnsOn) {
+    ui.SetActiveTutorial(false);
+    EXPECT_FALSE(ui.tutorial->ActiveSelf());
+    ui.SetActiveTutorial(true);
+    EXPECT_TRUE(ui.tutorial->ActiveSelf());
+    ui.SetActiveTutorial(false);
+    EXPECT_TRUE(ui.tutorial->ActiveSelf());
+}
+
+TEST(ScreenStatesInBattle, HiddenDisplayStillStartsTheBattle) {
+    ScreenTestWorld screens;
+    ASSERT_TRUE(screens.RunStartup());
+    GameManager& game = screens.Game();
+    UIManager& ui = screens.Screens();
+    game.SetTutorial(false);
+    for (bool hidden : {false, true}) {
+        game.disableUIGameplay = hidden;
+        game.SetIsGameplay(false);
+        ui.gameplay->SetActive(false);
+        ui.UIState(UISTATE::INGAME);
+        screens.World().Frames(2);
+        EXPECT_TRUE(game.IsGameplay()) << "EnableUI ran (hidden " << hidden << ")";
+        EXPECT_EQ(ui.gameplay->ActiveSelf(), !hidden);
+    }
+}
+
+// ---- The back key ----
+
+TEST(ScreenBackKey, ActsByState) {
+    struct Row {
+        UISTATE state;
+        bool pending;
+        UISTATE after;
+        bool leaveShown;
+        int vibrations;
+    };
+    // Back in the menu opens the leave dialog (with a buzz); on the leave dialog it cancels (back to
+    // the menu, with its own buzz); on settings it accepts; in the shop and in battle it does
+    // nothing, and nothing while a change is pending.
+    const Row rows[] = {
+        {UISTATE::MENU, false, UISTATE::LEAVE, true, 1},     {UISTATE::LEAVE, false, UISTATE::MENU, false, 1},
+        {UISTATE::SETTINGS, false, UISTATE::MENU, false, 1}, {UISTATE::SHOP, false, UISTATE::SHOP, false, 0},
+        {UISTATE::INGAME, false, UISTATE::INGAME, false, 0}, {UISTATE::MENU, true, UISTATE::MENU, false, 0},
+    };
+    ScreenTestWorld screens;
+    ASSERT_TRUE(screens.RunStartup());
+    UIManager& ui = screens.Screens();
+    auto& vibration = engine::Device::Instance().vibration;
+    for (const Row& row : rows) {
+        ui.UIState(row.state);
+        screens.RunRealSeconds(0.1);
+        if (row.pending) ui.RaycastTarget(true);
+        vibration.ClearRecord();
+        screens.PressBack();
+        if (row.pending) ui.RaycastTarget(false);
+        screens.RunRealSeconds(0.6);
+        EXPECT_EQ(ui.currState, row.after) << "back in state " << static_cast<int>(row.state);
+        EXPECT_EQ(ui.leave->ActiveSelf(), row.leaveShown) << "back in state " << static_cast<int>(row.state);
+        EXPECT_EQ(static_cast<int>(vibration.RequestCount()), row.vibrations) << static_cast<int>(row.state);
+    }
+}
+
+TEST(ScreenBackKey, IgnoredBeforeTheBlockerIsLoaded) {
+    ScreenTestWorld screens;
+    UIManager& ui = screens.Screens();
+    screens.World().Frames(1);
+    ASSERT_FALSE(ui.raycast);
+    screens.PressBack();
+    ASSERT_TRUE(screens.RunStartup());
+    screens.RunRealSeconds(0.2);
+    EXPECT_EQ(ui.currState, UISTATE::MENU);
+    EXPECT_FALSE(ui.leave->ActiveSelf());
+}
+
+}  // namespace
