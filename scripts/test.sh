@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build, the asset check, the sanitizer build
-# (AddressSanitizer + UndefinedBehaviorSanitizer) and a short fuzzing run of the template loader.
+# (AddressSanitizer + UndefinedBehaviorSanitizer) and short fuzzing runs of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -27,10 +27,17 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
 
 if [ -f fuzz/CMakeLists.txt ]; then
-  echo "== fuzzing the template loader for 60 s"
+  # About 2.5 minutes of fuzzing on any machine: 60 s for templates, 15 s for each other target.
+  echo "== fuzzing: templates 60 s, fonts, OBJ, PNG, saved record, animations, materials 15 s each"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSALVO_FUZZ=ON -DSALVO_BENCH=OFF
-  cmake --build build-fuzz -j "$jobs" --target fuzz_templates
-  mkdir -p build-fuzz/corpus
-  build-fuzz/fuzz/fuzz_templates -max_total_time=60 -timeout=10 -rss_limit_mb=2048 build-fuzz/corpus fuzz/corpus
+  fuzz_targets="templates fonts obj png saved_record anim material"
+  cmake --build build-fuzz -j "$jobs" --target $(for t in $fuzz_targets; do printf 'fuzz_%s ' "$t"; done)
+  for t in $fuzz_targets; do
+    seconds=15
+    [ "$t" = templates ] && seconds=60
+    mkdir -p "build-fuzz/corpus/$t"
+    build-fuzz/fuzz/fuzz_$t -max_total_time=$seconds -timeout=10 -rss_limit_mb=2048 -artifact_prefix="build-fuzz/$t-" \
+      "build-fuzz/corpus/$t" "fuzz/corpus/$t"
+  done
 fi
 echo "== all tests passed"

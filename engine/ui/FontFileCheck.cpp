@@ -109,7 +109,23 @@ bool FontFileCheck::CheckCmap() {
         if (size.needed > size.length || sub + size.length > cmap.length)
             return Fail("a cmap subtable runs past its end");
     }
-    return true;
+    return CheckCmapFormat(records);
+}
+
+// stb_truetype asserts when the subtable it picks has a format it cannot read. It picks the last
+// Unicode one: platform 0, or platform 3 with encoding 1 or 10.
+bool FontFileCheck::CheckCmapFormat(std::size_t records) {
+    std::size_t chosen = 0;
+    for (std::size_t i = 0; i < records; ++i) {
+        const std::size_t record = cmap.offset + 4 + i * 8;
+        const std::uint16_t platform = U16(record), encoding = U16(record + 2);
+        if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10)))
+            chosen = cmap.offset + U32(record + 4);
+    }
+    if (chosen == 0) return true;  // stb refuses such a font itself
+    const std::uint16_t format = U16(chosen);
+    if (format == 0 || format == 4 || format == 6 || format == 12 || format == 13) return true;
+    return Fail("its Unicode cmap subtable has format " + std::to_string(format) + ", which cannot be read");
 }
 
 // The subtable's declared length, and what its own counts say it must hold at least. Formats stb

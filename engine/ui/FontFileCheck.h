@@ -45,6 +45,7 @@ private:
     bool CheckCmap();
     bool CheckKern();
     CmapSize SubtableSize(std::size_t at) const;
+    bool CheckCmapFormat(std::size_t records);
     bool GlyphIsSafe(int glyph, int depth) const;
     bool SimpleOutlineFits(std::size_t at, std::size_t end, int contours) const;
     bool CompositeIsSafe(std::size_t at, std::size_t end, int depth) const;

@@ -75,6 +75,13 @@ TEST(UiFontFileCheckTest, RefusesFontsWhoseStructureLeavesItsTables) {
         {"cmap subtable past the table", [](DamagedFont& f) { f.Put32(f.Table("cmap") + 8, 0x00FFFFFFu); },
          "cmap subtable"},
         {"a table past the end", [](DamagedFont& f) { f.Put32(12 + 12, 0x7FFFFFFFu); }, "past the end"},
+        // Found by fuzzing: stb_truetype asserts on a cmap format it does not know.
+        {"Unicode cmap of an unreadable format",
+         [](DamagedFont& f) {
+             const std::size_t cmap = f.Table("cmap");
+             for (std::size_t i = 0; i < f.Get16(cmap + 2); ++i) f.Put16(cmap + f.Get32(cmap + 4 + i * 8 + 4), 2);
+         },
+         "format 2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
