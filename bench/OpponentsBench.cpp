@@ -1,0 +1,133 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "bench/AllocCounter.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/Prefab.h"
+#include "engine/data/PreferenceStore.h"
+#include "engine/data/ResourceStore.h"
+#include "engine/data/Services.h"
+#include "engine/data/TemplateKind.h"
+#include "engine/modules/EngineModules.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "game/battle/LevelController.h"
+#include "game/battle/ObjectPooler.h"
+#include "game/battle/ObjectSpawner.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameRun.h"
+#include "game/opponents/Boss.h"
+#include "game/opponents/Enemy.h"
+
+namespace {
+
+const std::filesystem::path ASSETS = std::filesystem::path(SALVO_TEST_DATA) / ".." / ".." / "assets";
+
+// The game's own store and main scene on the headless loop, loads finishing before each frame.
+struct Game {
+    std::shared_ptr<engine::ResourceStore> store = std::make_shared<engine::ResourceStore>(ASSETS);
+    std::unique_ptr<engine::Engine> engine;
+    GameManager* game = nullptr;
+
+    Game() {
+        GameRun::Begin();
+        engine::TemplateKind::Register(*store, engine::ComponentRegistry::Global());
+        engine::EngineModules::RegisterAssetKinds(*store, engine::AudioDevice::Default());
+        engine::Services::SetResources(store);
+        engine::Services::SetPreferences(std::make_shared<engine::PreferenceStore>());
+        engine = std::make_unique<engine::Engine>();
+        engine->AddHook(engine::Engine::Phase::FRAME_BEGIN, [this] {
+            store->WaitForWorkers();
+            store->Pump();
+        });
+        engine::Object* scene = engine::Prefab::Instantiate(*store, "Scenes/Main");
+        // The screens stay unloaded: only the battle's logic is measured.
+        for (const auto& child : scene->Children())
+            if (child->name == "UIManager") child->SetActive(false);
+        game = GameManager::Instance();
+        game->isImmortal = true;
+        engine->RunFrames(2);
+    }
+    ~Game() {
+        engine.reset();
+        engine::Services::Reset();
+    }
+};
+
+// Stage 30 with every node placed at once: the boss, its five legs opened to fire, and every enemy of
+// the stage sailing and firing, shells in flight and effects alive. Reports the slowest frame's game
+// logic and the allocations per frame.
+void BusiestStage30Frame(benchmark::State& state) {
+    Game g;
+    engine::Random::Seed(30);
+    g.game->SetLevel(30);
+    engine::Object* root = engine::Prefab::Instantiate(*g.store, "Prefabs/Stages/Stage30", g.game->objectParent.Get());
+    if (!root) {
+        state.SkipWithError("Stage30 does not load");
+        return;
+    }
+    LevelController* level = root->GetComponent<LevelController>();
+    g.game->SetLevelController(level);
+    level->Init();
+    g.game->SetIsGameplay(true);
+    for (auto& node : level->childNodes) node->SetActive(true);
+    int shooters = 0;
+    for (Enemy* enemy : root->GetComponentsInChildren<Enemy>()) {
+        enemy->canShoot = true;
+        enemy->hp = 1e9f;  // nothing sinks: the frame stays this busy
+        enemy->StartMove(0.0f);
+        ++shooters;
+    }
+    for (Boss* boss : root->GetComponentsInChildren<Boss>()) {
+        boss->canShoot = true;
+        boss->StartMove(0.0f);
+        ++shooters;
+    }
+    g.engine->RunFrames(600);  // ten seconds: every vessel has come in and fired
+    double slowest = 0.0, total = 0.0;
+    std::uint64_t frames = 0;
+    const std::uint64_t before = AllocCount();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        g.engine->Frame();
+        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        slowest = std::max(slowest, us);
+        total += us;
+        ++frames;
+    }
+    const std::uint64_t allocations = AllocCount() - before;
+    state.counters["shooters"] = shooters;
+    state.counters["slowest_frame_us"] = slowest;
+    state.counters["mean_frame_us"] = frames ? total / static_cast<double>(frames) : 0.0;
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    state.counters["objects"] = static_cast<double>(g.engine->GetScene().UpdatingCount());
+}
+BENCHMARK(BusiestStage30Frame)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+
+// Laying one sea tile from the pools: the Part's promise is that it makes no object.
+void LayTile(benchmark::State& state) {
+    Game g;
+    ObjectSpawner* spawner = ObjectSpawner::Instance();
+    engine::Object* vessel = g.engine->GetScene().CreateObject("Vessel");
+    g.game->SetPlayer(vessel);
+    const std::size_t roots = g.engine->GetScene().Roots().size();
+    float z = 0.0f;
+    const std::uint64_t before = AllocCount();
+    for (auto _ : state) {
+        vessel->SetPosition({0, 0, z += 200.0f});
+        spawner->SpawnGround(200.0f);
+    }
+    state.counters["allocs_per_tile"] =
+        static_cast<double>(AllocCount() - before) / static_cast<double>(state.iterations());
+    state.counters["objects_made"] = static_cast<double>(g.engine->GetScene().Roots().size() - roots);
+}
+BENCHMARK(LayTile);
+
+}  // namespace
