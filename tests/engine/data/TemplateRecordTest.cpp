@@ -20,12 +20,7 @@ using namespace engine;
 
 namespace {
 
-class Gun : public Behaviour {
-    SALVO_COMPONENT(Gun)
-public:
-    int calibre = 0;
-    SALVO_FIELDS(Gun, SALVO_FIELD(calibre))
-};
+class Gun;  // declared after the record that refers to it, as a component's own header may do
 
 // Written exactly as the game writes its records.
 struct CannonDetails {
@@ -34,6 +29,13 @@ struct CannonDetails {
     std::vector<engine::Ref<Gun>> cannon;
     float reload = 1.5f;
     SALVO_RECORD(CannonDetails, SALVO_FIELD(weapons), SALVO_FIELD(muzzle), SALVO_FIELD(cannon), SALVO_FIELD(reload))
+};
+
+class Gun : public Behaviour {
+    SALVO_COMPONENT(Gun)
+public:
+    int calibre = 0;
+    SALVO_FIELDS(Gun, SALVO_FIELD(calibre))
 };
 
 struct Spawn {
