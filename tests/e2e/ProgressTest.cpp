@@ -36,8 +36,9 @@ protected:
         fs::create_directories(data);
         fs::copy(fs::path(SALVO_SOURCE_DIR) / "assets", store, fs::copy_options::recursive);
         fs::create_directories(store / "Prefabs");
+        // The test stages replace any the shipped store has, so the runs do not depend on its content.
         fs::copy(fs::path(SALVO_TEST_DATA) / "game_store" / "Prefabs" / "Stages", store / "Prefabs" / "Stages",
-                 fs::copy_options::recursive);
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
     void TearDown() override { fs::remove_all(dir); }
 
