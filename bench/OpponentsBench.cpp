@@ -47,13 +47,18 @@ struct Game {
             store->WaitForWorkers();
             store->Pump();
         });
-        engine::Object* scene = engine::Prefab::Instantiate(*store, "Scenes/Main");
-        // The screens stay unloaded: only the battle's logic is measured.
-        for (const auto& child : scene->Children())
-            if (child->name == "UIManager") child->SetActive(false);
+        engine::Prefab::Instantiate(*store, "Scenes/Main");
         game = GameManager::Instance();
         game->isImmortal = true;
-        engine->RunFrames(2);
+        // The start-up: screens loaded, the record read, the first stage set up.
+        for (int i = 0; i < 1200 && !game->LevelController(); ++i) engine->Frame();
+    }
+    // Loads the stage of `level` the way a transition does, to its end.
+    LevelController* Load(int level) {
+        game->SetLevel(level);
+        engine::RoutineHandle load = game->StartRoutine(game->LoadLevel());
+        for (int i = 0; i < 600 && load.IsRunning(); ++i) engine->Frame();
+        return game->LevelController();
     }
     ~Game() {
         engine.reset();
@@ -67,16 +72,14 @@ struct Game {
 void BusiestStage30Frame(benchmark::State& state) {
     Game g;
     engine::Random::Seed(30);
-    g.game->SetLevel(30);
-    engine::Object* root = engine::Prefab::Instantiate(*g.store, "Prefabs/Stages/Stage30", g.game->objectParent.Get());
-    if (!root) {
+    LevelController* level = g.Load(30);
+    if (!level || g.game->CurrLevel() != 30) {
         state.SkipWithError("Stage30 does not load");
         return;
     }
-    LevelController* level = root->GetComponent<LevelController>();
-    g.game->SetLevelController(level);
-    level->Init();
+    engine::Object* root = &level->GetObject();
     g.game->SetIsGameplay(true);
+    level->StartGame();
     for (auto& node : level->childNodes) node->SetActive(true);
     int shooters = 0;
     for (Enemy* enemy : root->GetComponentsInChildren<Enemy>()) {

@@ -18,7 +18,7 @@ bool ObjectPooler::BuildPool(const Pool& pool) {
                            " is defined twice; it and the pools after it are not built");
         return false;
     }
-    std::deque<engine::Ref<engine::Object>>& queue = poolDictionary[pool.type];
+    std::vector<engine::Ref<engine::Object>>& queue = poolDictionary[pool.type];
     if (!pool.prefab) {
         DevLog::LogWarning("Pool with type: " + pool.type + " has no template ('" + pool.prefab.Path() +
                            "'); it hands out nothing");
@@ -42,16 +42,15 @@ engine::Object* ObjectPooler::spawnFromPool(const std::string& type, const glm::
     }
     auto& queue = found->second;
     // Tiles destroyed from outside (a scene reset) drop out of the ring.
-    while (!queue.empty() && !queue.front()) queue.pop_front();
+    std::erase_if(queue, [](const engine::Ref<engine::Object>& tile) { return !tile; });
     if (queue.empty()) return nullptr;
-    engine::Ref<engine::Object> next = queue.front();
-    queue.pop_front();
-    objectToSpawn = next;
+    std::rotate(queue.begin(), queue.begin() + 1, queue.end());
+    engine::Object* next = queue.back().Get();
+    objectToSpawn = queue.back();
     next->SetActive(true);
     next->SetPosition(pos);
     next->SetEulerAngles(rot);
-    queue.push_back(next);
-    return next.Get();
+    return next;
 }
 
 void ObjectPooler::Reset() {

@@ -1,5 +1,5 @@
 #pragma once
-#include <deque>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,8 +28,9 @@ public:
     ObjectPooler() = default;
 
     std::vector<Pool> pools;
-    // A ring per kind: the front is handed out next and goes to the back.
-    std::map<std::string, std::deque<engine::Ref<engine::Object>>> poolDictionary;
+    // A ring per kind: the front is handed out next and goes to the back (a rotation of a few
+    // handles, so handing out allocates nothing).
+    std::map<std::string, std::vector<engine::Ref<engine::Object>>> poolDictionary;
     // Every object of every pool, in creation order.
     std::vector<engine::Ref<engine::Object>> allEnvis;
     engine::Ref<engine::Object> objectToSpawn;

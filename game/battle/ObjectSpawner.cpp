@@ -24,6 +24,7 @@ void ObjectSpawner::SpawnGround(float posZ) {
     engine::Object* tile = pooler->spawnFromPool(KindName(n), {0.0f, 0.0f, vesselZ + posZ}, {0.0f, 0.0f, 0.0f});
     if (!tile) return;
     // A tile handed out again gets its spent trigger back, so the route keeps growing.
-    for (EnvironmentSpawn* trigger : tile->GetComponentsInChildren<EnvironmentSpawn>(true))
-        trigger->GetObject().SetActive(true);
+    triggers.clear();
+    tile->CollectComponentsInChildren(triggers, true);
+    for (EnvironmentSpawn* trigger : triggers) trigger->GetObject().SetActive(true);
 }

@@ -1,10 +1,13 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "game/core/Singleton.h"
 
 // Lays the environment tiles of the route ahead of the player's vessel, in the scenery group that
 // suits the player's level.
+class EnvironmentSpawn;
+
 class ObjectSpawner : public Singleton<ObjectSpawner> {
     SALVO_COMPONENT(ObjectSpawner)
 public:
@@ -20,4 +23,8 @@ public:
     static int GroupBase(int level);
     // The pool name of tile kind `n`.
     static std::string KindName(int n);
+
+private:
+    // Reused, so laying a tile allocates nothing once it has grown.
+    std::vector<EnvironmentSpawn*> triggers;
 };
