@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <sstream>
+#include <string>
 
 #include "engine/data/ComponentRegistry.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
 #include "game/core/DevLog.h"
 #include "game/core/Messages.h"
 
@@ -21,4 +23,7 @@ void RangeTarget::Damaged(float amount) {
     line << "range target '" << GetObject().name << "' (" << GetObject().tag << ") hit for " << amount << ": " << hits
          << " hits, " << damageTaken << " damage";
     DevLog::Log(line.str());
+    // A child per hit, so a scene dump of the run lists every hit under its target.
+    engine::Object* mark = GetObject().GetScene().CreateObject("Hit " + std::to_string(hits), &GetObject());
+    mark->tag = "RangeHit";
 }

@@ -3,7 +3,8 @@
 #include "engine/scene/Behaviour.h"
 
 // A static target of the firing range: takes "Damaged" like an enemy or a cargo vessel would, logs
-// each hit and keeps the count, so a run's log and scene dump show what the shells did.
+// each hit, keeps the count and adds a child "Hit N" per hit, so a run's log and scene dump show
+// what the shells did.
 class RangeTarget : public engine::Behaviour {
     SALVO_COMPONENT(RangeTarget)
 public:

@@ -19,8 +19,8 @@ inline const Colour WHITE = Hex("#FFFFFF");
 inline const Colour GUNMETAL = Hex("#3A4458");
 inline const Colour GLASS = Hex("#17223A");
 inline const Colour SHELL = Hex("#FFC23A");
-inline const Colour MARKER = Hex("#FFFFFF");
-inline const Colour MARKER_CENTRE = Hex("#FF8A3D");
+inline const Colour MARKER = Hex("#FFF4E0");
+inline const Colour MARKER_CENTRE = Hex("#FF7A2E");
 
 // Stern to bow; the deck rises to the forecastle ahead of the bridge.
 inline const std::vector<HullSection>& HullSections() {

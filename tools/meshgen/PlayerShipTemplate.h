@@ -18,13 +18,16 @@ using Json = nlohmann::ordered_json;
 
 // The models are built at full size and shipped at this scale: the vessel is 6.5 units long.
 inline constexpr float SCALE = 0.5f;
+inline constexpr float CROSSHAIR_SCALE = 2.4f;
+inline constexpr float SHELL_SCALE = 1.6f;
+inline constexpr float CROSSHAIR_LIFT = 0.35f;
 
 // The vessel's own numbers, as the template hands them to PlayerControl.
 struct Tuning {
     float step = 0.05f;
     float boatSpeed = 15.0f;
     float shootSpeed = 2.2f;
-    float angleMultiplier = 3.0f;
+    float angleMultiplier = 4.5f;
     float shellRadius = 0.35f;
     float lineWidth = 0.35f;
     glm::vec3 crosshairRoot{0.0f, 0.0f, 9.0f};
@@ -67,9 +70,12 @@ inline std::map<std::string, Mesh> Models() {
         models["Armor" + std::to_string(t)] = Armour(t).Transformed(shipScale);
         models["Gun" + std::to_string(t)] = Gun(t).Transformed(shipScale);
     }
-    models["Shell"] = ShellModel().Transformed(shipScale);
-    // The marker keeps its full size: it is read from across the sea.
-    models["Crosshair"] = CrosshairModel();
+    // Shells too: at the ship's scale they would be specks in flight.
+    models["Shell"] = ShellModel().Transformed(Scale(glm::vec3(SHELL_SCALE)));
+    // The marker is drawn larger than the ship's scale: it is read from across the sea.
+    // Lying flat (Euler x 90) its local −z is world up: lifted clear of the wave crests.
+    models["Crosshair"] =
+        CrosshairModel().Transformed(Translate({0.0f, 0.0f, -CROSSHAIR_LIFT}) * Scale(glm::vec3(CROSSHAIR_SCALE)));
     return models;
 }
 
