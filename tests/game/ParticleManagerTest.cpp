@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CoreTestWorld.h"
+#include "engine/core/Log.h"
+#include "engine/render/scene/ParticleSystem.h"
+#include "engine/time/Time.h"
+#include "game/battle/ParticleCollision.h"
+#include "game/battle/ParticleManager.h"
+
+using coretest::CoreTestWorld;
+using engine::Object;
+
+namespace {
+
+constexpr int FPS = 60;
+constexpr double FIXED = 0.02;
+
+// Top-level objects of that name that are not on their way out.
+int CountLive(engine::Scene& scene, const std::string& name) {
+    int count = 0;
+    for (const auto& root : scene.Roots())
+        if (root->name == name && !root->IsBeingDestroyed()) ++count;
+    return count;
+}
+
+class EffectFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        manager = world.Scene().CreateObject("ParticleManager")->AddComponent<ParticleManager>();
+        ASSERT_EQ(ParticleManager::Instance(), manager);
+    }
+
+    CoreTestWorld world{SALVO_SOURCE_ASSETS};
+    ParticleManager* manager = nullptr;
+};
+
+// Every effect the game names has a template that loads and shows at the asked place.
+TEST_F(EffectFixture, EveryCatalogueEffectAppearsWhereAsked) {
+    const char* names[] = {"Cannon_Fire",  "Water_Splash", "Explode",     "Impact_Explosion",
+                           "Ship_Explode", "AddHP",        "AddMoney",    "AddMoney_0",
+                           "AddMoney_1",   "AddMoney_2",   "Upgrade_Red", "Upgrade_Blue"};
+    engine::LogCapture log;
+    const glm::vec3 at{3.0f, 0.0f, -7.0f};
+    for (const char* name : names) manager->StartParticle(name, at, 0.0f, 0.0f);
+    world.Frames(FPS / 2);
+    for (const char* name : names) {
+        ASSERT_EQ(CountLive(world.Scene(), name), 1) << name << "\n" << log.All();
+        Object* effect = nullptr;
+        for (const auto& root : world.Scene().Roots())
+            if (root->name == name) effect = root.get();
+        EXPECT_EQ(effect->Position(), at) << name;
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::WARNING), 0) << log.All();
+    EXPECT_EQ(log.Count(engine::LogLevel::ERROR), 0) << log.All();
+}
+
+TEST_F(EffectFixture, LifetimeZeroIsNeverDestroyed) {
+    manager->StartParticle("Explode", glm::vec3(0.0f), 0.0f, 0.0f);
+    manager->StartParticle("Explode", glm::vec3(0.0f), 2.0f, 0.0f);
+    world.Frames(FPS / 2);
+    ASSERT_EQ(CountLive(world.Scene(), "Explode"), 2);
+    world.Frames(30 * FPS);
+    EXPECT_EQ(CountLive(world.Scene(), "Explode"), 1) << "the 2 s one is gone, the lifetime-0 one stays";
+}
+
+// Visible after the delay, two fixed steps and the load; destroyed a lifetime plus a step later.
+TEST_F(EffectFixture, DelayedRewardAppearsAndExpiresOnTime) {
+    const double start = world.GameTime();
+    manager->StartParticle("AddHP", glm::vec3(1.0f, 0.0f, 2.0f), 1.5f, 0.5f);
+    ASSERT_GE(world.RunUntil([&] { return CountLive(world.Scene(), "AddHP") == 1; }, 2 * FPS), 0);
+    const double shown = world.GameTime() - start;
+    EXPECT_GE(shown, 0.5 + 2 * FIXED);
+    EXPECT_LE(shown, 0.5 + 2 * FIXED + 4.0 / FPS) << "the load of a cached template takes a frame or two";
+    const double placed = world.GameTime();
+    ASSERT_GE(world.RunUntil([&] { return CountLive(world.Scene(), "AddHP") == 0; }, 4 * FPS), 0);
+    const double lived = world.GameTime() - placed;
+    EXPECT_GE(lived, 1.5 + FIXED - 1.0 / FPS);
+    EXPECT_LE(lived, 1.5 + FIXED + 2.0 / FPS);
+}
+
+TEST_F(EffectFixture, PausedGameHoldsPendingEffects) {
+    engine::Time::SetTimeScale(0.0f);
+    manager->StartParticle("Explode", glm::vec3(0.0f), 2.0f, 0.0f);
+    world.Frames(5 * FPS);
+    EXPECT_EQ(CountLive(world.Scene(), "Explode"), 0);
+    engine::Time::SetTimeScale(1.0f);
+    world.Frames(FPS / 2);
+    EXPECT_EQ(CountLive(world.Scene(), "Explode"), 1);
+}
+
+TEST_F(EffectFixture, MisspeltNameShowsNothingAndWarns) {
+    engine::LogCapture log;
+    const std::size_t before = world.Scene().Roots().size();
+    manager->StartParticle("Explod", glm::vec3(0.0f), 2.0f, 0.0f);
+    world.Frames(FPS);
+    EXPECT_EQ(world.Scene().Roots().size(), before);
+    EXPECT_EQ(log.Count(engine::LogLevel::WARNING, "effect 'Prefabs/VFX/Explod' has no template; nothing shown"), 1)
+        << log.All();
+    manager->StartParticle("Explode", glm::vec3(0.0f), 2.0f, 0.0f);
+    world.Frames(FPS / 2);
+    EXPECT_EQ(CountLive(world.Scene(), "Explode"), 1) << "the manager goes on";
+}
+
+TEST_F(EffectFixture, ParentFormsFollowTheirParent) {
+    Object* ship = world.Scene().CreateObject("Ship");
+    ship->SetPosition({10.0f, 0.0f, 0.0f});
+    manager->StartParticle("Explode", glm::vec3(10.0f, 2.0f, 0.0f), 0.0f, ship);
+    manager->StartParticle("Cannon_Fire", 0.0f, ship);
+    world.Frames(FPS / 2);
+    ASSERT_EQ(ship->ChildCount(), 2u);
+    EXPECT_EQ(ship->Child(0)->Position(), glm::vec3(10.0f, 2.0f, 0.0f));
+    world.Scene().Destroy(ship);
+    world.Frames(2);
+    EXPECT_EQ(CountLive(world.Scene(), "Explode"), 0);
+}
+
+// An emitter right above the sea whose burst lands within one step, at distinct points.
+class SplashFixture : public EffectFixture {
+protected:
+    ParticleCollision* MakeEmitter(int burst, int cycles) {
+        Object* host = world.Scene().CreateDetached("Debris");
+        host->SetPosition({0.0f, 0.5f, 0.0f});
+        auto* system = host->AddComponent<engine::ParticleSystem>();
+        system->looping = false;
+        system->duration = 2.0f;
+        system->rateOverTime = 0.0f;
+        system->burstCount = burst;
+        system->burstCycles = cycles;
+        system->burstInterval = 0.5f;
+        system->startSpeed = {60.0f, 60.0f};
+        system->startLifetime = {3.0f, 3.0f};
+        system->direction = {0.0f, -1.0f, 0.0f};
+        system->spreadAngle = 0.0f;
+        system->shapeRadius = 0.2f;
+        system->collideWithSea = true;
+        system->randomSeed = 7;
+        auto* splash = host->AddComponent<ParticleCollision>();
+        world.Scene().Publish(host);
+        return splash;
+    }
+};
+
+TEST_F(SplashFixture, FirstReportsSplashUntilFourPointsThenNever) {
+    struct Case {
+        const char* what;
+        int burst;
+        int cycles;
+        int splashes;
+    };
+    const Case cases[] = {
+        {"six points in the first report, six more later", 6, 2, 6},
+        {"two points, then two, then two", 2, 3, 4},
+        {"one point", 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        ParticleCollision* splash = MakeEmitter(c.burst, c.cycles);
+        world.Frames(2 * FPS);
+        EXPECT_EQ(splash->pos.size(), static_cast<std::size_t>(c.splashes)) << c.what;
+        EXPECT_EQ(CountLive(world.Scene(), ParticleCollision::SPLASH_EFFECT), c.splashes) << c.what;
+        world.Scene().Destroy(&splash->GetObject());
+        world.Frames(3 * FPS);
+        ASSERT_EQ(CountLive(world.Scene(), ParticleCollision::SPLASH_EFFECT), 0) << "splashes live 2 s";
+    }
+}
+
+TEST_F(SplashFixture, SamePointReportedTwiceSplashesOnce) {
+    ParticleCollision* splash = MakeEmitter(2, 1);
+    ASSERT_GE(world.RunUntil([&] { return !splash->pos.empty(); }, FPS), 0);
+    // The events of the last step stay readable: the same report again adds nothing.
+    splash->OnParticleCollision(nullptr);
+    world.Frames(FPS / 2);
+    EXPECT_EQ(splash->pos.size(), 2u);
+    EXPECT_EQ(CountLive(world.Scene(), ParticleCollision::SPLASH_EFFECT), 2);
+}
+
+}  // namespace

@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "CoreTestWorld.h"
+#include "engine/core/Log.h"
+#include "engine/device/Device.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiImage.h"
+#include "game/core/GameManager.h"
+#include "game/screens/UIGameplay.h"
+#include "game/screens/UIManager.h"
+
+using coretest::CoreTestWorld;
+using engine::Object;
+
+namespace {
+
+constexpr int FPS = 60;
+constexpr int MARKERS = 8;
+
+// A display wired as the screen template wires it, with a loaded game manager behind it.
+class GameplayFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game = &world.PlaceGameManager();
+        screens = &world.PlaceUIManager();
+        ASSERT_TRUE(world.Preload(*game));
+        Build();
+    }
+
+    Object* Make(const char* name, Object* parent) { return world.Scene().CreateObject(name, parent); }
+
+    void Build() {
+        Object* root = world.Scene().CreateDetached("Gameplay");
+        display = root->AddComponent<UIGameplay>();
+        display->home = Make("Home", Make("HomeHolder", root))->AddComponent<engine::Button>();
+        display->closeTutor = Make("CloseTutor", root)->AddComponent<engine::Button>();
+        display->level = Make("Level", root)->AddComponent<engine::Text>();
+        display->bar = Make("Bar", root);
+        display->barKnob = Make("Knob", display->bar.Get());
+        display->perfect = Make("Perfect", root);
+        Object* nodes = Make("Nodes", root);
+        for (int i = 0; i < MARKERS; ++i) display->nodes.emplace_back(Make("Marker", Make("Slot", nodes)));
+        display->bossBanner = Make("BossBanner", root);
+        Object* bossBar = Make("BossBar", root);
+        display->bossHpFillWhite = Make("Trail", bossBar)->AddComponent<engine::UiImage>();
+        display->bossHpFill = Make("Fill", bossBar)->AddComponent<engine::UiImage>();
+        display->reloadFill = Make("ReloadFill", Make("Reload", root))->AddComponent<engine::UiImage>();
+        for (int i = 0; i < 3; ++i) display->tutorials.emplace_back(Make("Hint", root));
+        display->tutorials[2]->SetActive(false);
+        world.Scene().Publish(root);
+    }
+
+    // The knob's reading after `frames` frames of swinging, with the given time scale.
+    float SwingAndRelease(int frames, float timeScale = 1.0f) {
+        engine::Time::SetTimeScale(timeScale);
+        display->EnableBarKnob();
+        world.Frames(frames);
+        const float damage = display->GetDamage();
+        engine::Time::SetTimeScale(1.0f);
+        return damage;
+    }
+
+    Object* Slot(int i) const { return display->nodes[i]->Parent(); }
+
+    CoreTestWorld world;
+    GameManager* game = nullptr;
+    UIManager* screens = nullptr;
+    UIGameplay* display = nullptr;
+};
+
+// The knob swings from -50° at 100°/s on real time; frames are 1/60 s.
+TEST_F(GameplayFixture, ReleaseTimeSetsMultiplierAndPerfectFlag) {
+    struct Case {
+        const char* when;
+        int frames;
+        float timeScale;
+        float multiplier;
+        bool perfect;
+    };
+    const Case cases[] = {
+        {"at once (knob near -50)", 0, 1.0f, 1.25f, false},
+        {"one frame in", 1, 1.0f, 1.25f, false},
+        {"0.43 s (knob -6.7, reported 353.3)", 26, 1.0f, 1.75f, false},
+        {"0.5 s (centre)", 30, 1.0f, 2.0f, true},
+        {"0.75 s (knob +25)", 45, 1.0f, 1.5f, false},
+        {"1.5 s (out to +50 and back)", 90, 1.0f, 2.0f, true},
+        {"0.5 s while the game is paused", 30, 0.0f, 2.0f, true},
+    };
+    game->SetUpgradeWeapon(1);
+    for (const Case& c : cases) {
+        game->SetIsPerfectShot(false);
+        display->bar->SetActive(false);
+        const float damage = SwingAndRelease(c.frames, c.timeScale);
+        EXPECT_FLOAT_EQ(damage, 20.0f * c.multiplier) << c.when;
+        EXPECT_EQ(game->IsPerfectShot(), c.perfect) << c.when;
+        EXPECT_FALSE(display->bar->ActiveSelf()) << c.when << ": the release hides the bar";
+    }
+}
+
+TEST_F(GameplayFixture, KnobStopsWhereItIsReleased) {
+    display->EnableBarKnob();
+    world.Frames(20);
+    display->GetDamage();
+    const float held = display->barKnob->LocalEulerAngles().z;
+    world.Frames(20);
+    EXPECT_FLOAT_EQ(display->barKnob->LocalEulerAngles().z, held);
+}
+
+TEST_F(GameplayFixture, MissAfterPerfectKeepsThePerfectFlag) {
+    SwingAndRelease(30);
+    ASSERT_TRUE(game->IsPerfectShot());
+    SwingAndRelease(0);
+    EXPECT_TRUE(game->IsPerfectShot()) << "only the perfect row touches the flag";
+}
+
+// Reported angles in [0, 360); the rows are open intervals, so their bounds fall to the last row.
+TEST(UIGameplayTable, MultiplierByReportedAngle) {
+    struct Case {
+        float angle;
+        float multiplier;
+        bool perfect;
+    };
+    const Case cases[] = {
+        {0.0f, 2.0f, true},     {4.9f, 2.0f, true},     {355.1f, 2.0f, true},   {5.0f, 1.25f, false},
+        {355.0f, 1.25f, false}, {5.1f, 1.75f, false},   {17.9f, 1.75f, false},  {354.0f, 1.75f, false},
+        {342.1f, 1.75f, false}, {18.0f, 1.25f, false},  {18.1f, 1.5f, false},   {34.9f, 1.5f, false},
+        {325.1f, 1.5f, false},  {341.9f, 1.5f, false},  {35.0f, 1.25f, false},  {50.0f, 1.25f, false},
+        {310.0f, 1.25f, false}, {325.0f, 1.25f, false}, {180.0f, 1.25f, false},
+    };
+    for (const Case& c : cases) {
+        bool perfect = !c.perfect;
+        EXPECT_FLOAT_EQ(UIGameplay::MultiplierForAngle(c.angle, perfect), c.multiplier) << c.angle;
+        EXPECT_EQ(perfect, c.perfect) << c.angle;
+    }
+}
+
+TEST(UIGameplayTable, BaseDamageByWeaponLevel) {
+    const float expected[] = {20, 25, 35, 40, 50, 55, 65, 70, 80, 85, 95, 100};
+    for (int level = 1; level <= 12; ++level)
+        EXPECT_FLOAT_EQ(UIGameplay::BaseDamageForLevel(level), expected[level - 1]) << "level " << level;
+    for (int unknown : {0, -3, 13, 40})
+        EXPECT_FLOAT_EQ(UIGameplay::BaseDamageForLevel(unknown), 20.0f) << "level " << unknown;
+}
+
+TEST_F(GameplayFixture, PerfectShotAtTopLevelDealsDoubleTheTopBase) {
+    game->SetUpgradeWeapon(12);
+    EXPECT_FLOAT_EQ(display->GetBaseDamage(), 100.0f);
+    EXPECT_FLOAT_EQ(SwingAndRelease(30), 200.0f);
+    game->SetUpgradeWeapon(99);
+    EXPECT_FLOAT_EQ(SwingAndRelease(0), 25.0f) << "an unknown level deals the level-1 base";
+}
+
+TEST_F(GameplayFixture, FiveNodeStageShowsFiveSlotsAndMarkersAsNodesStart) {
+    for (int i = 0; i < MARKERS; ++i) display->nodes[i]->SetActive(true);
+    display->UpdateNodeCount(5);
+    display->EnableUI();
+    for (int i = 0; i < MARKERS; ++i) {
+        EXPECT_EQ(Slot(i)->ActiveSelf(), i < 5) << "slot " << i;
+        EXPECT_EQ(display->nodes[i]->ActiveSelf(), i == 0) << "marker " << i << " after EnableUI";
+    }
+    for (int node = 1; node <= 4; ++node) {
+        display->UpdateNode(node);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(display->nodes[i]->ActiveSelf(), i <= node) << node << "/" << i;
+    }
+    display->UpdateNode(MARKERS + 3);  // more nodes than markers: ignored
+    display->UpdateNodeCount(2);
+    for (int i = 0; i < MARKERS; ++i) EXPECT_EQ(Slot(i)->ActiveSelf(), i < 2) << "the next stage's count, slot " << i;
+}
+
+TEST_F(GameplayFixture, EachPerfectCallSchedulesItsOwnHide) {
+    const double first = world.GameTime();
+    display->EnablePerfect();
+    world.Frames(FPS);
+    display->EnablePerfect();
+    ASSERT_TRUE(display->perfect->ActiveSelf());
+    ASSERT_GE(world.RunUntil([&] { return !display->perfect->ActiveSelf(); }, 5 * FPS), 0);
+    EXPECT_NEAR(world.GameTime() - first, 2.0, 1.5 / FPS) << "hidden by the first call's timer";
+}
+
+// The test world has no transition overlay: the screen manager answers a transition request with
+// its warning, which is how the request is seen here.
+TEST_F(GameplayFixture, HomeWorksOnlyWhileTheBattleRuns) {
+    struct Case {
+        const char* when;
+        bool isGameplay;
+        bool acts;
+    };
+    const Case cases[] = {{"battle running", true, true}, {"battle decided", false, false}};
+    for (const Case& c : cases) {
+        engine::LogCapture log;
+        engine::Device::Instance().vibration.ClearRecord();
+        game->SetIsGameplay(c.isGameplay);
+        display->home->Click();
+        EXPECT_EQ(engine::Device::Instance().vibration.RequestCount(), c.acts ? 1u : 0u) << c.when;
+        if (c.acts) {
+            EXPECT_EQ(engine::Device::Instance().vibration.LastRequest().milliseconds, 25) << c.when;
+        }
+        EXPECT_EQ(log.Count(engine::LogLevel::WARNING, "no transition overlay"), c.acts ? 1 : 0)
+            << c.when << ": the stage-reload transition\n"
+            << log.All();
+    }
+}
+
+TEST_F(GameplayFixture, TutorialHoldsTheBattleUntilClosedAndTheFirstReleaseEndsIt) {
+    game->SetTutorial(true);
+    display->EnableUI();
+    EXPECT_FALSE(game->IsGameplay());
+    EXPECT_TRUE(display->closeTutor->GetObject().ActiveSelf());
+    EXPECT_FALSE(display->home->GetObject().Parent()->ActiveSelf());
+
+    display->closeTutor->Click();
+    EXPECT_TRUE(game->IsGameplay());
+    EXPECT_FALSE(display->closeTutor->GetObject().ActiveSelf());
+    EXPECT_TRUE(display->home->GetObject().Parent()->ActiveSelf());
+
+    display->ActivateBarTutorial(true);
+    EXPECT_TRUE(display->closeTutor->GetObject().ActiveSelf());
+    EXPECT_FALSE(display->tutorials[0]->ActiveSelf());
+    EXPECT_FALSE(display->tutorials[1]->ActiveSelf());
+    EXPECT_TRUE(display->tutorials[2]->ActiveSelf());
+    display->ActivateBarTutorial(false);
+    EXPECT_FALSE(game->Tutorial());
+    EXPECT_FALSE(UserData::Load().tutorial) << "saved at once";
+
+    game->SetIsGameplay(false);
+    display->EnableUI();
+    EXPECT_TRUE(game->IsGameplay()) << "without the tutorial EnableUI starts the battle";
+    EXPECT_FALSE(display->closeTutor->GetObject().ActiveSelf());
+    EXPECT_EQ(display->level->GetText(), "LEVEL " + std::to_string(game->Level()));
+}
+
+TEST_F(GameplayFixture, BossBarShowsOnlyAfterStartBossAndTrailsTheMainFill) {
+    display->EnableUI();
+    Object* bossBar = display->bossHpFill->GetObject().Parent();
+    EXPECT_FALSE(bossBar->ActiveSelf());
+    display->BossDamaged(50.0f, 200.0f);
+    world.Frames(FPS);
+    EXPECT_FLOAT_EQ(display->bossHpFill->FillAmount(), 0.25f) << "moved while hidden";
+    EXPECT_FALSE(bossBar->ActiveSelf());
+    display->StartBoss();
+    EXPECT_TRUE(bossBar->ActiveSelf());
+    EXPECT_TRUE(display->bossBanner->ActiveSelf());
+
+    display->BossDamaged(0.0f, 200.0f);
+    world.Frames(FPS / 5);  // 0.2 s: the main fill is on its way, the trail still waits
+    EXPECT_LT(display->bossHpFill->FillAmount(), 0.25f);
+    EXPECT_FLOAT_EQ(display->bossHpFillWhite->FillAmount(), 0.25f);
+    world.Frames(FPS);
+    EXPECT_FLOAT_EQ(display->bossHpFill->FillAmount(), 0.0f);
+    EXPECT_FLOAT_EQ(display->bossHpFillWhite->FillAmount(), 0.0f);
+}
+
+TEST_F(GameplayFixture, ReloadIndicatorEmptiesOnGameTimeThenHides) {
+    Object* indicator = display->reloadFill->GetObject().Parent();
+    display->Reload();
+    EXPECT_TRUE(indicator->ActiveSelf());
+    EXPECT_FLOAT_EQ(display->reloadFill->FillAmount(), 1.0f);
+    engine::Time::SetTimeScale(0.0f);
+    world.Frames(2 * FPS);
+    EXPECT_TRUE(indicator->ActiveSelf()) << "paused: the reload waits";
+    engine::Time::SetTimeScale(1.0f);
+    const double start = world.GameTime();
+    ASSERT_GE(world.RunUntil([&] { return !indicator->ActiveSelf(); }, 5 * FPS), 0);
+    EXPECT_NEAR(world.GameTime() - start, 1.5, 1.5 / FPS);
+}
+
+TEST_F(GameplayFixture, LosingFocusInBattlePausesTheGame) {
+    Object* dialog = Make("Pause", &display->GetObject());
+    dialog->SetActive(false);
+    display->pauseDialog = dialog;
+    display->GetObject().SetActive(true);
+    struct Case {
+        const char* when;
+        bool isGameplay;
+        bool pauses;
+    };
+    const Case cases[] = {{"in the menu", false, false}, {"in battle", true, true}};
+    for (const Case& c : cases) {
+        game->SetIsGameplay(c.isGameplay);
+        engine::Device::Instance().application.SetFocus(false);
+        EXPECT_EQ(dialog->ActiveSelf(), c.pauses) << c.when;
+        EXPECT_EQ(engine::Time::TimeScale(), c.pauses ? 0.0f : 1.0f) << c.when;
+        engine::Device::Instance().application.SetFocus(true);
+    }
+    engine::Time::SetTimeScale(1.0f);
+}
+
+}  // namespace
