@@ -429,6 +429,10 @@ void UIShop::ShowPreview() {
 }
 
 void UIShop::OnEnable() {
+    // The turntable is drawn in the 3D pass under every screen, so the menu cannot stay shown
+    // over it; entering the menu state shows the menu again.
+    UIManager* ui = UIManager::Instance();
+    if (ui && ui->mainMenu) ui->mainMenu->SetActive(false);
     PlacePreview();
     ShowPreview();
 }
