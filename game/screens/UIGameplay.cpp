@@ -16,6 +16,7 @@
 #include "game/core/Chronos.h"
 #include "game/core/GameManager.h"
 #include "game/screens/UIManager.h"
+#include "game/screens/UIPause.h"
 
 SALVO_REGISTER_COMPONENT(UIGameplay)
 
@@ -235,6 +236,7 @@ bool UIGameplay::CanPause() const {
 void UIGameplay::OpenPause() {
     engine::Time::SetTimeScale(0.0f);
     pauseDialog->SetActive(true);
+    if (auto* dialog = pauseDialog->GetComponent<UIPause>()) dialog->EnableUI();
 }
 
 // A phone call or the app switcher must not cost the player the battle.

@@ -4,14 +4,17 @@
 
 #include "CoreTestWorld.h"
 #include "engine/core/Log.h"
+#include "engine/data/Prefab.h"
 #include "engine/device/Device.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "game/core/GameManager.h"
 #include "game/screens/UIGameplay.h"
 #include "game/screens/UIManager.h"
+#include "game/screens/UIPause.h"
 
 using coretest::CoreTestWorld;
 using engine::Object;
@@ -286,6 +289,54 @@ TEST_F(GameplayFixture, LosingFocusInBattlePausesTheGame) {
         EXPECT_EQ(engine::Time::TimeScale(), c.pauses ? 0.0f : 1.0f) << c.when;
         engine::Device::Instance().application.SetFocus(true);
     }
+    engine::Time::SetTimeScale(1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The screen template as the start-up loads it: everything the display drives is wired.
+TEST(GameplayTemplate, WiresEveryPartTheDisplayDrives) {
+    CoreTestWorld world(SALVO_SOURCE_ASSETS);
+    GameManager& game = world.PlaceGameManager();
+    Object* canvas = world.Scene().CreateObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    Object* screen = engine::Prefab::Instantiate(world.Resources(), "Prefabs/UI/Gameplay", canvas);
+    ASSERT_NE(screen, nullptr);
+    auto* display = screen->GetComponent<UIGameplay>();
+    ASSERT_NE(display, nullptr);
+    ASSERT_TRUE(display->home && display->closeTutor && display->level && display->bar && display->barKnob &&
+                display->perfect && display->bossBanner && display->bossHpFill && display->bossHpFillWhite &&
+                display->reloadFill && display->pauseButton && display->pauseDialog);
+    ASSERT_GE(display->nodes.size(), 10u) << "one marker per node of the longest stage";
+    for (std::size_t i = 0; i < display->nodes.size(); ++i) {
+        ASSERT_TRUE(display->nodes[i]) << i;
+        EXPECT_EQ(display->nodes[i]->ActiveSelf(), i == 0) << "only the first node counts as reached, " << i;
+        for (std::size_t j = 0; j < i; ++j) EXPECT_NE(display->nodes[i]->Parent(), display->nodes[j]->Parent());
+    }
+    ASSERT_EQ(display->tutorials.size(), 3u);
+    EXPECT_TRUE(display->tutorials[0]->ActiveSelf());
+    EXPECT_TRUE(display->tutorials[1]->ActiveSelf());
+    EXPECT_FALSE(display->tutorials[2]->ActiveSelf()) << "hint 2 waits for the first aim";
+    EXPECT_EQ(display->pauseButton->GetObject().Parent(), display->home->GetObject().Parent())
+        << "pause sits beside home and hides with it";
+
+    ASSERT_TRUE(world.Preload(game));
+    game.SetTutorial(false);
+    screen->SetActive(true);
+    display->EnableUI();
+    display->EnableBarKnob();
+    world.Frames(30);
+    EXPECT_FLOAT_EQ(display->GetDamage(), 2.0f * display->GetBaseDamage()) << "the template's knob is what swings";
+
+    display->pauseButton->Click();
+    EXPECT_TRUE(display->pauseDialog->ActiveInHierarchy());
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+    auto* pause = display->pauseDialog->GetComponent<UIPause>();
+    ASSERT_NE(pause, nullptr);
+    ASSERT_TRUE(pause->countdown);
+    EXPECT_EQ(pause->countdown->GetText(), "") << "opening resets the countdown";
     engine::Time::SetTimeScale(1.0f);
 }
 
