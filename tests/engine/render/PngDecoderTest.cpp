@@ -77,6 +77,10 @@ TEST(PngDecoderTest, RefusesHostileFilesWithAReason) {
         {"too many pixels", HeaderOnly(8192, 4096), "pixels"},
         {"two billion wide", HeaderOnly(0x7FFFFFFF, 1), "a side"},
         {"corrupt data", ReadFile("Corrupt.png"), "corrupt PNG"},
+        {"2x2 inflating to 16 MB", ReadFile("Bomb.png"), "does not inflate to a 2x2 picture"},
+        // Found by fuzzing: stb grew a buffer to a chunk's claimed length (2 GB) before reading it.
+        {"chunk longer than the file", ReadFile("ChunkPastTheEnd.png"), "runs past the end of the file"},
+        {"chunk header cut short", ReadFile("ChunkPastTheEnd2.png"), "runs past the end of the file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
