@@ -87,17 +87,18 @@ void TemplateChecker::CollectTemplates(const fs::path& root, const fs::path& fol
     }
     for (; !error && it != fs::directory_iterator(); it.increment(error)) {
         const fs::path relative = folder / it->path().filename();
-        if (it->is_symlink(error)) {
+        std::error_code entryError;  // an entry that cannot be looked at is skipped, the walk goes on
+        if (it->is_symlink(entryError)) {
             if (!AssetPath::IsInside(root, it->path())) {
                 report.errors.push_back(Shown(relative) + ": refused: it resolves outside the asset folder");
                 continue;
             }
             // What a link inside names is walked where it really is.
-            if (it->is_directory(error)) continue;
+            if (it->is_directory(entryError)) continue;
         }
-        if (it->is_directory(error))
+        if (it->is_directory(entryError))
             CollectTemplates(root, relative, files, report);
-        else if (it->is_regular_file(error) && IsTemplateFile(relative))
+        else if (it->is_regular_file(entryError) && IsTemplateFile(relative))
             files.push_back(relative);
     }
     if (error) report.errors.push_back(Shown(folder) + "/: cannot be read to the end: " + error.message());
