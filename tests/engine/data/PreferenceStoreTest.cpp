@@ -386,6 +386,13 @@ TEST_F(PreferenceStoreTest, AStoreThatCannotBeUsedNowIsLeftAsItIs) {
     } cases[] = {
         {"a folder where the WAL goes", [](const fs::path& store) { fs::create_directory(store.string() + "-wal"); },
          [](const fs::path& store) { fs::remove(store.string() + "-wal"); }, "prefs.sqlite"},
+        {"a folder where the store goes",
+         [](const fs::path& store) {
+             fs::remove(store);
+             fs::create_directory(store);
+             std::ofstream(store / "keep") << "whatever the player keeps here";
+         },
+         nullptr, "cannot read the file"},
         {"newer format version",
          [](const fs::path& store) {
              std::string bytes = ReadBytes(store);
@@ -400,7 +407,11 @@ TEST_F(PreferenceStoreTest, AStoreThatCannotBeUsedNowIsLeftAsItIs) {
         fs::create_directories(dir);
         MakeStore(3);
         c.block(StorePath());
-        const std::string before = ReadBytes(StorePath());
+        // What sits where the store goes, byte for byte (a folder: what it holds).
+        const auto contents = [&] {
+            return fs::is_directory(StorePath()) ? ReadBytes(StorePath() / "keep") : ReadBytes(StorePath());
+        };
+        const std::string before = contents();
         {
             LogCapture log;
             PreferenceStore store;
@@ -415,7 +426,7 @@ TEST_F(PreferenceStoreTest, AStoreThatCannotBeUsedNowIsLeftAsItIs) {
             EXPECT_EQ(log.Count(LogLevel::WARNING, "damaged"), 0) << log.All();
         }
         EXPECT_TRUE(AsideFiles(dir).empty());
-        EXPECT_TRUE(ReadBytes(StorePath()) == before) << "the file was changed";
+        EXPECT_TRUE(contents() == before) << "the file was changed";
         if (!c.unblock) continue;
         c.unblock(StorePath());
         PreferenceStore later;
