@@ -430,11 +430,23 @@ void UIShop::ShowPreview() {
 
 void UIShop::OnEnable() {
     // The turntable is drawn in the 3D pass under every screen, so the menu cannot stay shown
-    // over it; entering the menu state shows the menu again.
+    // over it (entering the menu state shows it again), and the vessel itself would stand beside
+    // its own preview on a tall screen: it is put away while the shop is open.
     UIManager* ui = UIManager::Instance();
     if (ui && ui->mainMenu) ui->mainMenu->SetActive(false);
+    GameManager* game = GameManager::Instance();
+    engine::Object* vessel = game ? game->Player() : nullptr;
+    if (vessel && vessel->ActiveSelf()) {
+        vessel->SetActive(false);
+        hiddenVessel.Reset(vessel);
+    }
     PlacePreview();
     ShowPreview();
+}
+
+void UIShop::OnDisable() {
+    if (hiddenVessel) hiddenVessel->SetActive(true);
+    hiddenVessel.Reset();
 }
 
 void UIShop::PlacePreview() {

@@ -120,6 +120,7 @@ public:
     engine::Routine BuySkinRoutine(int rand);
 
     void OnEnable() override;
+    void OnDisable() override;
 
 private:
     struct Side;
@@ -147,4 +148,6 @@ private:
     int OrderCell(int position) const;
 
     bool wired = false;
+    // The vessel put away while the shop is open.
+    engine::Ref<engine::Object> hiddenVessel;
 };

@@ -341,3 +341,24 @@ TEST(ShopScreen, TabsShowOneKindAtATimeAndHomeReturnsToTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShopScreen, OpenShopPutsTheMenuAndTheVesselAwayUntilHome) {
+    ShopRun run({100});
+    Object* vessel = run.world.Scene().CreateObject("Vessel");
+    run.game->SetPlayer(vessel);
+    run.ui->mainMenu->SetActive(true);
+    run.ui->currState = UISTATE::MENU;
+    run.ui->UIState(UISTATE::SHOP);
+    ASSERT_GE(run.world.RunUntil([&] { return run.ui->currState == UISTATE::SHOP; }, 10), 0);
+    EXPECT_TRUE(run.screen->ActiveSelf());
+    EXPECT_FALSE(run.ui->mainMenu->ActiveSelf());
+    EXPECT_FALSE(vessel->ActiveSelf());
+    run.shop->Home();
+    ASSERT_GE(run.world.RunUntil([&] { return run.ui->currState == UISTATE::MENU; }, 60), 0);
+    EXPECT_TRUE(run.ui->mainMenu->ActiveSelf());
+    EXPECT_TRUE(vessel->ActiveSelf());
+}
+
+}  // namespace
