@@ -18,18 +18,25 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-// Formation: vessels take alternate sides of the lane, each pair a row further out and ahead.
+// Formation, as distances ahead of the vessel once a vessel has come in: alternate sides of the
+// lane, each pair a row further out and ahead.
 constexpr float FIRST_ROW_Z = 24.0f;
-constexpr float ROW_STEP_Z = 8.0f;
+constexpr float ROW_STEP_Z = 7.0f;
 constexpr float FIRST_ROW_X = 8.0f;
 constexpr float ROW_STEP_X = 6.0f;
-// Vessels come in from well ahead and to the side, out of the battle camera's first view.
-constexpr float SPAWN_AHEAD = 55.0f;
-constexpr float SPAWN_SPREAD = 1.8f;
 constexpr float PATROL_SWING = 4.0f;
 // Rammers hold further ahead and strike from there; submarines surface close in front.
-constexpr float RAMMER_Z = 46.0f;
-constexpr float SUBMARINE_Z = 30.0f;
+constexpr float RAMMER_Z = 40.0f;
+constexpr float SUBMARINE_Z = 28.0f;
+constexpr float BOSS_Z = 38.0f;
+constexpr float CARGO_Z = 34.0f;
+constexpr float CARGO_X = 22.0f;
+constexpr float CARGO_SPAWN_X = 60.0f;
+constexpr float CARGO_SPEED = 12.0f;
+
+struct glm2 {
+    float x, z;
+};
 
 struct Design {
     Json table;
@@ -60,6 +67,19 @@ int HpFor(const Design& d, int baseHp) {
 
 Json Point(const std::string& name, float x, float z) { return Json{{"name", name}, {"position", Vec(x, 0, z)}}; }
 
+// How far the vessel sails while a vessel that sails `distance` at `speed` comes in and turns.
+float Lead(const Design& d, float travelTime) {
+    return d.table["cruiseSpeed"].get<float>() * (travelTime + d.table["turnTime"].get<float>());
+}
+
+// Where a vessel whose battle position is (x, z) comes in from: ahead and further out, one
+// approach's sailing away.
+glm2 SpawnFor(float x, float z, float speedToCenter, float approachTime) {
+    const float dx = x * 0.6f, dz = 1.0f, len = std::sqrt(dx * dx + dz * dz);
+    const float dist = speedToCenter * approachTime;
+    return {x + dx / len * dist, z + dz / len * dist};
+}
+
 // One enemy of a node with its spawn and patrol points (siblings, so they stay put as it sails).
 void AddEnemy(const Design& d, Json& children, const std::string& nodePath, char kind, int slot) {
     const Json& spec = d.table["kinds"][std::string(1, kind)];
@@ -71,9 +91,13 @@ void AddEnemy(const Design& d, Json& children, const std::string& nodePath, char
     float heading = 0.0f;
     if (kind == 'R') z = RAMMER_Z + 4.0f * static_cast<float>(row), heading = 180.0f;
     if (kind == 'S') x *= 0.6f, z = SUBMARINE_Z + 6.0f * static_cast<float>(row), heading = 180.0f;
-    children.push_back(Point(name + "Spawn", x * SPAWN_SPREAD, z + SPAWN_AHEAD));
+    const float approach = d.table["approachTime"].get<float>();
+    z += Lead(d, approach);
+    const glm2 spawn = SpawnFor(x, z, spec["speedToCenter"].get<float>(), approach);
+    children.push_back(Point(name + "Spawn", spawn.x, spawn.z));
     children.push_back(Point(name + "Patrol", x + side * PATROL_SWING, z));
     Json fields{{"hp", HpFor(d, spec["hp"].get<int>())},
+                {"speedToCenter", spec["speedToCenter"]},
                 {"spawnPoint", nodePath + "/" + name + "Spawn"},
                 {"patrolPoint", nodePath + "/" + name + "Patrol"}};
     children.push_back(Json{{"template", spec["template"]},
@@ -86,10 +110,12 @@ void AddEnemy(const Design& d, Json& children, const std::string& nodePath, char
 void AddCargo(const Design& d, Json& children, const std::string& nodePath, int index) {
     const float side = index % 2 == 0 ? 1.0f : -1.0f;
     const std::string name = "Cargo" + std::to_string(index + 1);
-    children.push_back(Point(name + "Spawn", side * 60.0f, 48.0f));
+    // It comes in from the side at its own fixed speed, so it crosses ahead of the vessel.
+    const float z = CARGO_Z + Lead(d, (CARGO_SPAWN_X - CARGO_X) / CARGO_SPEED);
+    children.push_back(Point(name + "Spawn", side * CARGO_SPAWN_X, z));
     children.push_back(Json{{"template", d.table["kinds"]["C"]["template"]},
                             {"name", name},
-                            {"position", Vec(side * 22.0f, 0, 16.0f)},
+                            {"position", Vec(side * CARGO_X, 0, z)},
                             {"overrides", Json{{":Cargo", Json{{"spawnPoint", nodePath + "/" + name + "Spawn"}}}}}});
 }
 
@@ -98,20 +124,25 @@ void AddBoss(const Design& d, Json& children, const std::string& nodePath, const
     const Json& boss = d.table["bosses"][code];
     const int legs = boss["legs"].get<int>();
     const float scale = boss["scale"].get<float>();
-    const float bossZ = 50.0f * scale;
-    children.push_back(Point("BossSpawn", 0.0f, bossZ + 70.0f));
+    const float approach = d.table["approachTime"].get<float>();
+    const float speed = d.table["boss"]["speedToCenter"].get<float>();
+    const float lead = Lead(d, approach);
+    const float bossZ = BOSS_Z * scale + lead;
+    children.push_back(Point("BossSpawn", 0.0f, bossZ + speed * approach));
     Json legPaths = Json::array();
     for (int i = 0; i < legs; ++i) {
         const float angle =
             3.14159265f * (0.15f + 0.7f * static_cast<float>(i) / static_cast<float>(std::max(1, legs - 1)));
         const float x = -std::cos(angle) * 22.0f * scale, z = bossZ - std::sin(angle) * 16.0f * scale;
         const std::string name = "Leg" + std::to_string(i + 1);
-        children.push_back(Point(name + "Spawn", x * 1.6f, z + 60.0f));
+        const glm2 spawn = SpawnFor(x, z, speed, approach);
+        children.push_back(Point(name + "Spawn", spawn.x, spawn.z));
         children.push_back(
             Json{{"template", d.table["boss"]["leg"]},
                  {"name", name},
                  {"position", Vec(x, 0, z)},
                  {"overrides", Json{{":Enemy", Json{{"hp", HpFor(d, d.table["boss"]["legHp"].get<int>())},
+                                                    {"speedToCenter", speed},
                                                     {"boss", nodePath + "/Boss"},
                                                     {"spawnPoint", nodePath + "/" + name + "Spawn"}}}}}});
         legPaths.push_back(nodePath + "/" + name);
