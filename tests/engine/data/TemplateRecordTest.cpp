@@ -233,13 +233,16 @@ TEST_F(TemplateRecords, ReferencesInRecordsPointAtEachInstanceAndCloneOwnObjects
     }
 }
 
-TEST_F(TemplateRecords, OverrideValuesInRecordsResolveFromTheEmbeddingFile) {
-    files["Tests/Ship"] = Document(R"("cannonDetails": [{"muzzle": ["Left/Muzzle"]}])");
+// A list is replaced whole; a single record, nested ones included, takes only the fields written.
+TEST_F(TemplateRecords, OverridesReplaceListsMergeSingleRecordsAndResolveFromTheEmbeddingFile) {
+    files["Tests/Ship"] = Document(R"("cannonDetails": [{"muzzle": ["Left/Muzzle"]}, {"muzzle": ["Right/Muzzle"]}],
+                                      "pool": {"label": "ship", "size": 3, "first": {"point": "Left", "weight": 2}})");
     TemplateError error;
     auto stage = Parse(R"({"name": "Stage", "children": [
         {"name": "Target"},
         {"template": "Tests/Ship", "name": "Boat",
-         "overrides": {":Battery": {"cannonDetails": [{"muzzle": ["Boat/Right/Muzzle", "Target"]}]}}}]})",
+         "overrides": {":Battery": {"cannonDetails": [{"muzzle": ["Boat/Right/Muzzle", "Target"]}],
+                                    "pool": {"size": 5, "first": {"weight": 7}}}}}]})",
                        error);
     ASSERT_NE(stage, nullptr) << error.Message();
     Object* root = Prefab::Instantiate(scene, *stage);
@@ -248,6 +251,10 @@ TEST_F(TemplateRecords, OverrideValuesInRecordsResolveFromTheEmbeddingFile) {
     ASSERT_EQ(b.cannonDetails[0].muzzle.size(), 2u);
     EXPECT_EQ(b.cannonDetails[0].muzzle[0].Get(), root->Find("Boat/Right/Muzzle"));
     EXPECT_EQ(b.cannonDetails[0].muzzle[1].Get(), root->Find("Target"));
+    EXPECT_EQ(b.pool.label, "ship");
+    EXPECT_EQ(b.pool.size, 5);
+    EXPECT_EQ(b.pool.first.point.Get(), root->Find("Boat/Left"));
+    EXPECT_EQ(b.pool.first.weight, 7);
 }
 
 TEST_F(TemplateRecords, DumpShowsRecordsAsObjectsWithReferencesAsScenePaths) {
