@@ -132,6 +132,7 @@ void UIManager::UIState(UISTATE state, float duration) {
 void UIManager::SwitchTo(UISTATE state) {
     switch (state) {
         case UISTATE::MENU:
+            LogFirstMenu();
             if (uiMenu) uiMenu->EnableUI();
             for (auto* screen : {&loadingScreen, &leave}) Show(*screen, false);
             Show(mainMenu, true);
@@ -175,6 +176,14 @@ void UIManager::SwitchTo(UISTATE state) {
     }
     currState = state;
     Show(raycast, false);
+}
+
+// How long the start-up took, for timing runs of the game.
+void UIManager::LogFirstMenu() {
+    if (firstMenuShown) return;
+    firstMenuShown = true;
+    DevLog::Log("main menu first shown at " + std::to_string(engine::Time::RealTime()) + " s of real time, frame " +
+                std::to_string(engine::Time::FrameCount()));
 }
 
 void UIManager::StartTransition(float delay, bool loadStage) {

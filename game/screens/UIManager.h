@@ -101,6 +101,8 @@ private:
     void SwitchTo(UISTATE state);
     void OnBack();
     static void Show(engine::Ref<engine::Object>& screen, bool on);
+    void LogFirstMenu();
 
     int startupsDone = 0;
+    bool firstMenuShown = false;
 };

@@ -1,0 +1,176 @@
+// The screens on the real game binary: the start-up from the loading screen to the menu, and the
+// settings dialog driven by scripted taps on its real buttons, kept across a restart.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "SalvoProcess.h"
+#include "engine/data/PreferenceStore.h"
+#include "engine/ui/RectLayout.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int WIDTH = 540;
+constexpr int HEIGHT = 1170;
+
+json ReadJson(const fs::path& path) { return json::parse(e2e::ReadFile(path), nullptr, false); }
+
+// The rectangle of a widget in a screen template, resolved from the canvas down, in screen pixels
+// (origin bottom-left). Follows the template file rather than fixed pixels; the widget and its
+// parents must not be scaled or moved by their transforms.
+engine::UiRect WidgetRect(const fs::path& templateFile, const std::string& path) {
+    const float scale = std::min(WIDTH / 1080.0f, HEIGHT / 1920.0f);
+    engine::UiRect rect{0.0f, 0.0f, WIDTH / scale, HEIGHT / scale};
+    json node = ReadJson(templateFile);
+    std::stringstream steps(path);
+    std::string name;
+    auto apply = [&](const json& object) {
+        for (const json& component : object.value("components", json::array())) {
+            if (component["type"] != "RectTransform") continue;
+            const json& f = component["fields"];
+            auto vec = [&](const char* key, glm::vec2 fallback) {
+                return f.contains(key) ? glm::vec2(f[key][0], f[key][1]) : fallback;
+            };
+            engine::RectSpec spec{vec("anchorMin", glm::vec2(0.5f)), vec("anchorMax", glm::vec2(0.5f)),
+                                  vec("pivot", glm::vec2(0.5f)), vec("anchoredPosition", glm::vec2(0.0f)),
+                                  vec("sizeDelta", glm::vec2(100.0f))};
+            rect = engine::RectLayout::Resolve(spec, rect);
+        }
+    };
+    apply(node);
+    while (std::getline(steps, name, '/')) {
+        json next;
+        for (const json& child : node.value("children", json::array()))
+            if (child.value("name", "") == name) next = child;
+        EXPECT_FALSE(next.is_null()) << templateFile << ": no " << name << " in " << path;
+        if (next.is_null()) return {};
+        node = next;
+        apply(node);
+    }
+    return {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale};
+}
+
+class ScreensE2E : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("salvo-screens-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path store = dir / "assets";
+    fs::path data = dir / "data";
+
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(data);
+        fs::copy(fs::path(SALVO_SOURCE_DIR) / "assets", store, fs::copy_options::recursive);
+        // The test stages stand in for the shipped ones, so the screens do not depend on battle content.
+        fs::remove_all(store / "Prefabs" / "Stages");
+        fs::copy(fs::path(SALVO_TEST_DATA) / "game_store" / "Prefabs" / "Stages", store / "Prefabs" / "Stages",
+                 fs::copy_options::recursive);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    int Run(int frames, const std::string& name, const std::string& script = "") {
+        std::string args = "--headless --fixed-dt 0.0166667 --frames " + std::to_string(frames) + " --assets " +
+                           store.string() + " --data-dir " + data.string() + " --log " +
+                           (dir / (name + ".log")).string() + " --dump-scene " + (dir / (name + ".json")).string();
+        if (!script.empty()) {
+            std::ofstream(dir / (name + ".input")) << script;
+            args += " --input " + (dir / (name + ".input")).string();
+        }
+        return e2e::RunSalvo(args).exitCode;
+    }
+    // The screens under the canvas in a scene dump, by name.
+    static json Screens(const json& dump) {
+        json screens = json::object();
+        for (const json& root : dump["objects"])
+            for (const json& child : root["children"])
+                if (child["name"] == "Canvas")
+                    for (const json& screen : child["children"]) screens[screen["name"].get<std::string>()] = screen;
+        return screens;
+    }
+    static const json* Child(const json& node, const std::string& path) {
+        const json* at = &node;
+        std::stringstream steps(path);
+        std::string name;
+        while (std::getline(steps, name, '/')) {
+            const json* next = nullptr;
+            for (const json& child : (*at)["children"])
+                if (child["name"] == name) next = &child;
+            if (!next) return nullptr;
+            at = next;
+        }
+        return at;
+    }
+    json Record() {
+        engine::PreferenceStore prefs;
+        EXPECT_TRUE(prefs.Open(data.string()));
+        return json::parse(prefs.GetString("_data"), nullptr, false);
+    }
+    static std::string Tap(double at, glm::vec2 point) {
+        std::ostringstream line;
+        line << at << " down " << point.x << " " << point.y << "\n"
+             << at + 0.05 << " up " << point.x << " " << point.y << "\n";
+        return line.str();
+    }
+    fs::path Template(const char* name) const { return store / "Prefabs" / "UI" / (std::string(name) + ".json"); }
+};
+
+TEST_F(ScreensE2E, StartUpGoesFromTheLoadingScreenToTheMenu) {
+    ASSERT_EQ(Run(240, "startup"), 0);
+    const json screens = Screens(ReadJson(dir / "startup.json"));
+    for (const char* name : {"Loading", "MainMenu", "Gameplay", "Tutorial", "Shop", "Settings", "Win", "Lose", "Leave",
+                             "Transition", "Raycast"}) {
+        ASSERT_TRUE(screens.contains(name)) << name;
+        EXPECT_EQ(screens[name]["activeSelf"], std::string(name) == "MainMenu") << name;
+    }
+    const std::string log = e2e::ReadFile(dir / "startup.log");
+    EXPECT_EQ(log.find("may not be found"), std::string::npos) << log;
+    std::smatch shown;
+    ASSERT_TRUE(std::regex_search(log, shown, std::regex(R"(main menu first shown at ([0-9.]+) s)"))) << log;
+    // The start-up's own waits: 1 s and 0.4 s, plus its fixed steps and one per load.
+    const double at = std::stod(shown[1]);
+    EXPECT_GT(at, 1.4);
+    EXPECT_LT(at, 4.0);
+    std::printf("[ figures  ] main menu first shown at %.3f s of real time (%s)\n", at, shown[0].str().c_str());
+}
+
+TEST_F(ScreensE2E, SettingsSwitchedOffStayOffAfterARestart) {
+    const engine::UiRect gear = WidgetRect(Template("MainMenu"), "Top/Settings");
+    const engine::UiRect sound = WidgetRect(Template("Settings"), "Panel/Sound");
+    const engine::UiRect vibration = WidgetRect(Template("Settings"), "Panel/Vibration");
+    const engine::UiRect done = WidgetRect(Template("Settings"), "Panel/Accept");
+    // The menu is up by 2.5 s; the dialog opens at once and its switches are tapped once it has grown in.
+    const std::string script =
+        Tap(3.5, gear.Center()) + Tap(4.5, sound.Center()) + Tap(5.0, vibration.Center()) + Tap(5.5, done.Center());
+    ASSERT_EQ(Run(420, "switch", script), 0);
+    json record = Record();
+    ASSERT_FALSE(record.is_discarded());
+    EXPECT_EQ(record["sound"], false);
+    EXPECT_EQ(record["vibrate"], false);
+    EXPECT_FALSE(Screens(ReadJson(dir / "switch.json"))["Settings"]["activeSelf"]) << "DONE closed the dialog";
+
+    ASSERT_EQ(Run(240, "restart"), 0);
+    record = Record();
+    EXPECT_EQ(record["sound"], false) << "the start-up applied the saved switch without changing it";
+    EXPECT_EQ(record["vibrate"], false);
+    const json settings = Screens(ReadJson(dir / "restart.json"))["Settings"];
+    for (const char* row : {"Panel/Sound", "Panel/Vibration"}) {
+        const json* handle = Child(settings, std::string(row) + "/Switch/Handle");
+        const json* parent = Child(settings, std::string(row) + "/Switch");
+        ASSERT_TRUE(handle && parent) << row;
+        EXPECT_LT((*handle)["position"][0].get<double>(), (*parent)["position"][0].get<double>())
+            << row << ": the knob sits on the off side";
+    }
+}
+
+}  // namespace
