@@ -168,6 +168,31 @@ TEST_F(WorldPopups, ATemplateSetsTheTextAndItsLook) {
     EXPECT_TRUE(popup->IsPlaying()) << "plays on awake";
 }
 
+TEST_F(WorldPopups, ALabelOfTheTemplatesOwnKeepsItsLookAndTakesTheText) {
+    ComponentRegistry registry;
+    registry.Register<WorldPopup>();
+    registry.Register<Text>();
+    registry.Register<RectTransform>();
+    TemplateSource source;
+    source.registry = &registry;
+    TemplateError error;
+    auto effect = TemplateParser::Parse(R"({"components": [
+        {"type": "WorldPopup", "fields": {"text": "+HP", "colour": "#FF0000", "label": "Label:Text"}}],
+        "children": [{"name": "Label", "components": [{"type": "Text", "fields": {"color": "#00FF00", "fontSize": 50}}]}]})",
+                                        source, error);
+    ASSERT_NE(effect, nullptr) << error.Message();
+    Object* root = Prefab::Instantiate(scene, *effect);
+    ASSERT_EQ(root->Children().size(), 1u) << "no second label made";
+    const Text* label = root->Find("Label")->GetComponent<Text>();
+    EXPECT_EQ(root->GetComponent<WorldPopup>()->label.Get(), label);
+    EXPECT_EQ(label->text, "+HP");
+    EXPECT_EQ(label->color, glm::vec4(0, 1, 0, 1)) << "its own colour, not the pop-up's";
+    EXPECT_EQ(label->fontSize, 50.0f);
+    engine.RunFrames(20);
+    EXPECT_GT(label->alpha, 0.0f) << "it is the one that shows";
+    EXPECT_GT(label->GetObject().LocalPosition().y, 0.0f) << "and rises";
+}
+
 // The win screen's coins: each payout moves a coin by an offset from wherever it stands.
 class AnchorMoveBy : public ::testing::Test {
 protected:
