@@ -34,7 +34,9 @@ namespace {
 using glm::vec2;
 using glm::vec4;
 
-constexpr int ATLAS_SIZE = 1024;
+// The strip below the first 1024 rows holds the largest sprites.
+constexpr int ATLAS_WIDTH = 1024;
+constexpr int ATLAS_HEIGHT = 1280;
 constexpr float PI = std::numbers::pi_v<float>;
 
 vec4 Hex(std::uint32_t rgb, float alpha = 1.0f) {
@@ -445,21 +447,37 @@ void DrawRetry(SpritePainter& p) {
 }
 
 // The transition's emblem: an anchor in a ring, white so the overlay tints it.
+// An anchor, 1 = the logo's size (192 px box), centred on `c`.
+Distance Anchor(vec2 c, float k) {
+    const float w = 12.0f * k;
+    const std::vector<vec2> left{c + vec2(-50, 20) * k, c + vec2(-62, 14) * k, c + vec2(-52, 34) * k};
+    const std::vector<vec2> right{c + vec2(50, 20) * k, c + vec2(62, 14) * k, c + vec2(52, 34) * k};
+    return Union({
+        [c, k](vec2 q) { return std::abs(Circle(q, c + vec2(0, -44) * k, 11 * k)) - 5.0f * k; },
+        Stroked({c + vec2(0, -33) * k, c + vec2(0, 58) * k}, w),
+        Stroked({c + vec2(-28, -16) * k, c + vec2(28, -16) * k}, w),
+        Arc(c + vec2(0, 4) * k, 54 * k, PI * 0.12f, PI * 0.88f, w),
+        [left, k](vec2 q) { return Polygon(q, left) - 2.0f * k; },
+        [right, k](vec2 q) { return Polygon(q, right) - 2.0f * k; },
+    });
+}
+
+// The game's emblem: an anchor in a ring, white so a widget tints it.
 void DrawLogo(SpritePainter& p) {
     const vec2 c = p.Centre();
-    const float w = 12.0f;
-    const std::vector<vec2> left{c + vec2(-50, 20), c + vec2(-62, 14), c + vec2(-52, 34)};
-    const std::vector<vec2> right{c + vec2(50, 20), c + vec2(62, 14), c + vec2(52, 34)};
-    const Distance anchor = Union({
-        [c](vec2 q) { return std::abs(Circle(q, c + vec2(0, -44), 11)) - 5.0f; },
-        Stroked({c + vec2(0, -33), c + vec2(0, 58)}, w),
-        Stroked({c + vec2(-28, -16), c + vec2(28, -16)}, w),
-        Arc(c + vec2(0, 4), 54, PI * 0.12f, PI * 0.88f, w),
-        [left](vec2 q) { return Polygon(q, left) - 2.0f; },
-        [right](vec2 q) { return Polygon(q, right) - 2.0f; },
-    });
     const Distance ring = [c](vec2 q) { return std::abs(Circle(q, c, 88)) - 5.0f; };
-    DrawIcon(p, Union({anchor, ring}));
+    DrawIcon(p, Union({Anchor(c, 1.0f), ring}));
+}
+
+// The emblem on a solid navy disk, in its own colours: the transition shows it in the cover's hole.
+void DrawEmblem(SpritePainter& p) {
+    const vec2 c = p.Centre();
+    const vec4 gold = Hex(0xffc94a);
+    p.Fill([&](vec2 q) { return Circle(q, c, 118); }, Solid(Hex(0x0f2f52)));
+    p.Fill([&](vec2 q) { return std::abs(Circle(q, c, 104)) - 6.0f; }, Vertical(Hex(0xffe08a), Hex(0xe8a21a)));
+    const Distance anchor = Anchor(c, 1.05f);
+    p.Fill(anchor, Solid(Hex(0x06121f, 0.5f)), 2.0f);
+    p.Fill(anchor, Vertical(Hex(0xffe08a), gold));
 }
 
 // A rounded, dark-navy, translucent panel with a faint light rim: the one panel every screen uses.
@@ -648,6 +666,56 @@ void DrawGunIcon(SpritePainter& p) {
     p.Fill([&](vec2 q) { return Circle(q, {44, 58}, 6); }, Solid(Hex(0x0c1c33, 0.5f)));
 }
 
+// A square with a round hole: the transition's cover closes over the screen as it shrinks.
+void DrawIris(SpritePainter& p, const SpriteBox& box) {
+    const vec2 c = p.Centre();
+    p.Fill(
+        [&](vec2 q) {
+            return std::max(RoundedBox(q, c, vec2(box.width, box.height), 0.0f),
+                            -Circle(q, c, 0.5f * box.width - 8.0f));
+        },
+        Solid(vec4(1.0f)));
+}
+
+// The timing gauge of the in-battle display: an arc swept by the knob's needle from -55 to +55
+// degrees about a centre below the sprite, coloured by how good a release there is: green at the
+// centre (perfect), then lime, orange and red towards the ends.
+constexpr vec2 GAUGE_SIZE{312, 104};
+constexpr vec2 GAUGE_CENTRE{156, 184};
+
+float GaugeAngle(vec2 q) { return std::atan2(q.x - GAUGE_CENTRE.x, GAUGE_CENTRE.y - q.y) * 180.0f / PI; }
+
+float GaugeBand(vec2 q, float inner, float outer) {
+    const float r = glm::length(q - GAUGE_CENTRE);
+    const float radial = std::abs(r - (inner + outer) * 0.5f) - (outer - inner) * 0.5f;
+    const float angular = (std::abs(GaugeAngle(q)) - 55.0f) * PI / 180.0f * r;
+    return std::max(radial, angular);
+}
+
+void DrawGauge(SpritePainter& p) {
+    p.Fill([](vec2 q) { return GaugeBand(q, 146, 182); }, Solid(Hex(0x0a1626, 0.9f)));
+    p.Fill([](vec2 q) { return GaugeBand(q, 151, 177); },
+           [](vec2 uv) {
+               const float a = std::abs(GaugeAngle(uv * GAUGE_SIZE));
+               const vec4 zone = a < 5.0f    ? Hex(0x3ee66b)
+                                 : a < 18.0f ? Hex(0xc4e84a)
+                                 : a < 35.0f ? Hex(0xffb02e)
+                                             : Hex(0xe8503a);
+               return Mix(zone, Hex(0xffffff), 0.12f);
+           });
+}
+
+// The knob's needle: a tapered pointer with a dark rim, standing on a round hub at its pivot.
+void DrawNeedle(SpritePainter& p) {
+    const std::vector<vec2> blade{{14, 2}, {21, 86}, {7, 86}};
+    p.Fill([&](vec2 q) { return std::min(Polygon(q, blade), Circle(q, {14, 90}, 13)); }, Solid(Hex(0x0a1626)));
+    p.Fill(
+        [&](vec2 q) {
+            return std::min(Polygon(q, blade) + 2.5f, Circle(q, {14, 90}, 10));
+        },
+        Vertical(Hex(0xffffff), Hex(0xdfe6ee)));
+}
+
 struct Entry {
     SpriteBox box;
     std::function<void(SpritePainter&, const SpriteBox&)> draw;
@@ -711,6 +779,10 @@ std::vector<Entry> Entries() {
         {{"cell_hop", 704, 304, 200, 200}, simple(DrawCellHop)},
         {{"hull_icon", 200, 920, 160, 96}, simple(DrawHullIcon)},
         {{"gun_icon", 364, 920, 128, 96}, simple(DrawGunIcon)},
+        {{"gauge", 508, 918, 312, 104}, simple(DrawGauge)},
+        {{"needle", 830, 918, 28, 104}, simple(DrawNeedle)},
+        {{"iris", 224, 400, 104, 104}, DrawIris, 4},
+        {{"emblem", 0, 1030, 240, 240}, simple(DrawEmblem)},
     };
 }
 
@@ -729,7 +801,7 @@ std::string SidecarJson(const std::vector<Entry>& entries) {
 }
 
 Picture DrawAtlas(const std::vector<Entry>& entries) {
-    Picture picture(ATLAS_SIZE, ATLAS_SIZE);
+    Picture picture(ATLAS_WIDTH, ATLAS_HEIGHT);
     for (const Entry& entry : entries) {
         SpriteBox drawn = entry.box;
         drawn.x -= entry.bleed;
