@@ -1,5 +1,6 @@
 #include "game/screens/UIGameplay.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "engine/time/Time.h"
 #include "engine/tween/Easing.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiTweens.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/Haptics.h"
@@ -136,7 +138,20 @@ void UIGameplay::BarPosition(glm::vec3 v) {
     auto* rect = bar ? bar->GetComponent<engine::RectTransform>() : nullptr;
     if (!camera || !rect) return;
     const engine::ScreenPoint p = camera->WorldToScreenPoint(v);
-    rect->SetScreenPosition({p.x, p.y - screenY * BAR_DROP_SHARE});
+    rect->SetScreenPosition(KeepOnScreen(*rect, {p.x, p.y - screenY * BAR_DROP_SHARE}));
+}
+
+// An aim near the side of the screen must not push half the gauge off it: the bar's pivot is held
+// far enough in for the whole bar (and a margin) to show.
+glm::vec2 UIGameplay::KeepOnScreen(const engine::RectTransform& rect, glm::vec2 at) {
+    const engine::Screen& screen = engine::Device::Instance().screen;
+    const glm::vec2 size(static_cast<float>(screen.Width()), static_cast<float>(screen.Height()));
+    const engine::UiCanvas canvas(size);
+    const glm::vec2 extent = glm::vec2(rect.Rect().width, rect.Rect().height) * canvas.Scale();
+    const glm::vec2 low = rect.pivot * extent + BAR_MARGIN * canvas.Scale();
+    const glm::vec2 high = size - (glm::vec2(1.0f) - rect.pivot) * extent - BAR_MARGIN * canvas.Scale();
+    if (low.x > high.x || low.y > high.y) return at;
+    return glm::clamp(at, low, high);
 }
 
 void UIGameplay::EnableBarKnob() {
@@ -189,6 +204,20 @@ void UIGameplay::EnablePerfect() {
 
 void UIGameplay::UpdateNodeCount(int count) {
     for (std::size_t i = 0; i < nodes.size(); ++i) ShowSlot(nodes[i], static_cast<int>(i) < count);
+    CentreSlots(std::min(count, static_cast<int>(nodes.size())));
+}
+
+// The template lays the slots out for the longest stage; a shorter stage's row is moved so that its
+// shown slots sit centred under the caption.
+void UIGameplay::CentreSlots(int count) {
+    if (count < 1 || !nodes[0] || !nodes[static_cast<std::size_t>(count - 1)]) return;
+    engine::Object* first = nodes[0]->Parent();
+    engine::Object* last = nodes[static_cast<std::size_t>(count - 1)]->Parent();
+    auto* firstRect = first ? first->GetComponent<engine::RectTransform>() : nullptr;
+    auto* lastRect = last ? last->GetComponent<engine::RectTransform>() : nullptr;
+    auto* row = first && first->Parent() ? first->Parent()->GetComponent<engine::RectTransform>() : nullptr;
+    if (!firstRect || !lastRect || !row) return;
+    row->anchoredPosition.x = -0.5f * (firstRect->anchoredPosition.x + lastRect->anchoredPosition.x);
 }
 
 void UIGameplay::UpdateNode(int id) {

@@ -8,6 +8,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 
@@ -28,6 +29,8 @@ public:
     static constexpr float BOSS_TRAIL_DELAY = 0.3f;
     // The bar sits this share of the screen height below the aim point.
     static constexpr float BAR_DROP_SHARE = 1.0f / 13.0f;
+    // Canvas units the whole bar keeps from the screen's edges.
+    static constexpr float BAR_MARGIN = 24.0f;
     static constexpr int HOME_VIBRATE_MS = 25;
 
     UIGameplay() = default;
@@ -91,6 +94,8 @@ private:
     static void Show(const engine::Ref<engine::Object>& object, bool on);
     static void ShowParent(engine::Component* component, bool on);
     static void ShowSlot(const engine::Ref<engine::Object>& marker, bool on);
+    void CentreSlots(int count);
+    static glm::vec2 KeepOnScreen(const engine::RectTransform& rect, glm::vec2 at);
     bool CanPause() const;
     void OpenPause();
     void OnFocusChanged(bool hasFocus);

@@ -6,10 +6,13 @@
 #include "engine/core/Log.h"
 #include "engine/data/Prefab.h"
 #include "engine/device/Device.h"
+#include "engine/render/scene/Camera.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiCanvas.h"
 #include "engine/ui/UiImage.h"
 #include "game/core/GameManager.h"
 #include "game/screens/UIGameplay.h"
@@ -322,6 +325,16 @@ TEST(GameplayTemplate, WiresEveryPartTheDisplayDrives) {
     EXPECT_EQ(display->pauseButton->GetObject().Parent(), display->home->GetObject().Parent())
         << "pause sits beside home and hides with it";
 
+    // A short stage's slots are centred under the caption whatever the count.
+    auto slotX = [&](int i) {
+        return display->nodes[i]->Parent()->GetComponent<engine::RectTransform>()->anchoredPosition.x;
+    };
+    auto* row = display->nodes[0]->Parent()->Parent()->GetComponent<engine::RectTransform>();
+    for (int count : {1, 3, 10}) {
+        display->UpdateNodeCount(count);
+        EXPECT_FLOAT_EQ(row->anchoredPosition.x + 0.5f * (slotX(0) + slotX(count - 1)), 0.0f) << count << " nodes";
+    }
+
     ASSERT_TRUE(world.Preload(game));
     game.SetTutorial(false);
     screen->SetActive(true);
@@ -329,6 +342,26 @@ TEST(GameplayTemplate, WiresEveryPartTheDisplayDrives) {
     display->EnableBarKnob();
     world.Frames(30);
     EXPECT_FLOAT_EQ(display->GetDamage(), 2.0f * display->GetBaseDamage()) << "the template's knob is what swings";
+
+    // The gauge follows the aim point but never leaves the screen, however far aside the aim is.
+    engine::Camera* camera = engine::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    auto* barRect = display->bar->GetComponent<engine::RectTransform>();
+    const float width = static_cast<float>(engine::Device::Instance().screen.Width());
+    const float half =
+        0.5f * barRect->Rect().width *
+        engine::UiCanvas({width, static_cast<float>(engine::Device::Instance().screen.Height())}).Scale();
+    const glm::vec3 ahead = camera->GetObject().Position() + 40.0f * camera->GetObject().Forward();
+    const glm::vec3 side = camera->GetObject().Right();
+    for (float offset : {-200.0f, 0.0f, 200.0f}) {
+        display->BarPosition(ahead + offset * side);
+        const float x = barRect->ScreenPosition().x;
+        EXPECT_GE(x - half, 0.0f) << offset;
+        EXPECT_LE(x + half, width) << offset;
+        if (offset == 0.0f) {
+            EXPECT_NEAR(x, camera->WorldToScreenPoint(ahead).x, 0.5f) << "centred under the aim";
+        }
+    }
 
     display->pauseButton->Click();
     EXPECT_TRUE(display->pauseDialog->ActiveInHierarchy());
