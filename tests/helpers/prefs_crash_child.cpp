@@ -53,15 +53,20 @@ int Probe(const std::string& dir) {
     return 0;
 }
 
-// Lowers RLIMIT_NOFILE so that exactly `spare` more descriptors can be opened.
-bool LeaveSpareDescriptors(int spare) {
+// The probe with RLIMIT_NOFILE lowered so that exactly `spare` more descriptors can be opened. The
+// limit is raised again before exit: a leak check at exit needs descriptors of its own.
+int ProbeWithSpareDescriptors(int spare, const std::string& dir) {
     int lowest = ::dup(STDOUT_FILENO);
-    if (lowest < 0) return false;
+    if (lowest < 0) return 4;
     ::close(lowest);
-    rlimit limit{};
-    ::getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = static_cast<rlim_t>(lowest + spare);
-    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+    rlimit previous{};
+    ::getrlimit(RLIMIT_NOFILE, &previous);
+    rlimit lowered = previous;
+    lowered.rlim_cur = static_cast<rlim_t>(lowest + spare);
+    if (::setrlimit(RLIMIT_NOFILE, &lowered) != 0) return 4;
+    const int result = Probe(dir);
+    ::setrlimit(RLIMIT_NOFILE, &previous);
+    return result;
 }
 
 }  // namespace
@@ -74,8 +79,7 @@ int main(int argc, char** argv) {
     engine::Log::SetEchoToStderr(true);
     if (std::strcmp(argv[1], "loop") == 0) return Loop(argv[2]);
     if (std::strcmp(argv[1], "probe") == 0) return Probe(argv[2]);
-    if (std::strncmp(argv[1], "fds=", 4) == 0)
-        return LeaveSpareDescriptors(std::atoi(argv[1] + 4)) ? Probe(argv[2]) : 4;
+    if (std::strncmp(argv[1], "fds=", 4) == 0) return ProbeWithSpareDescriptors(std::atoi(argv[1] + 4), argv[2]);
     std::fprintf(stderr, "unknown mode '%s'\n", argv[1]);
     return 1;
 }
