@@ -25,6 +25,8 @@ constexpr float ROW_STEP_Z = 7.0f;
 constexpr float FIRST_ROW_X = 8.0f;
 constexpr float ROW_STEP_X = 6.0f;
 constexpr float PATROL_SWING = 4.0f;
+// The battle camera stands right of the vessel and looks a little left: formations centre there.
+constexpr float FORMATION_X = -4.0f;
 // Rammers hold further ahead and strike from there; submarines surface close in front.
 constexpr float RAMMER_Z = 40.0f;
 constexpr float SUBMARINE_Z = 28.0f;
@@ -86,11 +88,12 @@ void AddEnemy(const Design& d, Json& children, const std::string& nodePath, char
     const std::string name = std::string(1, kind) + std::to_string(slot + 1);
     const float side = slot % 2 == 0 ? -1.0f : 1.0f;
     const int row = slot / 2;
-    float x = side * (FIRST_ROW_X + ROW_STEP_X * static_cast<float>(row));
+    float x = FORMATION_X + side * (FIRST_ROW_X + ROW_STEP_X * static_cast<float>(row));
     float z = FIRST_ROW_Z + ROW_STEP_Z * static_cast<float>(row) + 3.0f * static_cast<float>(slot % 2);
     float heading = 0.0f;
     if (kind == 'R') z = RAMMER_Z + 4.0f * static_cast<float>(row), heading = 180.0f;
-    if (kind == 'S') x *= 0.6f, z = SUBMARINE_Z + 6.0f * static_cast<float>(row), heading = 180.0f;
+    if (kind == 'S')
+        x = FORMATION_X + (x - FORMATION_X) * 0.6f, z = SUBMARINE_Z + 6.0f * static_cast<float>(row), heading = 180.0f;
     const float approach = d.table["approachTime"].get<float>();
     z += Lead(d, approach);
     const glm2 spawn = SpawnFor(x, z, spec["speedToCenter"].get<float>(), approach);
