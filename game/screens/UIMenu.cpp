@@ -23,7 +23,7 @@ void ShowState(UISTATE state) {
     if (UIManager* ui = UIManager::Instance()) ui->UIState(state, 0.0f);
 }
 
-void Wire(engine::Ref<engine::Button>& button, std::function<void()> action, const char* name) {
+void Wire(engine::Ref<engine::Button>& button, const char* name, std::function<void()> action) {
     if (!button) {
         DevLog::LogWarning(std::string("UIMenu: no ") + name + " button");
         return;
@@ -42,16 +42,11 @@ int UIMenu::ProgressLook(int mark, int playerLevel) {
 
 void UIMenu::Start() {
     anim.Reset(GetComponent<engine::Animator>());
-    Wire(
-        settings, [this] { Setting(); }, "settings");
-    Wire(
-        play, [this] { Play(); }, "play");
-    Wire(
-        upWeapon, [this] { UpgradeWeapon(); }, "weapon upgrade");
-    Wire(
-        upDefense, [this] { UpgradeDefense(); }, "defense upgrade");
-    Wire(
-        shop, [this] { Shop(); }, "shop");
+    Wire(settings, "settings", [this] { Setting(); });
+    Wire(play, "play", [this] { Play(); });
+    Wire(upWeapon, "weapon upgrade", [this] { UpgradeWeapon(); });
+    Wire(upDefense, "defense upgrade", [this] { UpgradeDefense(); });
+    Wire(shop, "shop", [this] { Shop(); });
 }
 
 void UIMenu::EnableUI() {

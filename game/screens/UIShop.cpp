@@ -50,9 +50,10 @@ struct UIShop::Side {
 };
 
 namespace {
-void Feedback(SFX sfx, int vibrateMs = Haptics::PRESS_MS) {
+// A press answered: its sound and the short vibration.
+void Feedback(SFX sfx) {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(sfx);
-    Haptics::Vibrate(vibrateMs);
+    Haptics::Vibrate(Haptics::PRESS_MS);
 }
 
 void PlaySound(SFX sfx) {
@@ -76,7 +77,7 @@ T* At(std::vector<engine::Ref<T>>& list, int index) {
     return index >= 0 && index < static_cast<int>(list.size()) ? list[index].Get() : nullptr;
 }
 
-void Wire(engine::Ref<engine::Button>& button, std::function<void()> action, const char* name) {
+void Wire(engine::Ref<engine::Button>& button, const char* name, std::function<void()> action) {
     if (!button) {
         DevLog::LogWarning(std::string("UIShop: no ") + name + " button");
         return;
@@ -91,25 +92,37 @@ void Wire(engine::Ref<engine::Button>& button, std::function<void()> action, con
 }  // namespace
 
 UIShop::Side UIShop::Hull() {
-    return {false,    skin,        skinButton, skinBtn,        skinImg,     lockedSkin, lockedSkinButton,
-            skinAnim, toggleGroup, buyTank,    purchasingTank, soldOutTank, priceTank,  skinTotal};
+    return {.weapon = false,
+            .cells = skin,
+            .buttons = skinButton,
+            .toggles = skinBtn,
+            .images = skinImg,
+            .lockImages = lockedSkin,
+            .lockButtons = lockedSkinButton,
+            .anims = skinAnim,
+            .group = toggleGroup,
+            .buy = buyTank,
+            .busy = purchasingTank,
+            .soldOutMark = soldOutTank,
+            .priceLabel = priceTank,
+            .purchases = skinTotal};
 }
 
 UIShop::Side UIShop::Weapon() {
-    return {true,
-            skinWeapon,
-            skinButtonWeapon,
-            skinBtnWeapon,
-            skinImgWeapon,
-            lockedSkinWeapon,
-            lockedSkinButtonColor,
-            skinAnimColor,
-            toggleGroupWeapon,
-            buyWeapon,
-            purchasing,
-            soldOut,
-            price,
-            WEAPON_PURCHASES};
+    return {.weapon = true,
+            .cells = skinWeapon,
+            .buttons = skinButtonWeapon,
+            .toggles = skinBtnWeapon,
+            .images = skinImgWeapon,
+            .lockImages = lockedSkinWeapon,
+            .lockButtons = lockedSkinButtonColor,
+            .anims = skinAnimColor,
+            .group = toggleGroupWeapon,
+            .buy = buyWeapon,
+            .busy = purchasing,
+            .soldOutMark = soldOut,
+            .priceLabel = price,
+            .purchases = WEAPON_PURCHASES};
 }
 
 int UIShop::OrderCell(int position) const {
@@ -213,16 +226,11 @@ void UIShop::InitSkinButtonWeapon(int id) {
 }
 
 void UIShop::WireButtons() {
-    Wire(
-        buyWeapon, [this] { BuySkin(); }, "weapon purchase");
-    Wire(
-        buyTank, [this] { BuyCar(); }, "hull purchase");
-    Wire(
-        backHome, [this] { Home(); }, "home");
-    Wire(
-        tankBtn, [this] { SelectCars(); }, "hull tab");
-    Wire(
-        weaponBtn, [this] { SelectColor(); }, "weapon tab");
+    Wire(buyWeapon, "weapon purchase", [this] { BuySkin(); });
+    Wire(buyTank, "hull purchase", [this] { BuyCar(); });
+    Wire(backHome, "home", [this] { Home(); });
+    Wire(tankBtn, "hull tab", [this] { SelectCars(); });
+    Wire(weaponBtn, "weapon tab", [this] { SelectColor(); });
 }
 
 void UIShop::EnableUI() {
