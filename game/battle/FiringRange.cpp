@@ -21,12 +21,25 @@ void FiringRange::Awake() {
     if (!game) return;
     game->SetTutorial(false);
     game->SetIsGameplay(true);
-    if (vessel)
+    if (vessel) {
         game->SetPlayer(&vessel->GetObject());
-    else
+        Equip(*game);
+    } else {
         DevLog::LogWarning("firing range '" + GetObject().name + "' has no vessel");
+    }
     if (display) display->SetActive(true);
     // No start-up routine runs here to load the sounds.
     if (AudioManager* audio = AudioManager::Instance()) audio->StartRoutine(audio->Preload());
     DevLog::Log("firing range open: in gameplay, preferences kept in memory");
+}
+
+void FiringRange::Equip(GameManager& game) {
+    if (weaponLevel > 0) {
+        game.SetUpgradeWeapon(weaponLevel);
+        vessel->UpgradeWeapon();
+    }
+    if (defenseLevel > 0) {
+        game.SetUpgradeDefense(defenseLevel);
+        vessel->UpgradeDefense();
+    }
 }

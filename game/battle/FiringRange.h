@@ -3,6 +3,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 
+class GameManager;
 class PlayerControl;
 
 // The firing range (Scenes/Range): the battle without stages or menus. Puts the game manager in
@@ -16,8 +17,15 @@ public:
     engine::Ref<PlayerControl> vessel;
     // The in-battle screen, shown for the whole run.
     engine::Ref<engine::Object> display;
+    // Upgrade levels to equip the vessel with; 0 keeps the fresh record's.
+    int weaponLevel = 0;
+    int defenseLevel = 0;
 
-    SALVO_FIELDS(FiringRange, SALVO_FIELD(vessel), SALVO_FIELD(display))
+    SALVO_FIELDS(FiringRange, SALVO_FIELD(vessel), SALVO_FIELD(display), SALVO_FIELD(weaponLevel),
+                 SALVO_FIELD(defenseLevel))
 
     void Awake() override;
+
+private:
+    void Equip(GameManager& game);
 };

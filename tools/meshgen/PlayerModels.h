@@ -11,7 +11,7 @@
 
 namespace meshgen::player {
 
-inline const Colour GREY = Hex("#C9CED4");
+inline const Colour GREY = Hex("#D6DBE1");
 inline const Colour LIGHT = Hex("#E1E4E8");
 inline const Colour NAVY = Hex("#1F2D4D");
 inline const Colour DECK = Hex("#8C97A3");
@@ -38,9 +38,10 @@ inline Mesh Hull() {
     paint.side = GREY;
     paint.bottom = NAVY;
     paint.deck = DECK;
-    paint.waterY = 0.05f;
+    // The navy runs a band above the sea so the hull reads grey over navy.
+    paint.waterY = 0.4f;
     paint.stripe = WHITE;
-    paint.stripeDepth = 0.14f;
+    paint.stripeDepth = 0.16f;
     Mesh m = HullLoft(HullSections(), paint);
     // Funnels, raked back, each with a navy cap.
     for (float z : {-0.7f, -2.0f}) {
