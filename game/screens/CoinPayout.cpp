@@ -58,6 +58,8 @@ void CoinPayout::Fly(const std::vector<engine::Ref<engine::RectTransform>>& coin
         game->SetMoney(j == COIN_COUNT - 1 ? total : game->Money() + share);
         Haptics::Vibrate(COIN_VIBRATE_MS);
         if (playerCoin) playerCoin->SetText(std::to_string(game->Money()));
+        DevLog::Log("payout: coin " + std::to_string(j + 1) + " of " + std::to_string(coins.size()) +
+                    " landed, money " + std::to_string(game->Money()) + " saved");
     };
     for (std::size_t i = 0; i < coins.size(); ++i) {
         if (coins[i]) Launch(*coins[i], static_cast<int>(i), coinObj, landed);

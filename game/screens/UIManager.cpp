@@ -176,6 +176,9 @@ void UIManager::SwitchTo(UISTATE state) {
     }
     currState = state;
     Show(raycast, false);
+    const std::string* name =
+        SalvoEnumNames(static_cast<const UISTATE*>(nullptr)).NameOf(static_cast<long long>(state));
+    DevLog::Log("screen state " + (name ? *name : std::to_string(static_cast<int>(state))));
 }
 
 // How long the start-up took, for timing runs of the game.

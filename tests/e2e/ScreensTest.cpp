@@ -72,7 +72,9 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(data);
         fs::copy(fs::path(SALVO_SOURCE_DIR) / "assets", store, fs::copy_options::recursive);
-        // The test stages stand in for the shipped ones, so the screens do not depend on battle content.
+    }
+    // The test stages stand in for the shipped ones, so the screens do not depend on battle content.
+    void UseTestStages() {
         fs::remove_all(store / "Prefabs" / "Stages");
         fs::copy(fs::path(SALVO_TEST_DATA) / "game_store" / "Prefabs" / "Stages", store / "Prefabs" / "Stages",
                  fs::copy_options::recursive);
@@ -80,9 +82,9 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     int Run(int frames, const std::string& name, const std::string& script = "") {
-        std::string args = "--headless --fixed-dt 0.0166667 --frames " + std::to_string(frames) + " --assets " +
-                           store.string() + " --data-dir " + data.string() + " --log " +
-                           (dir / (name + ".log")).string() + " --dump-scene " + (dir / (name + ".json")).string();
+        std::string args = "--headless --seed 7 --frames " + std::to_string(frames) + " --assets " + store.string() +
+                           " --data-dir " + data.string() + " --log " + (dir / (name + ".log")).string() +
+                           " --dump-scene " + (dir / (name + ".json")).string();
         if (!script.empty()) {
             std::ofstream(dir / (name + ".input")) << script;
             args += " --input " + (dir / (name + ".input")).string();
@@ -126,6 +128,7 @@ protected:
 };
 
 TEST_F(ScreensE2E, StartUpGoesFromTheLoadingScreenToTheMenu) {
+    UseTestStages();
     ASSERT_EQ(Run(240, "startup"), 0);
     const json screens = Screens(ReadJson(dir / "startup.json"));
     for (const char* name : {"Loading", "MainMenu", "Gameplay", "Tutorial", "Shop", "Settings", "Win", "Lose", "Leave",
@@ -145,6 +148,7 @@ TEST_F(ScreensE2E, StartUpGoesFromTheLoadingScreenToTheMenu) {
 }
 
 TEST_F(ScreensE2E, SettingsSwitchedOffStayOffAfterARestart) {
+    UseTestStages();
     const engine::UiRect gear = WidgetRect(Template("MainMenu"), "Top/Settings");
     const engine::UiRect sound = WidgetRect(Template("Settings"), "Panel/Sound");
     const engine::UiRect vibration = WidgetRect(Template("Settings"), "Panel/Vibration");
@@ -171,6 +175,50 @@ TEST_F(ScreensE2E, SettingsSwitchedOffStayOffAfterARestart) {
         EXPECT_LT((*handle)["position"][0].get<double>(), (*parent)["position"][0].get<double>())
             << row << ": the knob sits on the off side";
     }
+}
+
+// The frame of the first log line holding `text`, or -1.
+long FrameOf(const std::string& log, const std::string& text) {
+    const std::size_t at = log.find(text);
+    if (at == std::string::npos) return -1;
+    const std::size_t open = log.rfind('[', at);
+    return std::stol(log.substr(open + 1));
+}
+
+// The first stage of the shipped game, played by doing nothing after Play: the enemies sink the
+// vessel. A second run, the same to the frame (seeded, fixed clock), presses Retry and ends between
+// the third and the fourth coin, with no chance to save anything more on the way out.
+TEST_F(ScreensE2E, EndingTheGameMidPayoutKeepsTheCoinsAlreadyCounted) {
+    const std::string record =
+        R"({"sound":true,"vibrate":true,"BGM":true,"tutorial":false,"skinUsed":0,"weaponUsed":0,"totalSkin":0,)"
+        R"("totalWeapon":0,"level":1,"money":100,"upgradeIncome":1,"upgradeHP":1,"upgradeReload":1})";
+    auto seed = [&] {
+        fs::remove_all(data);
+        fs::create_directories(data);
+        engine::PreferenceStore prefs;
+        ASSERT_TRUE(prefs.Open(data.string()));
+        prefs.SetString("_data", record);
+        ASSERT_TRUE(prefs.Flush());
+    };
+    const std::string play = Tap(3.5, WidgetRect(Template("MainMenu"), "Bottom/Play").Center());
+    seed();
+    ASSERT_EQ(Run(60 * 240, "battle", play), 0);
+    const long lost = FrameOf(e2e::ReadFile(dir / "battle.log"), "screen state LOSE");
+    ASSERT_GT(lost, 0) << "the idle battle never ended in a loss";
+
+    // Retry 1.2 s after the screen shows (its button has grown in); coins land 0.6 + 0.1 i s later.
+    const long press = lost + 72;
+    seed();
+    const std::string retry = Tap(static_cast<double>(press) / 60.0, WidgetRect(Template("Lose"), "Retry").Center());
+    ASSERT_EQ(Run(static_cast<int>(press + 51), "payout", play + retry), 0);
+    const std::string log = e2e::ReadFile(dir / "payout.log");
+    EXPECT_EQ(FrameOf(log, "screen state LOSE"), lost) << "the second run is the same battle";
+    EXPECT_NE(log.find("payout: coin 3 of 6 landed, money 124 saved"), std::string::npos) << log;
+    EXPECT_EQ(log.find("payout: coin 4"), std::string::npos) << "ended before the fourth coin";
+    const json saved = Record();
+    ASSERT_FALSE(saved.is_discarded());
+    EXPECT_EQ(saved["money"], 124) << "100 and three coins of the consolation's 8";
+    EXPECT_EQ(saved["level"], 1);
 }
 
 }  // namespace
