@@ -34,8 +34,7 @@ void CoinPayout::Launch(engine::RectTransform& coin, int index, engine::Ref<engi
     coin.GetObject().SetActive(true);
     coin.SetAnchoredPosition(glm::vec2(0.0f));
     const glm::vec2 scatter{engine::Random::Range(-SCATTER_X, SCATTER_X), engine::Random::Range(-SCATTER_Y, SCATTER_Y)};
-    // Starting from the anchored origin, moving to the scatter point is the move by it.
-    engine::UiTweens::AnchorMove(&coin, scatter, SCATTER_SECONDS);
+    engine::UiTweens::AnchorMoveBy(&coin, scatter, SCATTER_SECONDS);
     engine::UiTweens::ScreenMove(&coin, TargetPoint(coinObj), FLY_SECONDS + FLY_SECONDS_PER_COIN * index)
         .SetDelay(FLY_DELAY)
         .OnComplete(std::move(landed));
