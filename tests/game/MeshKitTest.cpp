@@ -111,6 +111,27 @@ TEST(MeshKitTest, HullLoftIsClosedWithAPointedBowAndSplitsColoursAtTheWaterline)
     }
 }
 
+TEST(MeshKitTest, DeckStripeSplitsTheSidesWithoutOpeningTheHull) {
+    std::vector<HullSection> sections{{0, 1, 1, 1, -1}, {4, 1, 1, 1, -1}, {6, 0, 1, 0, -1}};
+    HullPaint paint;
+    paint.side = Hex("#D0D4D8");
+    paint.bottom = Hex("#1E2A4A");
+    paint.deck = Hex("#8C97A3");
+    paint.stripe = Hex("#FFFFFF");
+    paint.stripeDepth = 0.2f;
+    Mesh hull = HullLoft(sections, paint);
+    EXPECT_NEAR(LoadedVolume(hull), 20.0, 1e-3);
+    // Stripe-coloured corners lie only in the top 0.2 of the sides.
+    int stripe = 0;
+    for (std::size_t i = 0; i < hull.positions.size(); ++i) {
+        if (hull.colours[i] != paint.stripe) continue;
+        ++stripe;
+        EXPECT_GE(hull.positions[i].y, 0.8f - 1e-5f) << "corner " << i;
+    }
+    EXPECT_GT(stripe, 0);
+    EXPECT_FLOAT_EQ(DeckHeightAt(sections, 5.0f), 1.0f);
+}
+
 TEST(MeshKitTest, RotationsFollowTheGamesEulerConvention) {
     // Positive y turns forward (+z) toward +x; positive x pitches forward down.
     glm::vec3 yawed = glm::vec3(RotateY(90) * glm::vec4(0, 0, 1, 1));
