@@ -16,6 +16,7 @@
 #include "game/audio/Haptics.h"
 #include "game/battle/LevelController.h"
 #include "game/core/Chronos.h"
+#include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/UIPause.h"
@@ -70,6 +71,28 @@ void UIGameplay::Awake() {
     screenY = static_cast<float>(engine::Device::Instance().screen.Height());
     focusListener =
         engine::Device::Instance().application.AddFocusListener([this](bool hasFocus) { OnFocusChanged(hasFocus); });
+    WarnMissingParts();
+}
+
+// A screen template that lacks a part still shows the rest; it says which part is missing once.
+void UIGameplay::WarnMissingParts() const {
+    const std::pair<const char*, bool> parts[] = {
+        {"home", bool(home)},
+        {"closeTutor", bool(closeTutor)},
+        {"level", bool(level)},
+        {"bar", bool(bar)},
+        {"barKnob", bool(barKnob)},
+        {"perfect", bool(perfect)},
+        {"bossBanner", bool(bossBanner)},
+        {"bossHpFill", bool(bossHpFill)},
+        {"bossHpFillWhite", bool(bossHpFillWhite)},
+        {"reloadFill", bool(reloadFill)},
+        {"pauseButton", bool(pauseButton)},
+        {"pauseDialog", bool(pauseDialog)},
+    };
+    for (const auto& [name, set] : parts)
+        if (!set) DevLog::LogWarning(std::string("in-battle display '") + GetObject().name + "' has no " + name);
+    if (tutorials.size() < 3) DevLog::LogWarning("in-battle display has fewer than three tutorial hints");
 }
 
 void UIGameplay::OnDestroy() {
@@ -159,10 +182,10 @@ void UIGameplay::EnableBarKnob() {
     if (!barKnob) return;
     Tween::KillTarget(barKnob.Get());
     barKnob->SetLocalEulerAngles({0.0f, 0.0f, KNOB_START_ANGLE});
-    knobSwing = Tween::LocalRotate(barKnob.Get(), {0.0f, 0.0f, KNOB_END_ANGLE}, KNOB_SWING_SECONDS)
-                    .SetEase(engine::Ease::LINEAR)
-                    .SetLoops(-1, engine::LoopType::YOYO)
-                    .SetUnscaled();
+    Tween::LocalRotate(barKnob.Get(), {0.0f, 0.0f, KNOB_END_ANGLE}, KNOB_SWING_SECONDS)
+        .SetEase(engine::Ease::LINEAR)
+        .SetLoops(-1, engine::LoopType::YOYO)
+        .SetUnscaled();
 }
 
 float UIGameplay::GetBaseDamage() const {

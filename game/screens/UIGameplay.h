@@ -6,7 +6,6 @@
 #include "engine/data/FieldTable.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
-#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -99,8 +98,8 @@ private:
     bool CanPause() const;
     void OpenPause();
     void OnFocusChanged(bool hasFocus);
+    void WarnMissingParts() const;
     void ResetBossBar();
 
-    engine::Tween knobSwing;
     int focusListener = 0;
 };
