@@ -27,9 +27,10 @@ std::string AudioManager::SBSFX(int tag) {
 }
 
 engine::Routine AudioManager::Preload() {
+    // A second start-up (UIManager::Init) keeps the sources it made the first time.
     engine::Object& self = GetObject();
-    audioSourceSFX.Reset(self.AddComponent<engine::AudioSource>());
-    audioSourceBGM.Reset(self.AddComponent<engine::AudioSource>());
+    if (!audioSourceSFX) audioSourceSFX.Reset(self.AddComponent<engine::AudioSource>());
+    if (!audioSourceBGM) audioSourceBGM.Reset(self.AddComponent<engine::AudioSource>());
     SFXClip.assign(Const::TOTAL_SFX, nullptr);
     BGMClip.assign(Const::TOTAL_BGM, nullptr);
     co_await engine::WaitFixedStep{};
