@@ -71,7 +71,7 @@ bool SdlWindow::Open(const WindowSettings& settings) {
     if (!window) return Fail(std::string("cannot open a window: ") + SDL_GetError());
     context = SDL_GL_CreateContext(window);
     if (!context) return Fail(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
-    GlContext::SetAlive(true);
+    glContext = GlContext::Created();
     const bool vsync = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!settings.vsync) SDL_GL_SetSwapInterval(0);
     if (settings.vsync && !vsync) Log::Info("vsync is not available here; frames are paced by the clock");
@@ -83,10 +83,11 @@ bool SdlWindow::Open(const WindowSettings& settings) {
 }
 
 void SdlWindow::Close() {
-    if (inFlight && context) glDeleteSync(static_cast<GLsync>(inFlight));
+    // The fence is a name of this window's context: deleting it from another would hit theirs.
+    if (inFlight && context && GlContext::Current() == glContext) glDeleteSync(static_cast<GLsync>(inFlight));
     inFlight = nullptr;
     if (context) {
-        GlContext::SetAlive(false);
+        GlContext::Destroyed(glContext);
         SDL_GL_DeleteContext(context);
         context = nullptr;
     }
@@ -98,6 +99,10 @@ void SdlWindow::Close() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         videoStarted = false;
     }
+}
+
+void SdlWindow::MakeCurrent() {
+    if (context && SDL_GL_MakeCurrent(window, context) == 0) GlContext::MadeCurrent(glContext);
 }
 
 void SdlWindow::UpdateGeometry() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <string>
 
@@ -38,6 +39,8 @@ public:
     glm::ivec2 WindowSize() const;    // points
     void SetFullScreen(bool fullScreen);
     void SwapBuffers();
+    // Makes this window's context the one GL calls go to (with several windows open).
+    void MakeCurrent();
 
     // Frame pacing: sleeps out what remains of the frame at the target rate (<= 0: no limit).
     void SetTargetFrameRate(int fps) { pacer.SetTargetFrameRate(fps); }
@@ -59,6 +62,7 @@ private:
 
     SDL_Window* window = nullptr;
     void* context = nullptr;
+    std::uint32_t glContext = 0;  // its number with GlContext
     void* inFlight = nullptr;  // the fence of the last swapped frame (a GLsync)
     bool videoStarted = false;
     std::string lastError;

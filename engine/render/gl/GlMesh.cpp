@@ -17,6 +17,7 @@ void Attribute(GLuint index, GLint components, std::size_t offset) {
 }  // namespace
 
 GlMesh::GlMesh() {
+    context = GlContext::Current();
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
     glGenBuffers(1, &ebo);
@@ -31,10 +32,9 @@ GlMesh::GlMesh() {
 }
 
 GlMesh::~GlMesh() {
-    if (!GlContext::IsAlive()) return;
-    glDeleteBuffers(1, &vbo);
-    glDeleteBuffers(1, &ebo);
-    glDeleteVertexArrays(1, &vao);
+    GlContext::Release(context, GlContext::Kind::BUFFER, vbo);
+    GlContext::Release(context, GlContext::Kind::BUFFER, ebo);
+    GlContext::Release(context, GlContext::Kind::VERTEX_ARRAY, vao);
 }
 
 void GlMesh::Upload(const MeshData& data, bool streaming) {

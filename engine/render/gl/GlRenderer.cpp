@@ -69,11 +69,12 @@ glm::vec3 MidPoint(const LineStrip& line) {
 
 GlRenderer::GlRenderer() = default;
 
-GlRenderer::~GlRenderer() {
-    if (emptyVao && GlContext::IsAlive()) glDeleteVertexArrays(1, &emptyVao);
-}
+GlRenderer::~GlRenderer() { GlContext::Release(context, GlContext::Kind::VERTEX_ARRAY, emptyVao); }
 
 bool GlRenderer::Initialise() {
+    GlContext::Release(context, GlContext::Kind::VERTEX_ARRAY, emptyVao);
+    emptyVao = 0;
+    context = GlContext::Current();
     std::string fog = ShaderSources::FOG;
     bool ok = standard.Build("standard", ShaderSources::STANDARD_VERTEX, fog + ShaderSources::STANDARD_FRAGMENT);
     ok = sky.Build("sky", ShaderSources::SKY_VERTEX, fog + ShaderSources::SKY_FRAGMENT) && ok;
@@ -99,6 +100,8 @@ glm::ivec2 GlRenderer::RenderResolution() const {
 
 void GlRenderer::Render(const RenderFrame& frame) {
     stats = {};
+    // A new context (a second window, or the old one lost and remade) has none of our programs.
+    if (context != 0 && GlContext::IsAlive() && context != GlContext::Current()) Initialise();
     BindTarget(frame);
     if (!ready) return;
     Queue(frame);
@@ -321,7 +324,7 @@ void GlRenderer::ApplyState(const Material& material, bool cull, bool mirrored) 
 }
 
 GlMesh& GlRenderer::DeviceMesh(const Mesh& mesh) {
-    GpuSlot& slot = mesh.Gpu();
+    GpuSlot::Copy& slot = mesh.Gpu().For(GlContext::Current(), &GlContext::IsLive);
     if (!slot.IsCurrent(mesh.Version())) {
         if (!slot.resource) slot.resource = std::make_unique<GlMesh>();
         static_cast<GlMesh&>(*slot.resource).Upload(mesh.Data());

@@ -62,6 +62,7 @@ private:
     const GlTexture& DeviceTexture(const Material& material);
 
     bool ready = false;
+    std::uint32_t context = 0;  // the one Initialise built the programs in
     glm::ivec2 outputSize{1};
     glm::ivec2 renderResolution{0};
     ShaderProgram standard;

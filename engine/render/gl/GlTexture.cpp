@@ -6,10 +6,13 @@
 
 namespace engine {
 
-GlTexture::GlTexture() { glGenTextures(1, &id); }
+GlTexture::GlTexture() {
+    context = GlContext::Current();
+    glGenTextures(1, &id);
+}
 
 const GlTexture& GlTexture::Resident(const Texture& texture) {
-    GpuSlot& slot = texture.Gpu();
+    GpuSlot::Copy& slot = texture.Gpu().For(GlContext::Current(), &GlContext::IsLive);
     if (!slot.IsCurrent(texture.Version())) {
         if (!slot.resource) slot.resource = std::make_unique<GlTexture>();
         static_cast<GlTexture&>(*slot.resource).Upload(texture);
@@ -20,9 +23,7 @@ const GlTexture& GlTexture::Resident(const Texture& texture) {
     return device;
 }
 
-GlTexture::~GlTexture() {
-    if (GlContext::IsAlive()) glDeleteTextures(1, &id);
-}
+GlTexture::~GlTexture() { GlContext::Release(context, GlContext::Kind::TEXTURE, id); }
 
 void GlTexture::Upload(const Texture& texture) {
     Upload(texture.Pixels(), texture.filter, texture.wrap, texture.mipmaps);

@@ -12,18 +12,17 @@ namespace engine {
 RenderTarget::~RenderTarget() { Release(); }
 
 void RenderTarget::Release() {
-    if (GlContext::IsAlive()) {
-        if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
-        if (colour) glDeleteRenderbuffers(1, &colour);
-        if (depth) glDeleteRenderbuffers(1, &depth);
-    }
+    GlContext::Release(context, GlContext::Kind::FRAMEBUFFER, framebuffer);
+    GlContext::Release(context, GlContext::Kind::RENDERBUFFER, colour);
+    GlContext::Release(context, GlContext::Kind::RENDERBUFFER, depth);
     framebuffer = colour = depth = 0;
     size = glm::ivec2(0);
 }
 
 bool RenderTarget::Resize(const glm::ivec2& newSize) {
-    if (newSize == size && framebuffer) return true;
+    if (newSize == size && framebuffer && context == GlContext::Current()) return true;
     Release();
+    context = GlContext::Current();
     if (newSize.x <= 0 || newSize.y <= 0) return false;
     glGenFramebuffers(1, &framebuffer);
     glGenRenderbuffers(1, &colour);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <glm/vec2.hpp>
 
 namespace engine {
@@ -23,6 +24,7 @@ public:
 private:
     void Release();
 
+    std::uint32_t context = 0;  // the one the buffers were made in
     unsigned framebuffer = 0;
     unsigned colour = 0;
     unsigned depth = 0;

@@ -54,7 +54,7 @@ const char* ShaderProgram::VersionHeader() {
 }
 
 void ShaderProgram::Release() {
-    if (program != 0 && GlContext::IsAlive()) glDeleteProgram(program);
+    GlContext::Release(context, GlContext::Kind::PROGRAM, program);
     program = 0;
     locations.clear();
 }
@@ -63,6 +63,7 @@ bool ShaderProgram::Build(std::string_view programName, std::string_view vertexS
                           std::string_view fragmentSource) {
     Release();
     name = programName;
+    context = GlContext::Current();
     GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, name);
     GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, name);
     if (vs == 0 || fs == 0) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
@@ -42,6 +43,7 @@ private:
     void Release();
 
     unsigned program = 0;
+    std::uint32_t context = 0;  // the one it was linked in
     std::string name;
     struct NameHash {
         using is_transparent = void;
