@@ -71,7 +71,7 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
         }
     glm::vec3 worldPos = Position();
     glm::quat worldRot = Rotation();
-    glm::vec3 worldScale = LossyScale();
+    glm::vec3 oldWorldScale = LossyScale();
     auto& from = parent ? parent->children : const_cast<std::vector<std::unique_ptr<Object>>&>(scene->Roots());
     auto it = std::find_if(from.begin(), from.end(), [this](const auto& o) { return o.get() == this; });
     std::unique_ptr<Object> self;
@@ -80,42 +80,86 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
         from.erase(it);
     }
     parent = newParent;
+    InvalidateWorld();
     auto& to = parent ? parent->children : const_cast<std::vector<std::unique_ptr<Object>>&>(scene->Roots());
     if (self) to.push_back(std::move(self));
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         glm::vec3 parentScale = parent ? parent->LossyScale() : glm::vec3(1.0f);
-        localScale = worldScale / glm::max(glm::abs(parentScale), glm::vec3(1e-6f)) * glm::sign(parentScale);
+        localScale = oldWorldScale / glm::max(glm::abs(parentScale), glm::vec3(1e-6f)) * glm::sign(parentScale);
+        InvalidateWorld();
     }
     if (registered) scene->RefreshActive(*this);
 }
 
 glm::vec3 Object::LocalEulerAngles() const { return MathUtil::QuatToEuler(localRotation); }
-void Object::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation = MathUtil::EulerToQuat(degrees); }
-
-glm::mat4 Object::LocalToWorld() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                      glm::scale(glm::mat4(1.0f), localScale);
-    return parent ? parent->LocalToWorld() * local : local;
+void Object::SetLocalEulerAngles(const glm::vec3& degrees) {
+    localRotation = MathUtil::EulerToQuat(degrees);
+    InvalidateWorld();
 }
 
-glm::vec3 Object::Position() const { return parent ? parent->TransformPoint(localPosition) : localPosition; }
+void Object::InvalidateWorld() {
+    if (worldStale) return;
+    worldStale = true;
+    inverseStale = true;
+    for (const auto& child : children) child->InvalidateWorld();
+}
+
+// Each cached value is worked out by the same expression as when nothing was cached, so a cached
+// read is the very same number an uncached one would give.
+void Object::RefreshWorld() const {
+    if (!worldStale) return;
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+                      glm::scale(glm::mat4(1.0f), localScale);
+    if (parent) {
+        parent->RefreshWorld();
+        worldMatrix = parent->worldMatrix * local;
+        worldPosition = glm::vec3(parent->worldMatrix * glm::vec4(localPosition, 1.0f));
+        worldRotation = parent->worldRotation * localRotation;
+        worldScale = parent->worldScale * localScale;
+    } else {
+        worldMatrix = local;
+        worldPosition = localPosition;
+        worldRotation = localRotation;
+        worldScale = localScale;
+    }
+    worldStale = false;
+    inverseStale = true;
+}
+
+glm::mat4 Object::LocalToWorld() const {
+    RefreshWorld();
+    return worldMatrix;
+}
+
+glm::vec3 Object::Position() const {
+    RefreshWorld();
+    return worldPosition;
+}
 
 void Object::SetPosition(const glm::vec3& world) {
     localPosition = parent ? parent->InverseTransformPoint(world) : world;
+    InvalidateWorld();
 }
 
-glm::quat Object::Rotation() const { return parent ? parent->Rotation() * localRotation : localRotation; }
+glm::quat Object::Rotation() const {
+    RefreshWorld();
+    return worldRotation;
+}
 
 void Object::SetRotation(const glm::quat& world) {
     localRotation = glm::normalize(parent ? glm::inverse(parent->Rotation()) * world : world);
+    InvalidateWorld();
 }
 
 glm::vec3 Object::EulerAngles() const { return MathUtil::QuatToEuler(Rotation()); }
 void Object::SetEulerAngles(const glm::vec3& degrees) { SetRotation(MathUtil::EulerToQuat(degrees)); }
 
-glm::vec3 Object::LossyScale() const { return parent ? parent->LossyScale() * localScale : localScale; }
+glm::vec3 Object::LossyScale() const {
+    RefreshWorld();
+    return worldScale;
+}
 
 glm::vec3 Object::Right() const { return Rotation() * MathUtil::RIGHT; }
 glm::vec3 Object::Up() const { return Rotation() * MathUtil::UP; }
@@ -128,11 +172,17 @@ void Object::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
 }
 
 glm::vec3 Object::TransformPoint(const glm::vec3& local) const {
-    return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f));
+    RefreshWorld();
+    return glm::vec3(worldMatrix * glm::vec4(local, 1.0f));
 }
 
 glm::vec3 Object::InverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(glm::inverse(LocalToWorld()) * glm::vec4(world, 1.0f));
+    RefreshWorld();
+    if (inverseStale) {
+        inverseWorld = glm::inverse(worldMatrix);
+        inverseStale = false;
+    }
+    return glm::vec3(inverseWorld * glm::vec4(world, 1.0f));
 }
 
 Component* Object::AddComponent(std::unique_ptr<Component> component) {

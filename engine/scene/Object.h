@@ -52,11 +52,20 @@ public:
 
     // Transform
     glm::vec3 LocalPosition() const { return localPosition; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition = p; }
+    void SetLocalPosition(const glm::vec3& p) {
+        localPosition = p;
+        InvalidateWorld();
+    }
     glm::quat LocalRotation() const { return localRotation; }
-    void SetLocalRotation(const glm::quat& q) { localRotation = glm::normalize(q); }
+    void SetLocalRotation(const glm::quat& q) {
+        localRotation = glm::normalize(q);
+        InvalidateWorld();
+    }
     glm::vec3 LocalScale() const { return localScale; }
-    void SetLocalScale(const glm::vec3& s) { localScale = s; }
+    void SetLocalScale(const glm::vec3& s) {
+        localScale = s;
+        InvalidateWorld();
+    }
     glm::vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
@@ -102,6 +111,9 @@ private:
     friend class Scene;
     explicit Object(Scene& owner, std::string objectName);
     void Dispatch(const std::string& message, const std::any* arg);
+    // Marks the cached world transform of this object and everything below it as stale.
+    void InvalidateWorld();
+    void RefreshWorld() const;
 
     Scene* scene;
     Object* parent = nullptr;
@@ -111,6 +123,16 @@ private:
     glm::vec3 localPosition{0.0f};
     glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale{1.0f};
+    // World transform, worked out on demand from the parent chain and kept until this object or
+    // an ancestor moves or is re-parented. A stale object's descendants are all stale too, which
+    // lets InvalidateWorld stop at the first one already stale.
+    mutable glm::mat4 worldMatrix{1.0f};
+    mutable glm::mat4 inverseWorld{1.0f};
+    mutable glm::vec3 worldPosition{0.0f};
+    mutable glm::quat worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 worldScale{1.0f};
+    mutable bool worldStale = true;
+    mutable bool inverseStale = true;
     bool activeSelf = true;
     bool activeInHierarchy = false;
     bool beingDestroyed = false;
