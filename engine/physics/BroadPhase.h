@@ -7,28 +7,53 @@
 
 namespace engine {
 
-// Sort and sweep: boxes sorted by their low end on one axis, each compared only with those that
-// start before it ends. The axis is the one along which the boxes' centres spread the most, so a
-// fleet lined up along z is swept along z.
+// A uniform grid hashed into buckets: each box is listed in every cell it touches, and only boxes
+// sharing a cell are compared. A pair is reported from the one cell holding the low corner of
+// their overlap, so it comes out once however many cells the two share. The cell size follows the
+// boxes (twice the median of their largest sides), which keeps the work linear in the number of
+// boxes at a constant density. Boxes spanning too many cells, or too far out to number their cells,
+// are compared with every other box instead.
 class BroadPhase {
 public:
     using IndexPair = std::pair<std::uint32_t, std::uint32_t>;
 
-    // Every pair of overlapping (or touching) boxes, lower index first. The result lives until
-    // the next call.
+    // Every pair of overlapping (or touching) boxes, lower index first, in no set order. The result
+    // lives until the next call.
     const std::vector<IndexPair>& FindPairs(const std::vector<Aabb>& boxes);
 
-private:
-    static int SweepAxis(const std::vector<Aabb>& boxes);
+    // More cells than this for one box, and it is compared with all others instead.
+    static constexpr std::int64_t MAX_CELLS_PER_BOX = 64;
 
-    struct Entry {
-        float low;  // the box's ends on the sweep axis
-        float high;
-        std::uint32_t index;
-        Aabb box;
+private:
+    struct CellRange {
+        glm::i64vec3 low;
+        glm::i64vec3 high;
     };
-    // The boxes in sweep order, copied so that the sweep reads memory in sequence.
-    std::vector<Entry> sorted;
+    struct Entry {
+        std::uint64_t cell;
+        std::uint32_t index;
+    };
+
+    void ChooseGrid(const std::vector<Aabb>& boxes);
+    bool RangeOf(const Aabb& box, CellRange& range) const;
+    std::int64_t CellOf(float x, int axis) const;
+    void Bin(const std::vector<Aabb>& boxes);
+    void SortIntoBuckets();
+    void PairWithinBuckets(const std::vector<Aabb>& boxes);
+    void PairWithinBucket(const std::vector<Aabb>& boxes, std::size_t from, std::size_t to);
+    bool OwnsPair(std::uint64_t cell, const Aabb& a, const Aabb& b) const;
+    void PairLoose(const std::vector<Aabb>& boxes);
+    void Add(std::uint32_t a, std::uint32_t b);
+
+    glm::vec3 origin{0.0f};
+    float inverseCell = 1.0f;
+    int bucketBits = 0;
+    std::vector<Entry> entries;
+    std::vector<Entry> binned;
+    std::vector<std::uint32_t> bucketStarts;
+    std::vector<std::uint32_t> loose;
+    std::vector<std::uint8_t> isLoose;
+    std::vector<float> sides;
     std::vector<IndexPair> pairs;
 };
 
