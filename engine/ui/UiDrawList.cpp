@@ -1,6 +1,7 @@
 #include "engine/ui/UiDrawList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include <glm/common.hpp>
@@ -65,13 +66,82 @@ void UiDrawList::CutPieces(const UiBatch& batch, std::span<const std::uint32_t> 
 }
 
 void UiDrawList::AssignDepths() {
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        int depth = 0;
-        for (std::size_t j = 0; j < i; ++j)
-            if (pieces[j].depth >= depth && Overlap(pieces[i].min, pieces[i].max, pieces[j].min, pieces[j].max))
-                depth = pieces[j].depth + 1;
-        pieces[i].depth = depth;
+    LayGrid();
+    for (std::uint32_t i = 0; i < pieces.size(); ++i) {
+        Piece& piece = pieces[i];
+        int depth = DeepestBelow(i, 0, unplaced);
+        if (!InGrid(piece)) {
+            // Not placeable: compared with every earlier piece, as the grid cannot say which are near.
+            for (std::uint32_t j = 0; j < i; ++j)
+                if (pieces[j].depth >= depth && Overlap(piece.min, piece.max, pieces[j].min, pieces[j].max))
+                    depth = pieces[j].depth + 1;
+            piece.depth = depth;
+            Insert(unplaced, i);
+            continue;
+        }
+        const glm::ivec4 span = CellsOf(piece);
+        for (int y = span.y; y <= span.w; ++y)
+            for (int x = span.x; x <= span.z; ++x)
+                depth = DeepestBelow(i, depth, cells[static_cast<std::size_t>(y * gridSize.x + x)]);
+        piece.depth = depth;
+        for (int y = span.y; y <= span.w; ++y)
+            for (int x = span.x; x <= span.z; ++x) Insert(cells[static_cast<std::size_t>(y * gridSize.x + x)], i);
     }
+}
+
+// About one cell per piece, shaped like the area the pieces cover.
+void UiDrawList::LayGrid() {
+    unplaced.clear();
+    glm::vec2 low(1e30f), high(-1e30f);
+    for (const Piece& piece : pieces)
+        if (InGrid(piece)) {
+            low = glm::min(low, piece.min);
+            high = glm::max(high, piece.max);
+        }
+    const glm::vec2 extent = glm::max(high - low, glm::vec2(1.0f));
+    const double count = static_cast<double>(std::max<std::size_t>(pieces.size(), 1));
+    const double columns = std::sqrt(count * extent.x / extent.y);
+    gridSize.x = static_cast<int>(std::clamp(columns, 1.0, 256.0));
+    gridSize.y = static_cast<int>(std::clamp(count / gridSize.x, 1.0, 256.0));
+    gridOrigin = low;
+    cellsPerPixel = glm::vec2(gridSize) / extent;
+    const auto total = static_cast<std::size_t>(gridSize.x * gridSize.y);
+    if (cells.size() < total) cells.resize(total);
+    for (std::size_t c = 0; c < total; ++c) cells[c].clear();
+}
+
+bool UiDrawList::InGrid(const Piece& piece) const {
+    for (int axis = 0; axis < 2; ++axis)
+        if (!std::isfinite(piece.min[axis]) || !std::isfinite(piece.max[axis]) || piece.min[axis] > piece.max[axis])
+            return false;
+    return true;
+}
+
+// Monotonic in the coordinate, so two pieces sharing a point share the cell it falls in.
+glm::ivec4 UiDrawList::CellsOf(const Piece& piece) const {
+    const auto cell = [&](float v, int axis) {
+        double at = std::floor((static_cast<double>(v) - gridOrigin[axis]) * cellsPerPixel[axis]);
+        return static_cast<int>(std::clamp(at, 0.0, static_cast<double>(gridSize[axis] - 1)));
+    };
+    return {cell(piece.min.x, 0), cell(piece.min.y, 1), cell(piece.max.x, 0), cell(piece.max.y, 1)};
+}
+
+// `depth` raised to one above the deepest of `candidates` (deepest first) that overlaps the piece.
+int UiDrawList::DeepestBelow(std::uint32_t index, int depth, const std::vector<std::uint32_t>& candidates) const {
+    const Piece& piece = pieces[index];
+    for (std::uint32_t j : candidates) {
+        const Piece& other = pieces[j];
+        if (other.depth < depth) break;  // nothing further down can raise it
+        if (Overlap(piece.min, piece.max, other.min, other.max)) return other.depth + 1;
+    }
+    return depth;
+}
+
+void UiDrawList::Insert(std::vector<std::uint32_t>& cell, std::uint32_t index) {
+    const int depth = pieces[index].depth;
+    auto at =
+        std::lower_bound(cell.begin(), cell.end(), depth, [&](std::uint32_t p, int d) { return pieces[p].depth > d; });
+    cell.insert(at, index);
 }
 
 void UiDrawList::Emit(const UiBatch& batch) {

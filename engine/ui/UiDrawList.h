@@ -15,9 +15,11 @@ namespace engine {
 // depth keeps every overlapping pair in hierarchy order, while pieces at the same depth overlap
 // nothing of each other and may be grouped by texture. A screen of buttons, each an icon from the
 // sprite atlas under a label from the font atlas, then costs two draws instead of two per button.
+// Earlier pieces are found through a coarse grid over the pieces' bounds; each cell lists its pieces
+// deepest first, so a look-up stops at the first overlap instead of testing every earlier piece.
 class UiDrawList {
 public:
-    // Above this many pieces the overlap test (quadratic) is skipped and hierarchy order is kept.
+    // Above this many pieces depths are not worked out and hierarchy order is kept.
     static constexpr std::size_t MAX_SORTED_PIECES = 4096;
 
     // `pieceStarts`: the index offset in `batch` where each widget's geometry begins, ascending.
@@ -37,6 +39,11 @@ private:
     };
     void CutPieces(const UiBatch& batch, std::span<const std::uint32_t> pieceStarts);
     void AssignDepths();
+    void LayGrid();
+    bool InGrid(const Piece& piece) const;
+    glm::ivec4 CellsOf(const Piece& piece) const;  // first column, first row, last column, last row
+    int DeepestBelow(std::uint32_t index, int depth, const std::vector<std::uint32_t>& candidates) const;
+    void Insert(std::vector<std::uint32_t>& cell, std::uint32_t index);
     void Emit(const UiBatch& batch);
     void SortByDepth();
     std::size_t LevelEnd(std::size_t start) const;
@@ -50,6 +57,12 @@ private:
     std::vector<Piece> pieces;
     std::vector<std::uint32_t> order;
     std::vector<std::uint32_t> levelCounts;
+    // The depth grid: cells row by row, and pieces the grid cannot place (bounds not finite).
+    std::vector<std::vector<std::uint32_t>> cells;
+    std::vector<std::uint32_t> unplaced;
+    glm::vec2 gridOrigin{0.0f};
+    glm::vec2 cellsPerPixel{0.0f};
+    glm::ivec2 gridSize{1};
 };
 
 }  // namespace engine
