@@ -128,7 +128,7 @@ protected:
         system->rateOverTime = 0.0f;
         system->burstCount = burst;
         system->burstCycles = cycles;
-        system->burstInterval = 0.5f;
+        system->burstInterval = 0.25f;
         system->startSpeed = {60.0f, 60.0f};
         system->startLifetime = {3.0f, 3.0f};
         system->direction = {0.0f, -1.0f, 0.0f};
@@ -153,10 +153,12 @@ TEST_F(SplashFixture, FirstReportsSplashUntilFourPointsThenNever) {
         {"six points in the first report, six more later", 6, 2, 6},
         {"two points, then two, then two", 2, 3, 4},
         {"one point", 1, 1, 1},
+        {"three points take reports still: three more", 3, 2, 6},
+        {"one point per report: the fourth is the last", 1, 6, 4},
     };
     for (const Case& c : cases) {
         ParticleCollision* splash = MakeEmitter(c.burst, c.cycles);
-        world.Frames(2 * FPS);
+        world.Frames(3 * FPS / 2);  // every burst has landed, no splash has expired
         EXPECT_EQ(splash->pos.size(), static_cast<std::size_t>(c.splashes)) << c.what;
         EXPECT_EQ(CountLive(world.Scene(), ParticleCollision::SPLASH_EFFECT), c.splashes) << c.what;
         world.Scene().Destroy(&splash->GetObject());
