@@ -148,13 +148,19 @@ TEST(AudioManager, ShotIsAudibleInTheDiskOutput) {
         AudioManager& audio = PlaceAudio(world);
         ASSERT_TRUE(world.RunToEnd(audio.Preload()));
         audio.audioSourceBGM->SetMute(true);
-        audio.PlaySFX(SFX::SHOOT);
-        // Wait for the output to have moved well past the shot, not for a time.
-        auto pastTheShot = [&] {
+        // The disk driver writes faster than real time from the moment the device opens: on a busy
+        // machine the preload alone may outlast two seconds of output, so the wait counts from the
+        // output written when the shot starts.
+        auto written = [&] {
             std::ifstream in(file, std::ios::binary | std::ios::ate);
-            return in && in.tellg() > 44100 * 4 * 2;
+            return in ? static_cast<std::streamoff>(in.tellg()) : std::streamoff(0);
         };
-        for (int i = 0; i < 20000 && !pastTheShot(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const std::streamoff atTheShot = written();
+        audio.PlaySFX(SFX::SHOOT);
+        // Wait for the output to have moved well past the shot, not for a time (the count of polls
+        // only ends a run whose output stalls).
+        auto pastTheShot = [&] { return written() > atTheShot + 44100 * 4 * 2; };
+        for (int i = 0; i < 120000 && !pastTheShot(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_TRUE(pastTheShot());
         device.Close();
         std::ifstream in(file, std::ios::binary);
