@@ -4,6 +4,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/physics/Intersection.h"
+#include "engine/physics/TriggerVolume.h"
 #include "engine/scene/Object.h"
 #include "game/audio/AudioManager.h"
 #include "game/battle/ParticleManager.h"
@@ -45,8 +47,29 @@ bool Cannon::SweepTo(const glm::vec3& from, const glm::vec3& to) {
     if (!engine || !GetObject().ActiveInHierarchy()) return false;
     // The shooter's own hull and shells are never targets; without a shooter, only this shell.
     const engine::Object* ignore = playerControl ? &playerControl->GetObject() : &GetObject();
-    std::optional<engine::RaycastHit> hit = engine->GetPhysics().Linecast(from, to, ignore);
-    return hit && hit->object && Contact(*hit->object);
+    glm::vec3 start = from;
+    // A volume the shell flies through (any other tag) must not hide a target behind it in the
+    // same step: the sweep goes on from where the segment leaves it.
+    for (int i = 0; i < MAX_SWEPT_VOLUMES; ++i) {
+        std::optional<engine::RaycastHit> hit = engine->GetPhysics().Linecast(start, to, ignore);
+        if (!hit || !hit->object) return false;
+        if (Contact(*hit->object)) return true;
+        std::optional<glm::vec3> exit = ExitPoint(*hit->volume, start, to);
+        if (!exit) return false;
+        start = *exit;
+    }
+    return false;
+}
+
+std::optional<glm::vec3> Cannon::ExitPoint(const engine::TriggerVolume& volume, const glm::vec3& from,
+                                           const glm::vec3& to) {
+    // Cast backwards from the end: where that meets the volume is where the forward move leaves it.
+    std::optional<engine::SegmentHit> back = engine::Intersection::Segment(to, from, volume.GetWorldShape());
+    if (!back || back->fraction <= 0.0f) return std::nullopt;  // the move ends inside it
+    glm::vec3 exit = to + back->fraction * (from - to);
+    float length = glm::length(to - exit);
+    if (length <= EXIT_NUDGE) return std::nullopt;
+    return exit + (to - exit) / length * EXIT_NUDGE;
 }
 
 void Cannon::HitEnemy(engine::Object& other) {

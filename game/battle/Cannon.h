@@ -1,10 +1,15 @@
 #pragma once
+#include <optional>
+
 #include <glm/vec3.hpp>
 
 #include "engine/data/FieldTable.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 
+namespace engine {
+class TriggerVolume;
+}
 class PlayerControl;
 
 // The contact handler of one of the player's shells: what the shell does to the volume it meets.
@@ -22,6 +27,9 @@ public:
     static constexpr const char* CARGO_TAG = "Cargo";
     static constexpr const char* EXPLODE_EFFECT = "Explode";
     static constexpr float EXPLODE_LIFE = 2.0f;
+    // How many volumes of other tags one step's sweep looks past.
+    static constexpr int MAX_SWEPT_VOLUMES = 4;
+    static constexpr float EXIT_NUDGE = 1e-3f;
 
     Cannon() = default;
 
@@ -45,6 +53,10 @@ public:
     bool SweepTo(const glm::vec3& from, const glm::vec3& to);
 
 private:
+    // Just past where the straight move from `from` to `to` leaves the volume; none when it ends
+    // inside it.
+    static std::optional<glm::vec3> ExitPoint(const engine::TriggerVolume& volume, const glm::vec3& from,
+                                              const glm::vec3& to);
     void HitEnemy(engine::Object& other);
     void Explode();
 };

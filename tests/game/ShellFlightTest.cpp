@@ -125,9 +125,10 @@ TEST(ShellFlightTest, StopMovementStopsOnlyTheLatestFlight) {
     EXPECT_TRUE(first.IsRunning());
 }
 
-// A shell moves several units a frame while trigger volumes are compared only at fixed steps: a
-// thin target between two steps would be flown through unseen but for the swept check.
-TEST(ShellFlightTest, FastShellsNeverPassThroughAThinVolume) {
+namespace {
+
+// 50 shells at 160 units a second through a 1-unit target, each at a different phase.
+void FastShellsThroughAThinTarget(bool screened) {
     VesselRig rig(OneMuzzle());
     rig.vessel->angleMultiplier = 12.0f;
     const glm::vec3 aim{0.0f, 0.2f, 120.0f};
@@ -137,15 +138,33 @@ TEST(ShellFlightTest, FastShellsNeverPassThroughAThinVolume) {
     rig.vessel->shootSpeed = 160.0f / (shot.v0 * std::cos(shot.angle));
     const int shells = 50;
     RangeTarget* target = nullptr;
+    RangeTarget* screen = nullptr;
     for (int i = 0; i < shells; ++i) {
         // A different phase against the frames and the fixed steps for every shell.
         float z = 40.0f + 0.137f * static_cast<float>(i);
         glm::vec3 onPath = Trajectory::PointAt(from, shot, (z - from.z) / (shot.v0 * std::cos(shot.angle)));
         if (target) rig.world.Scene().Destroy(&target->GetObject());
+        if (screen) rig.world.Scene().Destroy(&screen->GetObject());
         rig.Frames(1);
         target = rig.AddTarget("Enemy", {0.0f, onPath.y, z}, {4.0f, 4.0f, 1.0f});
+        if (screened) screen = rig.AddTarget("Untagged", {0.0f, onPath.y, z - 1.2f}, {4.0f, 4.0f, 0.5f});
         engine::RoutineHandle flight = Launch(*rig.vessel, 0, aim);
         ASSERT_GE(rig.world.RunUntil([&] { return !flight.IsRunning(); }), 0);
         EXPECT_EQ(target->hits, 1) << "shell " << i << " flew through the target at z " << z;
+        if (screen) {
+            EXPECT_EQ(screen->hits, 0);
+        }
+    }
+}
+
+}  // namespace
+
+// A shell moves several units a frame while trigger volumes are compared only at fixed steps: a
+// thin target between two steps would be flown through unseen but for the swept check. A volume of
+// no concern to shells (here untagged) just in front of the target must not shield it.
+TEST(ShellFlightTest, FastShellsNeverPassThroughAThinVolume) {
+    for (bool screened : {false, true}) {
+        SCOPED_TRACE(screened ? "behind an untagged volume" : "in the open");
+        FastShellsThroughAThinTarget(screened);
     }
 }
