@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -22,6 +23,17 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
 const CLI::Validator NON_EMPTY(
     [](std::string& value) { return value.empty() ? std::string("an empty value is not a path") : std::string(); },
     "PATH");
+
+// "T:FILE": a time of the game clock, then the picture's path.
+bool ParseShotAt(const std::string& text, std::pair<double, std::string>& shot) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos || colon + 1 >= text.size()) return false;
+    char* end = nullptr;
+    const std::string time = text.substr(0, colon);
+    shot.first = std::strtod(time.c_str(), &end);
+    shot.second = text.substr(colon + 1);
+    return !time.empty() && end && *end == '\0' && shot.first >= 0.0;
+}
 
 }  // namespace
 
@@ -50,6 +62,13 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
     app.add_option("--assets", o.assetsDir, "Resource store folder")->check(NON_EMPTY)->check(CLI::ExistingDirectory);
     app.add_option("--window", window, "Window size WxH (default 540x1170)");
     app.add_flag("--fullscreen", o.fullScreen, "Full-screen window");
+    std::vector<std::string> shotsAt;
+    app.add_option("--screenshot-at", shotsAt, "Write the frame shown at T seconds as PNG (T:FILE, repeatable)");
+    app.add_flag("--autoplay", o.autoplay, "The game plays itself through touch events");
+    app.add_option("--autoplay-skill", o.autoplaySkill, "How well autoplay aims and times, 0..1 (default 1)")
+        ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--autoplay-stages", o.autoplayStages, "Stop once autoplay has ended N battles")
+        ->check(CLI::PositiveNumber);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -59,6 +78,14 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
     if (!window.empty() && !ParseWindowSize(window, o.windowWidth, o.windowHeight)) {
         std::fprintf(stderr, "--window: expected WxH, e.g. 540x1170, got '%s'\n", window.c_str());
         return 2;
+    }
+    for (const std::string& text : shotsAt) {
+        std::pair<double, std::string> shot;
+        if (!ParseShotAt(text, shot)) {
+            std::fprintf(stderr, "--screenshot-at: expected T:FILE, e.g. 12.5:/tmp/shot.png, got '%s'\n", text.c_str());
+            return 2;
+        }
+        o.screenshotsAt.push_back(shot);
     }
     if (*framesOpt) o.frames = frames;
     if (*secondsOpt) o.seconds = seconds;

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // What the command line asks of one run of the game.
 struct AppOptions {
@@ -20,6 +22,12 @@ struct AppOptions {
     int windowWidth = 540;
     int windowHeight = 1170;
     bool fullScreen = false;
+    // --autoplay: the game plays itself through touch events (game/autoplay).
+    bool autoplay = false;
+    float autoplaySkill = 1.0f;
+    int autoplayStages = 0;
+    // --screenshot-at T:FILE, repeatable: the frame shown at T seconds of the game clock.
+    std::vector<std::pair<double, std::string>> screenshotsAt;
 };
 
 // Parses argv; returns an exit code to stop with (0 after --help, 2 on bad flags), or nothing to run.
