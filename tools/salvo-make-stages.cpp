@@ -179,6 +179,13 @@ Json Node(const Design& d, const std::string& line, int index) {
     return node;
 }
 
+Json ControllerFields(const Design& d) {
+    Json fields{{"nodeParent", "Nodes"}};
+    for (const char* key : {"hullPaints", "weaponFinishes"})
+        if (d.table.contains("looks") && d.table["looks"].contains(key)) fields[key] = d.table["looks"][key];
+    return fields;
+}
+
 Json Stage(const Design& d, const std::string& line) {
     Json nodes = Json::array();
     const std::vector<std::string> parts = Split(line, '|');
@@ -186,7 +193,7 @@ Json Stage(const Design& d, const std::string& line) {
     return Json{
         {"//", "Written by salvo-make-stages from tools/stages/StageDesign.json: edit the table, not this file."},
         {"name", "Stage" + std::to_string(d.stage)},
-        {"components", Json::array({Json{{"type", "LevelController"}, {"fields", {{"nodeParent", "Nodes"}}}}})},
+        {"components", Json::array({Json{{"type", "LevelController"}, {"fields", ControllerFields(d)}}})},
         {"children", Json::array({Json{{"template", d.table["player"]}, {"name", "PlayerShip"}},
                                   Json{{"name", "Nodes"}, {"children", nodes}}})}};
 }

@@ -1,5 +1,7 @@
 #include "game/battle/LevelController.h"
 
+#include <algorithm>
+
 #include "engine/data/ComponentRegistry.h"
 #include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Object.h"
@@ -164,17 +166,20 @@ void Paint(std::vector<engine::Ref<engine::MeshRenderer>>& parts,
 
 }  // namespace
 
-// Parts are found once, by the look they wear, so a part keeps its role after it is repainted.
+// Parts are found once, so a part keeps its role after it is repainted: the guns are the renderers
+// of the weapon tiers' models, the hull every other part that wears one of the hull paints.
 void LevelController::CollectPaintedParts() {
     hullParts.clear();
     weaponParts.clear();
     if (!playerControl) return;
-    for (engine::MeshRenderer* part : playerControl->GetObject().GetComponentsInChildren<engine::MeshRenderer>(true)) {
-        if (PaintedWith(*part, hullPaints))
+    std::vector<engine::MeshRenderer*> guns;
+    for (const CannonDetails& tier : playerControl->cannonDetails)
+        for (const auto& weapon : tier.weapons)
+            if (weapon) weapon->CollectComponentsInChildren(guns, true);
+    for (engine::MeshRenderer* gun : guns) weaponParts.emplace_back(gun);
+    for (engine::MeshRenderer* part : playerControl->GetObject().GetComponentsInChildren<engine::MeshRenderer>(true))
+        if (std::find(guns.begin(), guns.end(), part) == guns.end() && PaintedWith(*part, hullPaints))
             hullParts.emplace_back(part);
-        else if (PaintedWith(*part, weaponFinishes))
-            weaponParts.emplace_back(part);
-    }
 }
 
 void LevelController::ChangeSkin(int id) { Paint(hullParts, hullPaints, id, "hull"); }

@@ -41,7 +41,8 @@ public:
     engine::Ref<Cargo> cargo;
     int currNode = 0;
     // The looks the shop sells, by index: a hull paint replaces the material of every part of the
-    // vessel painted with any of them, a weapon finish likewise for the guns.
+    // vessel that wears one of them (guns aside), a weapon finish that of every gun model of every
+    // weapon tier.
     std::vector<engine::AssetRef<engine::Material>> hullPaints;
     std::vector<engine::AssetRef<engine::Material>> weaponFinishes;
 

@@ -186,16 +186,20 @@ TEST_F(StageRun, ChosenLooksArePaintedAtLoadAndOnChange) {
     w.game->SetWeaponUsed(1);
     LevelController& lc = Load("Looks", false);
     engine::Object& vessel = lc.playerControl->GetObject();
+    // Hull and guns wear the same material in the template: the guns are told apart as the tiers' models.
     EXPECT_EQ(MaterialOf(vessel, "Hull"), "Materials/Test/Hull1") << "the saved hull paint at stage load";
+    EXPECT_EQ(MaterialOf(vessel, "Tier1/Gun"), "Materials/Test/Gun1") << "the saved weapon finish";
     EXPECT_EQ(MaterialOf(vessel, "Tier2/Gun"), "Materials/Test/Gun1") << "inactive tiers are painted too";
     lc.ChangeSkin(0);
     EXPECT_EQ(MaterialOf(vessel, "Hull"), "Materials/Test/Hull0");
-    EXPECT_EQ(MaterialOf(vessel, "Tier2/Gun"), "Materials/Test/Gun1");
+    EXPECT_EQ(MaterialOf(vessel, "Tier2/Gun"), "Materials/Test/Gun1") << "a hull paint leaves the guns";
     lc.ChangeWeapon(0);
-    EXPECT_EQ(MaterialOf(vessel, "Tier2/Gun"), "Materials/Test/Gun0");
+    EXPECT_EQ(MaterialOf(vessel, "Tier1/Gun"), "Materials/Test/Hull0");
+    lc.ChangeSkin(1);
+    EXPECT_EQ(MaterialOf(vessel, "Tier1/Gun"), "Materials/Test/Hull0") << "a gun stays a gun once repainted";
     EXPECT_EQ(MaterialOf(vessel, "Deck"), "Materials/Test/Deck") << "parts without a sold look keep theirs";
     lc.ChangeSkin(7);
-    EXPECT_EQ(MaterialOf(vessel, "Hull"), "Materials/Test/Hull0") << "an unknown look changes nothing";
+    EXPECT_EQ(MaterialOf(vessel, "Hull"), "Materials/Test/Hull1") << "an unknown look changes nothing";
 }
 
 }  // namespace
