@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
@@ -33,6 +34,14 @@ enum class BlendMode { OPAQUE, ALPHA, ADDITIVE };
 //   LIT, SEA: float "wrap" (soft light wrap-around for the low-poly look, 0..1, [0.3]).
 class Material {
 public:
+    // The named inputs above as the shaders take them, defaults filled in. Worked out again only
+    // after a SetFloat or SetColour, so a draw reads them without a look-up by name.
+    struct ShaderInputs {
+        float wrap, sunSize, sunGlow, horizonSharpness;
+        float waveHeight, waveLength, waveSpeed, waveDirection, specular;
+        glm::vec4 topColour, horizonColour, groundColour, sunColour, crestColour, foamColour;
+    };
+
     std::string name;
     ShaderKind shader = ShaderKind::LIT;
     BlendMode blend = BlendMode::OPAQUE;
@@ -53,6 +62,7 @@ public:
     void SetColour(std::string_view key, const glm::vec4& value);
     glm::vec4 GetColour(std::string_view key, const glm::vec4& fallback = glm::vec4(1.0f)) const;
     bool HasColour(std::string_view key) const;
+    const ShaderInputs& Inputs() const;
 
     const std::map<std::string, float, std::less<>>& Floats() const { return floats; }
     const std::map<std::string, glm::vec4, std::less<>>& Colours() const { return colours; }
@@ -64,6 +74,9 @@ public:
 private:
     std::map<std::string, float, std::less<>> floats;
     std::map<std::string, glm::vec4, std::less<>> colours;
+    std::uint64_t version = 1;  // of the named inputs
+    mutable std::uint64_t inputsVersion = 0;
+    mutable ShaderInputs inputs{};
 };
 
 }  // namespace engine

@@ -26,15 +26,6 @@ struct GlRenderer::Queued {
 
 namespace {
 
-// Defaults of the named material inputs, matching the list in Material.h.
-constexpr float DEFAULT_WRAP = 0.3f;
-constexpr glm::vec4 DEFAULT_TOP{0.22f, 0.45f, 0.78f, 1.0f};
-constexpr glm::vec4 DEFAULT_HORIZON{0.75f, 0.84f, 0.92f, 1.0f};
-constexpr glm::vec4 DEFAULT_GROUND{0.30f, 0.36f, 0.42f, 1.0f};
-constexpr glm::vec4 DEFAULT_SUN{1.0f, 0.95f, 0.82f, 1.0f};
-constexpr glm::vec4 DEFAULT_CREST{0.25f, 0.62f, 0.78f, 1.0f};
-constexpr glm::vec4 DEFAULT_FOAM{0.88f, 0.94f, 0.97f, 1.0f};
-
 int FogModeUniform(const FogSettings& fog, bool materialFog) {
     if (!fog.enabled || !materialFog) return 0;
     switch (fog.mode) {
@@ -83,6 +74,9 @@ bool GlRenderer::Initialise() {
     white = std::make_unique<GlTexture>();
     white->Upload(Bitmap::Filled(1, 1, glm::u8vec4(255)), TextureFilter::NEAREST, TextureWrap::REPEAT, false);
     if (!emptyVao) glGenVertexArrays(1, &emptyVao);
+    standardInputs.Resolve(standard);
+    skyInputs.Resolve(sky);
+    seaInputs.Resolve(sea);
     ready = standard.IsValid();
     if (!ok) Log::Error("renderer: some built-in shaders failed; surfaces using them are not drawn");
     GlContext::CheckErrors("renderer initialisation");
@@ -104,6 +98,7 @@ void GlRenderer::Render(const RenderFrame& frame) {
     if (context != 0 && GlContext::IsAlive() && context != GlContext::Current()) Initialise();
     BindTarget(frame);
     if (!ready) return;
+    state = DeviceState{};
     Queue(frame);
     SetFrameUniforms(frame);
     glEnable(GL_DEPTH_TEST);
@@ -145,7 +140,7 @@ void GlRenderer::Queue(const RenderFrame& frame) {
     };
     for (std::size_t i = 0; i < frame.meshes.size(); ++i) {
         const DrawItem& item = frame.meshes[i];
-        if (!item.mesh || item.mesh->Data().IsEmpty()) continue;
+        if (!item.mesh || item.mesh->Data().IsEmpty() || !item.material) continue;
         add(Queued::Source::MESH, i, item.material,
             glm::vec3(item.model * glm::vec4(item.mesh->GetBounds().Centre(), 1.0f)));
     }
@@ -175,6 +170,56 @@ void GlRenderer::SortQueues() {
     });
 }
 
+void GlRenderer::Uniforms::Resolve(ShaderProgram& p) {
+    *this = Uniforms{};
+    if (!p.IsValid()) return;
+    viewProjection = p.Location("uViewProjection");
+    cameraPosition = p.Location("uCameraPosition");
+    toLight = p.Location("uToLight");
+    lightColour = p.Location("uLightColour");
+    ambient = p.Location("uAmbient");
+    fogParams = p.Location("uFogParams");
+    fogColour = p.Location("uFogColour");
+    fogMode = p.Location("uFogMode");
+    time = p.Location("uTime");
+    mainTexture = p.Location("uMainTexture");
+    model = p.Location("uModel");
+    normalMatrix = p.Location("uNormalMatrix");
+    colour = p.Location("uColour");
+    wrap = p.Location("uWrap");
+    lit = p.Location("uLit");
+    emission = p.Location("uEmission");
+    textureTransform = p.Location("uTextureTransform");
+    crestColour = p.Location("uCrestColour");
+    foamColour = p.Location("uFoamColour");
+    waveHeight = p.Location("uWaveHeight");
+    waveLength = p.Location("uWaveLength");
+    waveSpeed = p.Location("uWaveSpeed");
+    waveDirection = p.Location("uWaveDirection");
+    specular = p.Location("uSpecular");
+    inverseViewProjection = p.Location("uInverseViewProjection");
+    topColour = p.Location("uTopColour");
+    horizonColour = p.Location("uHorizonColour");
+    groundColour = p.Location("uGroundColour");
+    sunColour = p.Location("uSunColour");
+    sunCos = p.Location("uSunCos");
+    sunGlow = p.Location("uSunGlow");
+    horizonSharpness = p.Location("uHorizonSharpness");
+    skyFog = p.Location("uSkyFog");
+}
+
+const GlRenderer::Uniforms& GlRenderer::UniformsOf(const ShaderProgram& program) const {
+    if (&program == &sea) return seaInputs;
+    if (&program == &sky) return skyInputs;
+    return standardInputs;
+}
+
+void GlRenderer::Use(const ShaderProgram& program) {
+    if (state.program == &program) return;
+    program.Use();
+    state.program = &program;
+}
+
 void GlRenderer::SetFrameUniforms(const RenderFrame& frame) {
     glm::mat4 viewProjection = frame.camera.ViewProjectionMatrix();
     glm::vec3 toLight = ToLight(frame.light);
@@ -182,19 +227,20 @@ void GlRenderer::SetFrameUniforms(const RenderFrame& frame) {
     glm::vec4 fogParams{frame.fog.start, frame.fog.end, frame.fog.density, 0.0f};
     for (ShaderProgram* program : {&standard, &sea, &sky}) {
         if (!program->IsValid()) continue;
-        program->Use();
-        program->Set("uViewProjection", viewProjection);
-        program->Set("uCameraPosition", frame.camera.position);
-        program->Set("uToLight", toLight);
-        program->Set("uLightColour", lightColour);
-        program->Set("uAmbient", frame.light.ambient);
-        program->Set("uFogParams", fogParams);
-        program->Set("uFogColour", frame.fog.colour);
-        program->Set("uTime", frame.time);
+        const Uniforms& u = UniformsOf(*program);
+        Use(*program);
+        program->Set(u.viewProjection, viewProjection);
+        program->Set(u.cameraPosition, frame.camera.position);
+        program->Set(u.toLight, toLight);
+        program->Set(u.lightColour, lightColour);
+        program->Set(u.ambient, frame.light.ambient);
+        program->Set(u.fogParams, fogParams);
+        program->Set(u.fogColour, frame.fog.colour);
+        program->Set(u.time, frame.time);
     }
     if (standard.IsValid()) {
-        standard.Use();
-        standard.Set("uMainTexture", 0);
+        Use(standard);
+        standard.Set(standardInputs.mainTexture, 0);
     }
 }
 
@@ -217,10 +263,11 @@ void GlRenderer::DrawQueued(const RenderFrame& frame, const Queued& draw) {
 void GlRenderer::DrawMesh(const RenderFrame& frame, const DrawItem& item) {
     ShaderProgram* program = ProgramFor(*item.material);
     if (!program) return;
-    program->Use();
+    Use(*program);
     ApplyMaterial(*program, frame, *item.material);
-    program->Set("uModel", item.model);
-    if (program == &standard) program->Set("uNormalMatrix", glm::inverseTranspose(glm::mat3(item.model)));
+    const Uniforms& u = UniformsOf(*program);
+    program->Set(u.model, item.model);
+    if (program == &standard) program->Set(u.normalMatrix, glm::inverseTranspose(glm::mat3(item.model)));
     // A mirroring scale turns the winding inside out.
     ApplyState(*item.material, !item.material->doubleSided, glm::determinant(glm::mat3(item.model)) < 0.0f);
     GlMesh& mesh = DeviceMesh(*item.mesh);
@@ -233,10 +280,10 @@ void GlRenderer::DrawStream(const RenderFrame& frame, const Material& material) 
     if (scratch.IsEmpty()) return;
     ShaderProgram* program = ProgramFor(material);
     if (!program || program != &standard) return;
-    program->Use();
+    Use(*program);
     ApplyMaterial(*program, frame, material);
-    program->Set("uModel", glm::mat4(1.0f));
-    program->Set("uNormalMatrix", glm::mat3(1.0f));
+    program->Set(standardInputs.model, glm::mat4(1.0f));
+    program->Set(standardInputs.normalMatrix, glm::mat3(1.0f));
     ApplyState(material, false, false);
     stream->Upload(scratch, true);
     stream->Draw();
@@ -246,21 +293,22 @@ void GlRenderer::DrawStream(const RenderFrame& frame, const Material& material) 
 
 void GlRenderer::DrawSky(const RenderFrame& frame) {
     if (!frame.sky || !sky.IsValid()) return;
-    const Material& m = *frame.sky;
-    sky.Use();
-    sky.Set("uInverseViewProjection", glm::inverse(frame.camera.ViewProjectionMatrix()));
-    sky.Set("uTopColour", glm::vec3(m.GetColour("topColour", DEFAULT_TOP)));
-    sky.Set("uHorizonColour", glm::vec3(m.GetColour("horizonColour", DEFAULT_HORIZON)));
-    sky.Set("uGroundColour", glm::vec3(m.GetColour("groundColour", DEFAULT_GROUND)));
-    sky.Set("uSunColour", glm::vec3(m.GetColour("sunColour", DEFAULT_SUN)));
-    sky.Set("uSunCos", std::cos(glm::radians(m.GetFloat("sunSize", 2.5f))));
-    sky.Set("uSunGlow", m.GetFloat("sunGlow", 0.6f));
-    sky.Set("uHorizonSharpness", std::max(m.GetFloat("horizonSharpness", 3.0f), 0.01f));
-    sky.Set("uSkyFog", m.fog ? 1 : 0);
-    sky.Set("uFogMode", FogModeUniform(frame.fog, true));
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
+    const Material::ShaderInputs& m = frame.sky->Inputs();
+    const Uniforms& u = skyInputs;
+    Use(sky);
+    sky.Set(u.inverseViewProjection, glm::inverse(frame.camera.ViewProjectionMatrix()));
+    sky.Set(u.topColour, glm::vec3(m.topColour));
+    sky.Set(u.horizonColour, glm::vec3(m.horizonColour));
+    sky.Set(u.groundColour, glm::vec3(m.groundColour));
+    sky.Set(u.sunColour, glm::vec3(m.sunColour));
+    sky.Set(u.sunCos, std::cos(glm::radians(m.sunSize)));
+    sky.Set(u.sunGlow, m.sunGlow);
+    sky.Set(u.horizonSharpness, std::max(m.horizonSharpness, 0.01f));
+    sky.Set(u.skyFog, frame.sky->fog ? 1 : 0);
+    sky.Set(u.fogMode, FogModeUniform(frame.fog, true));
+    SetBlend(0);
+    SetCull(false);
+    SetDepthMask(false);
     glDepthFunc(GL_LEQUAL);
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -282,45 +330,74 @@ ShaderProgram* GlRenderer::ProgramFor(const Material& material) {
     return nullptr;
 }
 
+// A program keeps its uniforms between draws: a run of draws with one material sets them once.
 void GlRenderer::ApplyMaterial(ShaderProgram& program, const RenderFrame& frame, const Material& material) {
+    const Material*& applied = &program == &sea ? state.seaMaterial : state.standardMaterial;
+    if (applied == &material) return;
+    applied = &material;
+    const Uniforms& u = UniformsOf(program);
+    const Material::ShaderInputs& inputs = material.Inputs();
     bool additive = material.blend == BlendMode::ADDITIVE;
-    program.Set("uFogMode", FogModeUniform(frame.fog, material.fog));
+    program.Set(u.fogMode, FogModeUniform(frame.fog, material.fog));
     // Fog fades additive light to nothing rather than adding fog colour.
-    program.Set("uFogColour", additive ? glm::vec3(0.0f) : frame.fog.colour);
-    program.Set("uColour", material.colour);
-    program.Set("uWrap", material.GetFloat("wrap", DEFAULT_WRAP));
+    program.Set(u.fogColour, additive ? glm::vec3(0.0f) : frame.fog.colour);
+    program.Set(u.colour, material.colour);
+    program.Set(u.wrap, inputs.wrap);
     if (&program == &sea) {
-        float angle = glm::radians(material.GetFloat("waveDirection", 30.0f));
-        program.Set("uCrestColour", glm::vec3(material.GetColour("crestColour", DEFAULT_CREST)));
-        program.Set("uFoamColour", glm::vec3(material.GetColour("foamColour", DEFAULT_FOAM)));
-        program.Set("uWaveHeight", material.GetFloat("waveHeight", 0.35f));
-        program.Set("uWaveLength", material.GetFloat("waveLength", 9.0f));
-        program.Set("uWaveSpeed", material.GetFloat("waveSpeed", 1.0f));
-        program.Set("uWaveDirection", glm::vec2(std::sin(angle), std::cos(angle)));
-        program.Set("uSpecular", material.GetFloat("specular", 0.6f));
+        float angle = glm::radians(inputs.waveDirection);
+        program.Set(u.crestColour, glm::vec3(inputs.crestColour));
+        program.Set(u.foamColour, glm::vec3(inputs.foamColour));
+        program.Set(u.waveHeight, inputs.waveHeight);
+        program.Set(u.waveLength, inputs.waveLength);
+        program.Set(u.waveSpeed, inputs.waveSpeed);
+        program.Set(u.waveDirection, glm::vec2(std::sin(angle), std::cos(angle)));
+        program.Set(u.specular, inputs.specular);
         return;
     }
-    program.Set("uLit", material.shader == ShaderKind::LIT ? 1 : 0);
-    program.Set("uEmission", glm::vec3(material.emission));
-    program.Set("uTextureTransform", glm::vec4(material.mainTextureScale, material.mainTextureOffset));
+    program.Set(u.lit, material.shader == ShaderKind::LIT ? 1 : 0);
+    program.Set(u.emission, glm::vec3(material.emission));
+    program.Set(u.textureTransform, glm::vec4(material.mainTextureScale, material.mainTextureOffset));
     DeviceTexture(material).Bind(0);
 }
 
 void GlRenderer::ApplyState(const Material& material, bool cull, bool mirrored) {
-    if (cull)
+    SetCull(cull);
+    // Front faces wind clockwise in our left-handed world.
+    SetFrontFace(mirrored);
+    SetBlend(!material.IsBlended() ? 0 : material.blend == BlendMode::ADDITIVE ? 2 : 1);
+    SetDepthMask(!material.IsBlended());
+}
+
+void GlRenderer::SetCull(bool on) {
+    if (state.cull == int{on}) return;
+    state.cull = on;
+    if (on)
         glEnable(GL_CULL_FACE);
     else
         glDisable(GL_CULL_FACE);
-    // Front faces wind clockwise in our left-handed world.
-    glFrontFace(mirrored ? GL_CCW : GL_CW);
-    if (material.IsBlended()) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, material.blend == BlendMode::ADDITIVE ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-    } else {
+}
+
+void GlRenderer::SetFrontFace(bool counterClockwise) {
+    if (state.frontFace == int{counterClockwise}) return;
+    state.frontFace = counterClockwise;
+    glFrontFace(counterClockwise ? GL_CCW : GL_CW);
+}
+
+void GlRenderer::SetBlend(int mode) {
+    if (state.blend == mode) return;
+    if (mode == 0)
         glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
+    else {
+        if (state.blend <= 0) glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, mode == 2 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     }
+    state.blend = mode;
+}
+
+void GlRenderer::SetDepthMask(bool on) {
+    if (state.depthMask == int{on}) return;
+    state.depthMask = on;
+    glDepthMask(on ? GL_TRUE : GL_FALSE);
 }
 
 GlMesh& GlRenderer::DeviceMesh(const Mesh& mesh) {

@@ -22,6 +22,8 @@ struct RenderStats {
 // first, then the sky behind them, then blended ones far to near. With a render resolution below
 // the output size the scene is drawn offscreen and scaled up. Leaves the window's framebuffer bound
 // at the output size, so overlays (the UI) can draw on top before the swap.
+// Uniform locations are looked up once per
+// program, material inputs once per material change, and GL state is set only when it changes.
 // Needs a current context from Initialise on; sizes can be set before.
 class GlRenderer {
 public:
@@ -46,6 +48,24 @@ public:
 
 private:
     struct Queued;
+    // Where each input sits in a program (-1: the program does not have it).
+    struct Uniforms {
+        int viewProjection = -1, cameraPosition = -1, toLight = -1, lightColour = -1, ambient = -1;
+        int fogParams = -1, fogColour = -1, fogMode = -1, time = -1, mainTexture = -1;
+        int model = -1, normalMatrix = -1, colour = -1, wrap = -1, lit = -1, emission = -1, textureTransform = -1;
+        int crestColour = -1, foamColour = -1, waveHeight = -1, waveLength = -1, waveSpeed = -1;
+        int waveDirection = -1, specular = -1;
+        int inverseViewProjection = -1, topColour = -1, horizonColour = -1, groundColour = -1, sunColour = -1;
+        int sunCos = -1, sunGlow = -1, horizonSharpness = -1, skyFog = -1;
+        void Resolve(ShaderProgram& program);
+    };
+    // What was last set on the device this frame (-1: not known), so unchanged state is not sent again.
+    struct DeviceState {
+        int cull = -1, frontFace = -1, blend = -1, depthMask = -1;
+        const ShaderProgram* program = nullptr;
+        const Material* standardMaterial = nullptr;  // whose inputs the programs hold
+        const Material* seaMaterial = nullptr;
+    };
 
     void Queue(const RenderFrame& frame);
     void SortQueues();
@@ -56,6 +76,12 @@ private:
     void DrawStream(const RenderFrame& frame, const Material& material);
     void DrawSky(const RenderFrame& frame);
     ShaderProgram* ProgramFor(const Material& material);
+    const Uniforms& UniformsOf(const ShaderProgram& program) const;
+    void Use(const ShaderProgram& program);
+    void SetCull(bool on);
+    void SetFrontFace(bool counterClockwise);
+    void SetBlend(int mode);  // 0 off, 1 alpha, 2 additive
+    void SetDepthMask(bool on);
     void ApplyMaterial(ShaderProgram& program, const RenderFrame& frame, const Material& material);
     void ApplyState(const Material& material, bool cull, bool mirrored);
     GlMesh& DeviceMesh(const Mesh& mesh);
@@ -68,6 +94,10 @@ private:
     ShaderProgram standard;
     ShaderProgram sky;
     ShaderProgram sea;
+    Uniforms standardInputs;
+    Uniforms skyInputs;
+    Uniforms seaInputs;
+    DeviceState state;
     std::unique_ptr<GlMesh> stream;
     std::unique_ptr<GlTexture> white;
     RenderTarget target;

@@ -121,4 +121,26 @@ void ShaderProgram::Set(std::string_view uniform, const glm::mat4& value) {
     if (program) glUniformMatrix4fv(Location(uniform), 1, GL_FALSE, glm::value_ptr(value));
 }
 
+void ShaderProgram::Set(int location, int value) const {
+    if (program) glUniform1i(location, value);
+}
+void ShaderProgram::Set(int location, float value) const {
+    if (program) glUniform1f(location, value);
+}
+void ShaderProgram::Set(int location, const glm::vec2& value) const {
+    if (program) glUniform2fv(location, 1, glm::value_ptr(value));
+}
+void ShaderProgram::Set(int location, const glm::vec3& value) const {
+    if (program) glUniform3fv(location, 1, glm::value_ptr(value));
+}
+void ShaderProgram::Set(int location, const glm::vec4& value) const {
+    if (program) glUniform4fv(location, 1, glm::value_ptr(value));
+}
+void ShaderProgram::Set(int location, const glm::mat3& value) const {
+    if (program) glUniformMatrix3fv(location, 1, GL_FALSE, glm::value_ptr(value));
+}
+void ShaderProgram::Set(int location, const glm::mat4& value) const {
+    if (program) glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
+}
+
 }  // namespace engine

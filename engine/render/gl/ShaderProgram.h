@@ -36,10 +36,20 @@ public:
     void Set(std::string_view uniform, const glm::mat3& value);
     void Set(std::string_view uniform, const glm::mat4& value);
 
+    // A uniform's location, looked up once and kept (-1 when the program has none of that name), for
+    // the Set overloads by location that a renderer calls per draw.
+    int Location(std::string_view uniform);
+    void Set(int location, int value) const;
+    void Set(int location, float value) const;
+    void Set(int location, const glm::vec2& value) const;
+    void Set(int location, const glm::vec3& value) const;
+    void Set(int location, const glm::vec4& value) const;
+    void Set(int location, const glm::mat3& value) const;
+    void Set(int location, const glm::mat4& value) const;
+
     static const char* VersionHeader();
 
 private:
-    int Location(std::string_view uniform);
     void Release();
 
     unsigned program = 0;
