@@ -10,6 +10,7 @@
 
 #include "CoreTestWorld.h"
 #include "ScreenShopKit.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/Prefab.h"
 #include "engine/device/Device.h"
@@ -303,6 +304,33 @@ TEST(ShopDraw, TooLittleMoneyDoesNothingAtAll) {
     EXPECT_FALSE(run.ui->raycast->ActiveSelf());
     EXPECT_FALSE(run.Drawing());
     EXPECT_EQ(run.shop->playerCoin->GetText(), "2999");
+}
+
+// A draw needs a locked cell of its kind on screen: with the other tab shown, or nothing left, it
+// would hop forever, so the press is refused with a warning and changes nothing.
+TEST(ShopDraw, NoDrawWithoutALockedCellOnScreen) {
+    struct Case {
+        const char* name;
+        ShopRun::Record record;
+        bool showWeaponTab;
+    };
+    const Case cases[] = {
+        {"hull tab hidden", {5000}, true},
+        {"every hull owned", {100000, 5, 0, 1}, false},
+    };
+    for (const Case& c : cases) {
+        ShopRun run(c.record);
+        run.Open();
+        if (c.showWeaponTab) run.shop->SelectColor();
+        engine::LogCapture log;
+        run.shop->BuyCar();
+        EXPECT_EQ(log.Count(engine::LogLevel::WARNING, "nothing left to unlock"), 1) << c.name;
+        EXPECT_FALSE(run.Drawing()) << c.name;
+        EXPECT_FALSE(run.ui->raycast->ActiveSelf()) << c.name;
+        run.world.Frames(300);
+        EXPECT_EQ(run.game->Money(), c.record.money) << c.name;
+        EXPECT_EQ(run.game->TotalSkin(), c.record.totalSkin) << c.name;
+    }
 }
 
 TEST(ShopChoice, TappingAnOwnedCellChoosesItAndLockedCellsTakeNothing) {
