@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdio>
+#include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <string>
 
@@ -103,6 +104,16 @@ int main() {
     DrawAndCheck(*first, shared, "first");
     DrawAndCheck(*second, shared, "second");
     DrawAndCheck(*first, shared, "first_again");
+    {
+        // Behind the camera and off to the side: left out, not drawn.
+        RenderFrame frame = shared.Frame();
+        frame.meshes.push_back({&shared.box, &shared.red, glm::translate(glm::mat4(1.0f), {0, 0, -20})});
+        frame.meshes.push_back({&shared.box, &shared.red, glm::translate(glm::mat4(1.0f), {40, 0, 0})});
+        first->renderer.Render(frame);
+        const RenderStats& stats = first->renderer.Stats();
+        Check(stats.drawCalls == 1 && stats.culled == 2, "meshes_out_of_view_are_not_drawn",
+              std::to_string(stats.drawCalls) + " draws, " + std::to_string(stats.culled) + " culled");
+    }
     Check(shared.box.Gpu().CopyCount() == 2, "one_copy_per_context");
 
     {

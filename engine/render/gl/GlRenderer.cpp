@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/render/ViewCulling.h"
 #include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/ShaderSources.h"
 
@@ -133,6 +134,7 @@ void GlRenderer::Queue(const RenderFrame& frame) {
     opaque.clear();
     blended.clear();
     const CameraView& camera = frame.camera;
+    const glm::mat4 viewProjection = camera.ViewProjectionMatrix();
     auto add = [&](Queued::Source source, std::size_t index, const Material* material, const glm::vec3& at) {
         if (!material) return;
         auto sequence = static_cast<std::uint32_t>(opaque.size() + blended.size());
@@ -141,6 +143,11 @@ void GlRenderer::Queue(const RenderFrame& frame) {
     for (std::size_t i = 0; i < frame.meshes.size(); ++i) {
         const DrawItem& item = frame.meshes[i];
         if (!item.mesh || item.mesh->Data().IsEmpty() || !item.material) continue;
+        const float raise = item.material->shader == ShaderKind::SEA ? item.material->Inputs().waveHeight : 0.0f;
+        if (!ViewCulling::MayShow(viewProjection, item.model, item.mesh->GetBounds(), raise)) {
+            ++stats.culled;
+            continue;
+        }
         add(Queued::Source::MESH, i, item.material,
             glm::vec3(item.model * glm::vec4(item.mesh->GetBounds().Centre(), 1.0f)));
     }

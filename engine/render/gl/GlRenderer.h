@@ -16,13 +16,14 @@ namespace engine {
 struct RenderStats {
     int drawCalls = 0;
     std::size_t triangles = 0;
+    int culled = 0;  // meshes left out as wholly outside the camera's view
 };
 
 // Draws a RenderFrame with OpenGL 3.3 core (GLES 3 compatible): opaque meshes, lines and particles
 // first, then the sky behind them, then blended ones far to near. With a render resolution below
 // the output size the scene is drawn offscreen and scaled up. Leaves the window's framebuffer bound
 // at the output size, so overlays (the UI) can draw on top before the swap.
-// Uniform locations are looked up once per
+// Meshes wholly outside the camera's view are not drawn. Uniform locations are looked up once per
 // program, material inputs once per material change, and GL state is set only when it changes.
 // Needs a current context from Initialise on; sizes can be set before.
 class GlRenderer {

@@ -35,10 +35,11 @@ TEST(GlContextTest, EveryContextDrawsTheSameMeshWithItsOwnCopies) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     for (const char* check :
          {"first_draws_the_box", "second_draws_the_box", "second_logs_no_gl_error", "first_again_draws_the_box",
-          "first_again_logs_no_gl_error", "one_copy_per_context", "release_in_another_context_waits",
-          "waiting_release_done_in_its_context", "closing_one_window_keeps_the_others_error_checks",
-          "second_after_the_first_closed_draws_the_box", "closed_contexts_copy_dropped", "remade_context_draws_the_box",
-          "remade_context_logs_no_gl_error", "remade_context_error_checks"})
+          "first_again_logs_no_gl_error", "meshes_out_of_view_are_not_drawn", "one_copy_per_context",
+          "release_in_another_context_waits", "waiting_release_done_in_its_context",
+          "closing_one_window_keeps_the_others_error_checks", "second_after_the_first_closed_draws_the_box",
+          "closed_contexts_copy_dropped", "remade_context_draws_the_box", "remade_context_logs_no_gl_error",
+          "remade_context_error_checks"})
         EXPECT_NE(run.output.find(std::string("ok ") + check + "\n"), std::string::npos) << "missing: " << check << "\n"
                                                                                          << run.output;
 }
