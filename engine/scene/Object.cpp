@@ -10,6 +10,14 @@
 #include "engine/scene/Scene.h"
 
 namespace engine {
+namespace {
+
+std::uint64_t structureVersion = 1;
+
+}  // namespace
+
+std::uint64_t Object::StructureVersion() { return structureVersion; }
+void Object::NoteStructureChange() { ++structureVersion; }
 
 Object::Object(Scene& owner, std::string objectName)
     : name(std::move(objectName)), scene(&owner), life(std::make_shared<LifeToken>()) {
@@ -21,6 +29,7 @@ Object::~Object() {
     children.clear();
     components.clear();
     life->object = nullptr;
+    NoteStructureChange();
 }
 
 void Object::SetActive(bool value) {
@@ -60,6 +69,7 @@ void Object::SetAsLastSibling() {
     auto it = std::find_if(list.begin(), list.end(), [this](const auto& o) { return o.get() == this; });
     if (it == list.end()) return;
     std::rotate(it, it + 1, list.end());
+    NoteStructureChange();
 }
 
 void Object::SetParent(Object* newParent, bool worldPositionStays) {
@@ -81,6 +91,7 @@ void Object::SetParent(Object* newParent, bool worldPositionStays) {
     }
     parent = newParent;
     InvalidateWorld();
+    NoteStructureChange();
     auto& to = parent ? parent->children : const_cast<std::vector<std::unique_ptr<Object>>&>(scene->Roots());
     if (self) to.push_back(std::move(self));
     if (worldPositionStays) {
@@ -190,6 +201,7 @@ Component* Object::AddComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner = this;
     components.push_back(std::move(component));
+    NoteStructureChange();
     if (registered) scene->AttachComponent(*this, *raw);
     return raw;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -100,6 +101,13 @@ public:
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     template <class T>
     void CollectComponentsInChildren(std::vector<T*>& out, bool includeInactive) const;
+
+    // Counts changes to where components sit in the scene: a component joining an object, an
+    // object moving in the hierarchy or going away (components that leave on their own call
+    // NoteStructureChange). Caches of what is where (the render gather, the main camera) look again
+    // when it moved on.
+    static std::uint64_t StructureVersion();
+    static void NoteStructureChange();
 
     // Named messages: every behaviour on this object with a receiver of that name is called, in
     // component order. A message nobody receives is logged as an error.

@@ -8,10 +8,13 @@ namespace engine {
 // A camera on a scene object: looks down the object's forward axis. The main camera is the first
 // active camera tagged "MainCamera", else the first active camera. The aspect follows the screen's
 // render resolution every time it is read, so a lowered resolution or a resized window needs no call.
+// Main keeps the scene's cameras in hierarchy order and walks the scene again only when its
+// structure changed (Object::StructureVersion).
 class Camera : public Behaviour {
     SALVO_COMPONENT(Camera)
 public:
     Camera() = default;
+    ~Camera() override;
 
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClip = 0.3f;

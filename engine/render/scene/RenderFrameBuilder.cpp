@@ -15,26 +15,36 @@ void RenderFrameBuilder::Build(Engine& engine, RenderFrame& frame) {
     if (hadCamera) {
         frame.camera = camera->View();
     } else {
-        const Screen& screen = Device::Instance().screen;
+        const Screen& screen = engine.GetDevice().screen;
         frame.camera = CameraView{};
         frame.camera.aspect = static_cast<float>(screen.Width()) / static_cast<float>(screen.Height());
     }
-    const RenderSettings& settings = RenderSettings::Current();
+    const RenderSettings& settings = RenderSettings::Of(engine.Context());
     frame.sky = settings.skybox && settings.skybox->shader == ShaderKind::SKY ? settings.skybox.get() : nullptr;
     frame.clearColour = settings.clearColour;
     frame.light = settings.EffectiveLight();
     frame.fog = settings.fog;
     frame.time = static_cast<float>(engine.GetTime().time);
-    for (const auto& root : engine.GetScene().Roots()) Gather(*root, frame);
+    const Scene& scene = engine.GetScene();
+    if (collectedScene != &scene || collectedVersion != Object::StructureVersion()) {
+        renderers.clear();
+        for (const auto& root : scene.Roots()) Collect(*root);
+        collectedScene = &scene;
+        collectedVersion = Object::StructureVersion();
+    }
+    // Being destroyed and inactive both pass down to every descendant, so the object's own flags
+    // say what a walk skipping such subtrees would.
+    for (Renderer* renderer : renderers) {
+        const Object& object = renderer->GetObject();
+        if (object.ActiveInHierarchy() && !object.IsBeingDestroyed() && renderer->IsActiveAndEnabled())
+            renderer->Submit(frame, frame.camera);
+    }
 }
 
-void RenderFrameBuilder::Gather(const Object& object, RenderFrame& frame) {
-    if (!object.ActiveInHierarchy() || object.IsBeingDestroyed()) return;
-    for (const auto& component : object.Components()) {
-        auto* renderer = dynamic_cast<Renderer*>(component.get());
-        if (renderer && renderer->IsActiveAndEnabled()) renderer->Submit(frame, frame.camera);
-    }
-    for (const auto& child : object.Children()) Gather(*child, frame);
+void RenderFrameBuilder::Collect(const Object& object) {
+    for (const auto& component : object.Components())
+        if (auto* renderer = dynamic_cast<Renderer*>(component.get())) renderers.push_back(renderer);
+    for (const auto& child : object.Children()) Collect(*child);
 }
 
 }  // namespace engine

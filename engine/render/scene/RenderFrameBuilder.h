@@ -1,17 +1,24 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "engine/render/RenderFrame.h"
 
 namespace engine {
 
 class Engine;
 class Object;
+class Renderer;
+class Scene;
 
 // Gathers what one frame draws from a running engine's scene, with no GL involved (so headless
 // tests can check it): the main camera's view (its aspect from the screen's render resolution),
 // RenderSettings' sky, light (following the sun) and fog, the engine's game time for the sea, and
 // every active and enabled Renderer (mesh renderers, line renderers, particle systems) in hierarchy
-// order. Without a main camera the frame has the screen's aspect and a default view.
-// The frame borrows the components' meshes and materials: draw it before the frame's destroys.
+// order. The renderers' places are found by walking the scene only when its structure changed
+// (Object::StructureVersion); each frame then checks just their own state. Without a main camera the frame has the
+// screen's aspect and a default view. The frame borrows the components' meshes and materials: draw it before the
+// frame's destroys.
 class RenderFrameBuilder {
 public:
     void Build(Engine& engine, RenderFrame& frame);
@@ -19,9 +26,13 @@ public:
     bool HadCamera() const { return hadCamera; }
 
 private:
-    void Gather(const Object& object, RenderFrame& frame);
+    void Collect(const Object& object);
 
     bool hadCamera = false;
+    // Every renderer in the scene in hierarchy order, active or not, as of `collectedVersion`.
+    std::vector<Renderer*> renderers;
+    const Scene* collectedScene = nullptr;
+    std::uint64_t collectedVersion = 0;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include "engine/render/CameraView.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Object.h"
 
 namespace engine {
 
@@ -10,6 +11,7 @@ namespace engine {
 // it adds must stay valid until the frame is drawn (the renderer's own members are).
 class Renderer : public Behaviour {
 public:
+    ~Renderer() override { Object::NoteStructureChange(); }  // the gather's list must drop it
     virtual void Submit(RenderFrame& frame, const CameraView& camera) = 0;
 
 protected:
