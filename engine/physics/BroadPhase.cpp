@@ -37,23 +37,24 @@ const std::vector<BroadPhase::IndexPair>& BroadPhase::FindPairs(const std::vecto
     return pairs;
 }
 
-// Medians, so that a few far or huge boxes move neither the grid nor its cell size.
+// Medians, so that a few far or huge boxes move neither the grid nor its cell size; taken over an
+// evenly spread sample, as the grid only has to be good, not exact, for the pairs to be.
 void BroadPhase::ChooseGrid(const std::vector<Aabb>& boxes) {
-    sides.clear();
-    for (const Aabb& box : boxes)
-        if (box.IsFinite()) {
-            glm::vec3 size = box.max - box.min;
-            sides.push_back(std::max({size.x, size.y, size.z}));
-        }
-    // Points and slivers still need a cell with some size.
-    const float cell = std::max(2.0f * Median(sides), 1e-3f);
-    inverseCell = 1.0f / cell;
-    for (int axis = 0; axis < 3; ++axis) {
+    constexpr std::size_t SAMPLE = 256;
+    const std::size_t stride = std::max<std::size_t>(1, boxes.size() / SAMPLE);
+    const auto sample = [&](auto value) {
         sides.clear();
-        for (const Aabb& box : boxes)
-            if (box.IsFinite()) sides.push_back(box.min[axis]);
-        origin[axis] = Median(sides);
-    }
+        for (std::size_t i = 0; i < boxes.size(); i += stride)
+            if (boxes[i].IsFinite()) sides.push_back(value(boxes[i]));
+        return Median(sides);
+    };
+    const float side = sample([](const Aabb& box) {
+        glm::vec3 size = box.max - box.min;
+        return std::max({size.x, size.y, size.z});
+    });
+    // Points and slivers still need a cell with some size.
+    inverseCell = 1.0f / std::max(2.0f * side, 1e-3f);
+    for (int axis = 0; axis < 3; ++axis) origin[axis] = sample([axis](const Aabb& box) { return box.min[axis]; });
 }
 
 std::int64_t BroadPhase::CellOf(float x, int axis) const {

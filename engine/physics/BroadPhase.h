@@ -10,7 +10,7 @@ namespace engine {
 // A uniform grid hashed into buckets: each box is listed in every cell it touches, and only boxes
 // sharing a cell are compared. A pair is reported from the one cell holding the low corner of
 // their overlap, so it comes out once however many cells the two share. The cell size follows the
-// boxes (twice the median of their largest sides), which keeps the work linear in the number of
+// boxes (twice the median of their largest sides, over a sample), which keeps the work linear in the number of
 // boxes at a constant density. Boxes spanning too many cells, or too far out to number their cells,
 // are compared with every other box instead.
 class BroadPhase {
