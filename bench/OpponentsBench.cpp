@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "bench/AllocCounter.h"
 #include "engine/audio/AudioDevice.h"
@@ -94,20 +95,29 @@ void BusiestStage30Frame(benchmark::State& state) {
         ++shooters;
     }
     g.engine->RunFrames(600);  // ten seconds: every vessel has come in and fired
-    double slowest = 0.0, total = 0.0;
+    double slowest = 0.0, total = 0.0, slowestAllocs = 0.0;
+    std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(state.max_iterations));
     std::uint64_t frames = 0;
     const std::uint64_t before = AllocCount();
     for (auto _ : state) {
+        const std::uint64_t frameStart = AllocCount();
         const auto start = std::chrono::steady_clock::now();
         g.engine->Frame();
         const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        if (us > slowest) slowestAllocs = static_cast<double>(AllocCount() - frameStart);
         slowest = std::max(slowest, us);
+        times.push_back(us);
         total += us;
         ++frames;
     }
     const std::uint64_t allocations = AllocCount() - before;
     state.counters["shooters"] = shooters;
     state.counters["slowest_frame_us"] = slowest;
+    state.counters["slowest_frame_allocs"] = slowestAllocs;
+    // The slowest frame on a busy machine is often a descheduling; the 99th percentile is the game's.
+    std::sort(times.begin(), times.end());
+    if (!times.empty()) state.counters["p99_frame_us"] = times[times.size() * 99 / 100];
     state.counters["mean_frame_us"] = frames ? total / static_cast<double>(frames) : 0.0;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     state.counters["objects"] = static_cast<double>(g.engine->GetScene().UpdatingCount());
