@@ -73,8 +73,10 @@ std::optional<NodeOpponents::Opponent> AutoGunner::ChooseTarget(PlayerControl& p
     std::optional<NodeOpponents::Opponent> best;
     float bestDistance = std::numeric_limits<float>::max();
     for (const auto& o : NodeOpponents::Of(*controller, HpShare(player))) {
-        if (!o.hittable || !OnScreen(o.object->Position())) continue;
+        // One still sailing in stops and turns before the shell lands: wait for it.
+        if (!o.hittable || !o.engaged || !OnScreen(o.object->Position())) continue;
         if (o.kind == NodeOpponents::Kind::CARGO && !o.pays) continue;
+        if (o.object == lastShotAt.Get() && unanswered >= GIVE_UP_AFTER && best) continue;
         // A paying cargo vessel leaves soon: it goes first.
         const float distance = glm::distance(from, o.object->Position()) - (o.pays ? 1e4f : 0.0f);
         if (distance < bestDistance) bestDistance = distance, best = o;
@@ -89,9 +91,23 @@ void AutoGunner::SetTarget(const NodeOpponents::Opponent& chosen) {
     relativeVelocity = glm::vec3(0.0f);
 }
 
+void AutoGunner::CountUnanswered(const NodeOpponents::Opponent& chosen) {
+    if (chosen.object == lastShotAt.Get() && chosen.hp >= lastShotHp)
+        ++unanswered;
+    else
+        unanswered = 0;
+    lastShotAt.Reset(chosen.object);
+    lastShotHp = chosen.hp;
+}
+
 void AutoGunner::Press(PlayerControl& player, const NodeOpponents::Opponent& chosen) {
+    CountUnanswered(chosen);
     SetTarget(chosen);
     PlanShot();
+    glm::vec3 toVessel = player.GetObject().Position() - chosen.object->Position();
+    toVessel.y = 0.0f;
+    if (glm::length(toVessel) > 1e-3f)
+        aimOffset += glm::normalize(toVessel) * (NUDGE * static_cast<float>(unanswered % GIVE_UP_AFTER));
     held = 0.0f;
     // Down so that the whole drag stays on the screen.
     const glm::vec2 size = ScreenSize();

@@ -28,6 +28,10 @@ public:
     // The knob swings ±50°; a release within this many degrees of the wanted angle.
     static constexpr float KNOB_TOLERANCE = 4.0f;
     static constexpr float KNOB_HALF_SWING = 50.0f;
+    // Shots in a row that leave a target's hit points unchanged before it is left for another; each
+    // such shot moves the aim NUDGE units nearer the vessel (a shell can meet a bigger hull first).
+    static constexpr int GIVE_UP_AFTER = 6;
+    static constexpr float NUDGE = 1.5f;
     // A finger held this long lifts whatever the knob shows.
     static constexpr float LONGEST_HOLD = 5.0f;
 
@@ -76,5 +80,10 @@ private:
     float wantedAngle = 0.0f;
     float held = 0.0f;
     engine::Ref<PlayerControl> firedBy;
+    // The last target shot at, its hit points then, and how many shots in a row left them unchanged.
+    engine::Ref<engine::Object> lastShotAt;
+    float lastShotHp = 0.0f;
+    int unanswered = 0;
+    void CountUnanswered(const NodeOpponents::Opponent& chosen);
     int shots = 0;
 };

@@ -25,8 +25,8 @@ void NodeOpponents::AddEnemies(const LevelController& controller, std::vector<Op
         Enemy* enemy = ref.Get();
         if (!enemy || !enemy->GetObject().ActiveInHierarchy()) continue;
         const bool dead = enemy->isDie || enemy->hp <= 0.0f;
-        into.push_back(
-            {&enemy->GetObject(), Kind::ENEMY, enemy->hp, dead, !dead && Surfaced(enemy->GetObject()), false});
+        into.push_back({&enemy->GetObject(), Kind::ENEMY, enemy->hp, dead, !dead && Surfaced(enemy->GetObject()),
+                        enemy->startMove, false});
     }
 }
 
@@ -39,7 +39,7 @@ void NodeOpponents::AddBoss(const LevelController& controller, std::vector<Oppon
         if (escort && !escort->isDie && leg->ActiveInHierarchy()) shielded = true;
     }
     const bool dead = boss->isDie || boss->hp <= 0.0f;
-    into.push_back({&boss->GetObject(), Kind::BOSS, boss->hp, dead, !dead && !shielded, false});
+    into.push_back({&boss->GetObject(), Kind::BOSS, boss->hp, dead, !dead && !shielded, boss->startMove, false});
 }
 
 void NodeOpponents::AddCargo(const LevelController& controller, float playerHpShare, std::vector<Opponent>& into) {
@@ -48,7 +48,7 @@ void NodeOpponents::AddCargo(const LevelController& controller, float playerHpSh
     const bool dead = cargo->isDie || cargo->hp <= 0.0f;
     const bool pays = cargo->cargoType == Cargo::CARGO_TYPE::MONEY ||
                       (cargo->cargoType == Cargo::CARGO_TYPE::HEAL && playerHpShare < HEAL_WANTED_BELOW);
-    into.push_back({&cargo->GetObject(), Kind::CARGO, cargo->hp, dead, !dead, pays});
+    into.push_back({&cargo->GetObject(), Kind::CARGO, cargo->hp, dead, !dead, true, pays});
 }
 
 const char* NodeOpponents::KindName(Kind kind) {

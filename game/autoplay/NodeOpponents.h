@@ -20,6 +20,8 @@ public:
         bool dead = false;
         // Shells can sink it now: afloat, surfaced, and (for a boss) no leg left to shield it.
         bool hittable = false;
+        // In its battle place (a cargo vessel is always under way): its course is steady enough to lead.
+        bool engaged = true;
         // A cargo vessel that would pay money into the purse (or heal a damaged vessel).
         bool pays = false;
     };
