@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "AppOptions.h"
 #include "engine/audio/AudioDevice.h"
@@ -17,6 +19,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/modules/EngineModules.h"
 #include "engine/scene/SceneDump.h"
+#include "game/autoplay/AutoPlayer.h"
 
 namespace {
 
@@ -46,13 +49,9 @@ void LoadScene(const AppOptions& o, engine::ResourceStore& resources) {
 }
 
 std::unique_ptr<engine::Backend> MakeBackend(const AppOptions& o) {
-    if (o.headless) {
-        // No window: the screen is the size the window would have had.
-        engine::Device::Instance().screen.SetDisplaySize(o.windowWidth, o.windowHeight);
-        return std::make_unique<engine::HeadlessBackend>();
-    }
+    if (o.headless) return std::make_unique<engine::HeadlessBackend>();
     auto sdl = std::make_unique<engine::SdlBackend>();
-    sdl->KeepFramePixels(!o.screenshotFile.empty());
+    sdl->KeepFramePixels(!o.screenshotFile.empty() || !o.screenshotsAt.empty());
     return sdl;
 }
 
@@ -63,30 +62,69 @@ bool ShouldStop(engine::Engine& engine, const AppOptions& o, long long frame) {
     return false;
 }
 
-// Runs the loop until a stop condition; the engine (and every behaviour) is gone when this returns,
-// before the stores close.
-int RunGame(const AppOptions& options, engine::Backend& backend, engine::ResourceStore& resources,
-            engine::InputScript& script) {
+// --screenshot-at: each picture once, from the first frame presented at or after its time.
+void SaveDueShots(const AppOptions& o, engine::Backend& backend, double time, std::vector<bool>& taken) {
+    taken.resize(o.screenshotsAt.size());
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        if (taken[i] || time + 1e-9 < o.screenshotsAt[i].first) continue;
+        taken[i] = true;
+        if (backend.SaveScreenshot(o.screenshotsAt[i].second))
+            engine::Log::Info("screenshot at " + std::to_string(time) + " s written to " + o.screenshotsAt[i].second);
+    }
+}
+
+// What the engine runs on: the backend's device set-up, its sound output and preference store or
+// the app's defaults (SDL_mixer; the SQLite file in the data folder), the store and the asset kinds.
+void SetUpEngine(engine::Engine& engine, const AppOptions& options, engine::Backend& backend,
+                 const std::shared_ptr<engine::ResourceStore>& resources) {
+    engine.UseBackend(backend);
+    engine::Services::SetResources(resources);
+    // Headless runs keep sounds on the virtual clock: silent output, exact clip lengths.
+    engine::AudioDevice& audio = engine::AudioDevice::Default();
+    audio.Open({.silent = options.headless});
+    engine::EngineModules::RegisterAssetKinds(*resources, audio);
+    if (engine::Services::HasPreferences()) return;
+    auto preferences = std::make_shared<engine::PreferenceStore>();
+    preferences->Open(engine::PreferenceStore::ResolveDataDir(options.dataDir));
+    engine::Services::SetPreferences(preferences);
+}
+
+// Runs the loop until a stop condition; the engine (and every behaviour, then the stores and the
+// sound output it holds) is gone when this returns.
+int RunGame(const AppOptions& options, engine::Backend& backend, engine::InputScript& script) {
+    auto resources = options.assetsDir.empty() ? std::make_shared<engine::ResourceStore>()
+                                               : std::make_shared<engine::ResourceStore>(options.assetsDir);
     engine::Engine engine(MakeClock(options));
-    LoadScene(options, resources);
+    SetUpEngine(engine, options, backend, resources);
+    LoadScene(options, *resources);
     // On a virtual clock a frame takes no real time, so loads would finish on whichever frame the
     // worker threads happen to reach: waiting for them keeps every run reproducible to the frame.
     const bool virtualClock = options.headless || options.fixedDt.has_value();
+    std::optional<AutoPlayer> autoPlayer;
+    if (options.autoplay)
+        autoPlayer.emplace(
+            AutoPlayer::Settings{options.autoplaySkill, options.seed.value_or(0), options.autoplayStages});
     engine.AddHook(engine::Engine::Phase::FRAME_BEGIN, [&, virtualClock] {
         backend.PumpEvents(engine);
-        if (virtualClock) resources.WaitForWorkers();
-        resources.Pump();
-        script.FeedDue(engine.GetTime().unscaledTime, engine.GetInput(), engine::Device::Instance().screen);
+        if (virtualClock) resources->WaitForWorkers();
+        resources->Pump();
+        script.FeedDue(engine.GetTime().unscaledTime, engine.GetInput(), engine.GetDevice().screen);
+        if (autoPlayer) autoPlayer->Tick();
     });
-    engine.AddHook(engine::Engine::Phase::RENDER, [&] { backend.Present(engine); });
-    engine.AddHook(engine::Engine::Phase::FRAME_END,
-                   [&] { engine::AudioDevice::Default().Update(engine.GetTime().unscaledDeltaTime); });
+    std::vector<bool> shotsTaken;
+    engine.AddHook(engine::Engine::Phase::RENDER, [&] {
+        backend.Present(engine);
+        SaveDueShots(options, backend, engine.GetTime().unscaledTime, shotsTaken);
+    });
+    engine::AudioDevice& audio = engine::AudioDevice::Default();
+    engine.AddHook(engine::Engine::Phase::FRAME_END, [&] { audio.Update(engine.GetTime().unscaledDeltaTime); });
 
     long long frame = 0;
     while (!ShouldStop(engine, options, frame)) {
         engine.Frame();
         ++frame;
     }
+    if (autoPlayer) autoPlayer->LogSummary();
     int status = 0;
     if (!options.screenshotFile.empty() && !backend.SaveScreenshot(options.screenshotFile)) {
         std::fprintf(stderr, "salvo: no screenshot written to '%s'\n", options.screenshotFile.c_str());
@@ -125,19 +163,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    auto resources = options.assetsDir.empty() ? std::make_shared<engine::ResourceStore>()
-                                               : std::make_shared<engine::ResourceStore>(options.assetsDir);
-    engine::Services::SetResources(resources);
-    // Headless runs keep sounds on the virtual clock: silent output, exact clip lengths.
-    engine::AudioDevice::Default().Open({.silent = options.headless});
-    engine::EngineModules::RegisterAssetKinds(*resources, engine::AudioDevice::Default());
-    auto preferences = std::make_shared<engine::PreferenceStore>();
-    preferences->Open(engine::PreferenceStore::ResolveDataDir(options.dataDir));
-    engine::Services::SetPreferences(preferences);
-
-    int status = RunGame(options, *backend, *resources, script);
-    engine::Services::Reset();
-    engine::AudioDevice::Default().Close();
+    int status = RunGame(options, *backend, script);
     engine::Log::CloseFile();
     return status;
 }

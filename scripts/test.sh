@@ -9,8 +9,11 @@ jobs=$(nproc)
 # Render and audio tests need no display or sound card: SDL draws offscreen and mixes to nothing.
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
-echo "== build (release with debug info)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== format"
+bash scripts/check-format.sh
+
+echo "== build (release with debug info, warnings are errors)"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSALVO_WERROR=ON
 cmake --build build -j "$jobs"
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
@@ -29,7 +32,11 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 if [ -f fuzz/CMakeLists.txt ]; then
   # About 2.5 minutes of fuzzing on any machine: 60 s for templates, 15 s for each other target.
   echo "== fuzzing: templates 60 s, fonts, OBJ, PNG, saved record, animations, materials 15 s each"
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSALVO_FUZZ=ON -DSALVO_BENCH=OFF
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSALVO_FUZZ=ON -DSALVO_BENCH=OFF -DSALVO_WERROR=ON
+  # The same clang folder builds everything once, warnings as errors (libraries, game, binary, tools
+  # and test binaries; not run): a second compiler's warnings for the price of one more build.
+  echo "== clang build of every target, warnings are errors"
+  cmake --build build-fuzz -j "$jobs"
   fuzz_targets="templates fonts obj png saved_record anim material"
   cmake --build build-fuzz -j "$jobs" --target $(for t in $fuzz_targets; do printf 'fuzz_%s ' "$t"; done)
   for t in $fuzz_targets; do

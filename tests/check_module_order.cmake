@@ -8,6 +8,7 @@ set(module_of_tween core)
 set(module_of_physics core)
 set(module_of_input core)
 set(module_of_device core)
+set(module_of_backend core)  # the Backend interface, engine/backend/Backend.h
 set(module_of_backend/headless core)
 set(module_of_data data)
 set(module_of_render render)
@@ -22,10 +23,11 @@ set(sees_render core data render)
 set(sees_audio core data audio)
 set(sees_engine core data render audio engine)
 
-# The module of an engine-relative path such as "backend/sdl/SdlWindow.h" or "render/gl/Mesh.h".
+# The module of an engine-relative path such as "backend/sdl/SdlWindow.h" or "render/gl/Mesh.h";
+# a file directly in backend/ is the interface every backend implements.
 function(module_of path out)
   string(REGEX MATCH "^[^/]+" top "${path}")
-  if(top STREQUAL "backend")
+  if(top STREQUAL "backend" AND path MATCHES "^backend/[^/]+/")
     string(REGEX MATCH "^backend/[^/]+" top "${path}")
   endif()
   set(${out} "${module_of_${top}}" PARENT_SCOPE)

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/MixerChannels.h"
 #include "engine/audio/SilentChannels.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -12,8 +13,7 @@ AudioDevice::AudioDevice() { UseChannels(std::make_unique<SilentChannels>(AudioD
 AudioDevice::~AudioDevice() { Close(); }
 
 AudioDevice& AudioDevice::Default() {
-    static AudioDevice device;
-    return device;
+    return EngineContext::Current().Get<AudioDevice>(EngineContext::Inherit::INHERIT_SHARED);
 }
 
 bool AudioDevice::Open(const AudioDeviceOptions& options) {

@@ -26,7 +26,9 @@ public:
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
-    // The device the engine's sources play on unless given another. The app opens it at start-up.
+    // The device the running engine's sources play on unless given another: the one its backend
+    // handed over, else one of its own. One opened while no engine runs is shared by the engines made
+    // after it (the app and tests open it at start-up).
     static AudioDevice& Default();
 
     // True when sound reaches an output. On failure logs a warning and stays silent. Reopening an

@@ -1,31 +1,55 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 
+#include "engine/backend/Backend.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/device/Device.h"
 
 namespace engine {
 namespace {
-Engine* current = nullptr;
+// Atomic: worker threads may ask which engine runs (a template parse reaching the registry).
+std::atomic<Engine*> current{nullptr};
+// Every live engine, oldest first: when the current one goes, the newest left takes over.
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> live;
+    return live;
+}
 // Accumulated float steps land a hair short of whole values; a wait of 1 s at 60 fps is due at
 // frame 60, not 61.
 constexpr double TIME_EPSILON = 1e-7;
 }  // namespace
 
 Engine::Engine(std::unique_ptr<Clock> engineClock)
-    : clock(engineClock ? std::move(engineClock) : std::make_unique<VirtualClock>()), previous(current) {
+    : device(Device::Unattached()),
+      random(Random::UnattachedGenerator()),
+      clock(engineClock ? std::move(engineClock) : std::make_unique<VirtualClock>()) {
+    context.InheritFrom(EngineContext::Process());
+    LiveEngines().push_back(this);
     current = this;
     scene = std::make_unique<Scene>(*this);
 }
 
 Engine::~Engine() {
+    // Whatever the scene's behaviours reach while they go is this engine's.
+    Engine* running = current.exchange(this);
     scene.reset();
     routines.StopAll();
-    if (current == this) current = previous;
+    context.Clear();
+    std::erase(LiveEngines(), this);
+    current = running != this ? running : LiveEngines().empty() ? nullptr : LiveEngines().back();
 }
 
-Engine* Engine::Current() { return current; }
+Engine* Engine::Current() { return current.load(); }
+
+void Engine::UseBackend(Backend& backend) {
+    backend.SetUpDevice(device);
+    if (auto audio = backend.CreateAudioDevice()) context.Set(std::move(audio), EngineContext::Inherit::INHERIT_NONE);
+    if (auto preferences = backend.CreatePreferenceStore())
+        context.Set(std::move(preferences), EngineContext::Inherit::INHERIT_NONE);
+}
 
 void Engine::AdvanceClock() {
     double now = clock->NextFrameTime();
@@ -80,8 +104,8 @@ void Engine::RunFrames(int count) {
     for (int i = 0; i < count && !QuitRequested(); ++i) Frame();
 }
 
-void Engine::RequestQuit() { Device::Instance().application.Quit(); }
-bool Engine::QuitRequested() const { return Device::Instance().application.IsQuitRequested(); }
+void Engine::RequestQuit() { device.application.Quit(); }
+bool Engine::QuitRequested() const { return device.application.IsQuitRequested(); }
 
 int Engine::AddHook(Phase phase, std::function<void()> hook) {
     hooks.push_back({nextHook, phase, std::move(hook)});

@@ -1,7 +1,11 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <random>
 #include <vector>
+
+#include "engine/core/EngineContext.h"
+#include "engine/device/Device.h"
 
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
@@ -13,12 +17,17 @@
 
 namespace engine {
 
-// The frame loop and the systems it drives. One engine is current at a time; game code reaches
-// it through Engine::Current() and the static facades (Time, Random, ...).
+// The frame loop and the systems it drives, and everything one run keeps: the device (screen,
+// application, vibration), the random generator and the context (what other modules keep per
+// engine). One engine is current at a time — the last made, or the one running a frame; game code
+// reaches it through Engine::Current() and the static facades (Time, Random, Device::Instance, ...),
+// so two engines in one process share nothing.
 //
 // One frame: clock → FRAME_BEGIN hooks (backend events, finished loads) → input snapshot →
 // UI_EVENTS hooks → fixed steps (triggers, then fixed-step routines) → start hooks → updates →
 // routines → tweens → post-frame updates → RENDER hooks → deferred destroys → FRAME_END hooks.
+class Backend;
+
 class Engine {
 public:
     enum class Phase { FRAME_BEGIN, UI_EVENTS, RENDER, FRAME_END };
@@ -37,6 +46,14 @@ public:
     Input& GetInput() { return input; }
     TimeState& GetTime() { return time; }
     Clock& GetClock() { return *clock; }
+    Device& GetDevice() { return device; }
+    const Device& GetDevice() const { return device; }
+    std::mt19937_64& GetRandom() { return random; }
+    EngineContext& Context() { return context; }
+
+    // Takes what the platform hands an engine: it sets the device up (display size, vibration) and
+    // may give its own sound output and preference store, which replace the inherited ones.
+    void UseBackend(Backend& backend);
 
     void Frame();
     void RunFrames(int count);
@@ -58,6 +75,10 @@ private:
     void RunFixedSteps();
     void RunHooks(Phase phase);
 
+    // First, so the scene and its behaviours go before what they read.
+    EngineContext context;
+    Device device;
+    std::mt19937_64 random;
     std::unique_ptr<Clock> clock;
     TimeState time;
     Input input;
@@ -68,7 +89,6 @@ private:
     std::vector<Hook> hooks;
     int nextHook = 1;
     double lastClock = 0.0;
-    Engine* previous = nullptr;
 };
 
 }  // namespace engine

@@ -1,10 +1,17 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/Engine.h"
+
 namespace engine {
 
-std::mt19937_64& Random::Generator() {
+std::mt19937_64& Random::UnattachedGenerator() {
     static std::mt19937_64 generator(0x5A17'0ULL);
     return generator;
+}
+
+std::mt19937_64& Random::Generator() {
+    Engine* engine = Engine::Current();
+    return engine ? engine->GetRandom() : UnattachedGenerator();
 }
 
 void Random::Seed(std::uint64_t seed) { Generator().seed(seed); }

@@ -4,7 +4,8 @@
 
 namespace engine {
 
-// The one seedable generator. Whole-number ranges exclude the upper end; a fraction is in [0, 1];
+// The running engine's seedable generator (each engine has its own; while none runs, the process's,
+// which each new engine starts from). Whole-number ranges exclude the upper end; a fraction is in [0, 1];
 // a real between two bounds includes both.
 class Random {
 public:
@@ -15,6 +16,7 @@ public:
     static float Range(float minInclusive, float maxInclusive);
     static float Value();
     static std::mt19937_64& Generator();
+    static std::mt19937_64& UnattachedGenerator();
 };
 
 }  // namespace engine

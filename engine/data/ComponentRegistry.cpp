@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -32,15 +33,24 @@ const Component& ComponentRegistryEntry::Sample() const {
     return *sample;
 }
 
+ComponentRegistry& ComponentRegistry::Process() {
+    return EngineContext::Process().Get<ComponentRegistry>(EngineContext::Inherit::INHERIT_NONE);
+}
+
 ComponentRegistry& ComponentRegistry::Global() {
-    static ComponentRegistry registry;
-    return registry;
+    EngineContext& context = EngineContext::Current();
+    if (&context == &EngineContext::Process()) return Process();
+    if (ComponentRegistry* own = context.Find<ComponentRegistry>()) return *own;
+    auto made = std::make_shared<ComponentRegistry>(&Process());
+    context.Set(made, EngineContext::Inherit::INHERIT_NONE);
+    return *made;
 }
 
 bool ComponentRegistry::Register(std::string name, ComponentRegistryEntry::Factory factory, const FieldTable& fields,
                                  bool isBehaviour) {
+    const bool inFallback = !name.empty() && fallback && fallback->Find(name);
     std::unique_lock lock(mutex);
-    if (name.empty() || entries.count(name)) {
+    if (name.empty() || inFallback || entries.count(name)) {
         lock.unlock();
         Log::Warning("component type '" + name +
                      "' not registered: " + (name.empty() ? "it has no name" : "that name is taken"));
@@ -52,27 +62,33 @@ bool ComponentRegistry::Register(std::string name, ComponentRegistryEntry::Facto
 }
 
 const ComponentRegistryEntry* ComponentRegistry::Find(std::string_view name) const {
-    std::shared_lock lock(mutex);
-    auto found = entries.find(name);
-    return found == entries.end() ? nullptr : found->second.get();
+    {
+        std::shared_lock lock(mutex);
+        auto found = entries.find(name);
+        if (found != entries.end()) return found->second.get();
+    }
+    return fallback ? fallback->Find(name) : nullptr;
 }
 
 std::vector<const ComponentRegistryEntry*> ComponentRegistry::Entries() const {
-    std::shared_lock lock(mutex);
-    std::vector<const ComponentRegistryEntry*> list;
-    for (const auto& [name, entry] : entries) list.push_back(entry.get());
+    std::vector<const ComponentRegistryEntry*> list =
+        fallback ? fallback->Entries() : std::vector<const ComponentRegistryEntry*>{};
+    {
+        std::shared_lock lock(mutex);
+        for (const auto& [name, entry] : entries) list.push_back(entry.get());
+    }
+    std::sort(list.begin(), list.end(), [](auto* a, auto* b) { return a->Name() < b->Name(); });
     return list;
 }
 
 std::string ComponentRegistry::Suggest(std::string_view unknown) const {
-    std::shared_lock lock(mutex);
     std::string best;
     std::size_t bestDistance = std::max<std::size_t>(2, unknown.size() / 3) + 1;
-    for (const auto& [name, entry] : entries) {
-        std::size_t d = Distance(unknown, name);
+    for (const ComponentRegistryEntry* entry : Entries()) {
+        std::size_t d = Distance(unknown, entry->Name());
         if (d < bestDistance) {
             bestDistance = d;
-            best = name;
+            best = entry->Name();
         }
     }
     return best;

@@ -14,12 +14,19 @@
 namespace engine {
 
 // Component type names → factory and field table: what templates can name in "type".
-// The game's behaviours register themselves with SALVO_REGISTER_COMPONENT in their .cpp; reads are
-// safe from any thread (templates are parsed on worker threads), registration belongs to start-up.
+// Each engine has its own; it also finds every type registered while no engine ran (the process's
+// registry), so start-up registrations serve every engine while one engine's own stay its own.
+// Reads are safe from any thread (templates are parsed on worker threads), registration belongs to
+// start-up.
 class ComponentRegistry {
 public:
-    // The registry templates use unless told otherwise.
+    // `fallback` is searched after this registry's own types and must outlive it.
+    explicit ComponentRegistry(const ComponentRegistry* fallback = nullptr) : fallback(fallback) {}
+
+    // The running engine's registry, or the process's while none runs: the one templates use unless
+    // told otherwise.
     static ComponentRegistry& Global();
+    static ComponentRegistry& Process();
 
     // Registers T under T::TYPE_NAME (from SALVO_COMPONENT) with T::Fields() when T declares
     // SALVO_FIELDS, else with no fields. False, with a warning, for a name already taken.
@@ -35,6 +42,7 @@ public:
     std::string Suggest(std::string_view unknown) const;
 
 private:
+    const ComponentRegistry* fallback = nullptr;
     mutable std::shared_mutex mutex;
     std::map<std::string, std::unique_ptr<ComponentRegistryEntry>, std::less<>> entries;
 };

@@ -1,45 +1,45 @@
 #include "engine/data/Services.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/data/ResourceStore.h"
 
 namespace engine {
 namespace {
-std::shared_ptr<ResourceStore>& ResourceSlot() {
-    static std::shared_ptr<ResourceStore> slot;
-    return slot;
+constexpr auto SHARED = EngineContext::Inherit::INHERIT_SHARED;
 }
-std::shared_ptr<PreferenceStore>& PreferenceSlot() {
-    static std::shared_ptr<PreferenceStore> slot;
-    return slot;
-}
-}  // namespace
 
 ResourceStore& Services::Resources() {
-    auto& slot = ResourceSlot();
-    if (!slot) {
-        slot = std::make_shared<ResourceStore>();
-        Log::Info("resource store at '" + slot->Root().string() + "'");
-    }
-    return *slot;
+    EngineContext& context = EngineContext::Current();
+    if (ResourceStore* store = context.Find<ResourceStore>()) return *store;
+    auto made = std::make_shared<ResourceStore>();
+    Log::Info("resource store at '" + made->Root().string() + "'");
+    context.Set(made, SHARED);
+    return *made;
 }
 
 PreferenceStore& Services::Preferences() {
-    auto& slot = PreferenceSlot();
-    if (!slot) {
-        Log::Warning("no preference store was opened for this run; progress is kept in memory only");
-        slot = std::make_shared<PreferenceStore>();
-    }
-    return *slot;
+    EngineContext& context = EngineContext::Current();
+    if (PreferenceStore* store = context.Find<PreferenceStore>()) return *store;
+    Log::Warning("no preference store was opened for this run; progress is kept in memory only");
+    auto made = std::make_shared<PreferenceStore>();
+    context.Set(made, SHARED);
+    return *made;
 }
 
-void Services::SetResources(std::shared_ptr<ResourceStore> store) { ResourceSlot() = std::move(store); }
-void Services::SetPreferences(std::shared_ptr<PreferenceStore> store) { PreferenceSlot() = std::move(store); }
+bool Services::HasPreferences() { return EngineContext::Current().Find<PreferenceStore>() != nullptr; }
+
+void Services::SetResources(std::shared_ptr<ResourceStore> store) {
+    EngineContext::Current().Set(std::move(store), SHARED);
+}
+void Services::SetPreferences(std::shared_ptr<PreferenceStore> store) {
+    EngineContext::Current().Set(std::move(store), SHARED);
+}
 
 void Services::Reset() {
-    ResourceSlot().reset();
-    PreferenceSlot().reset();
+    SetResources(nullptr);
+    SetPreferences(nullptr);
 }
 
 }  // namespace engine

@@ -1,10 +1,17 @@
 #include "engine/device/Device.h"
 
+#include "engine/core/Engine.h"
+
 namespace engine {
 
-Device& Device::Instance() {
+Device& Device::Unattached() {
     static Device device;
     return device;
+}
+
+Device& Device::Instance() {
+    Engine* engine = Engine::Current();
+    return engine ? engine->GetDevice() : Unattached();
 }
 
 void Device::Reset() {

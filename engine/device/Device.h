@@ -5,12 +5,14 @@
 
 namespace engine {
 
-// The device facilities the game uses, as plain objects. One process-wide Device is reached through
-// Instance(); tests may also build their own. The backends fill it in (display size, vibration
-// backend) and the frame loop reads it (quit request, target frame rate, sleep time-out).
+// The device facilities the game uses, as plain objects. Each engine owns one (Engine::GetDevice);
+// Instance() is the running engine's. The backend sets it up (display size, vibration backend) and
+// the frame loop reads it (quit request, target frame rate, sleep time-out).
 class Device {
 public:
+    // The running engine's device; while none runs, the process's, which each new engine copies.
     static Device& Instance();
+    static Device& Unattached();
 
     Screen screen;
     Application application;

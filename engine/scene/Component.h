@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class Device;
+class EngineContext;
 class Object;
 
 // Declares the type name a component reports (scene dumps, templates, log messages).
@@ -32,6 +34,9 @@ public:
     Object* ObjectPtr() const { return owner; }
     bool IsBeingDestroyed() const { return beingDestroyed; }
     const std::shared_ptr<LifeToken>& Life() const { return life; }
+    // Those of the engine whose scene holds it (the running engine's while it is not attached).
+    Device& GetDevice() const;
+    EngineContext& Context() const;
 
     // Convenience forwarding to the owner so component code reads naturally.
     template <class T>

@@ -9,7 +9,7 @@
 namespace engine {
 
 UiCanvas Canvas::Geometry() const {
-    const Screen& screen = Device::Instance().screen;
+    const Screen& screen = GetDevice().screen;
     return UiCanvas({static_cast<float>(screen.Width()), static_cast<float>(screen.Height())}, referenceResolution);
 }
 

@@ -1,33 +1,21 @@
 #include "game/core/Chronos.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/data/ComponentRegistry.h"
 #include "game/core/DevLog.h"
-#include "game/core/GameRun.h"
 
 SALVO_REGISTER_COMPONENT(Chronos)
 
-void Chronos::FollowRun() {
-    if (run == GameRun::Current()) return;
-    run = GameRun::Current();
-    instance.Reset();
-    chronosInit = false;
+Chronos::Record& Chronos::Current() {
+    return engine::EngineContext::Current().Get<Record>(engine::EngineContext::Inherit::INHERIT_NONE);
 }
 
-Chronos* Chronos::Instance() {
-    FollowRun();
-    return instance.Get();
-}
+Chronos* Chronos::Instance() { return Current().instance.Get(); }
 
-void Chronos::SetInstance(Chronos* host) {
-    FollowRun();
-    instance.Reset(host);
-}
+void Chronos::SetInstance(Chronos* host) { Current().instance.Reset(host); }
 
-bool Chronos::ChronosInit() {
-    FollowRun();
-    return chronosInit;
-}
+bool Chronos::ChronosInit() { return Current().chronosInit; }
 
 void Chronos::Awake() {
     Chronos* current = Instance();
@@ -53,10 +41,15 @@ void Chronos::CheckInit() {
 }
 
 void Chronos::IsInitDone() {
-    FollowRun();
-    if (chronosInit) return;
+    bool& done = GetObject()
+                     .GetScene()
+                     .GetEngine()
+                     .Context()
+                     .Get<Record>(engine::EngineContext::Inherit::INHERIT_NONE)
+                     .chronosInit;
+    if (done) return;
     DevLog::Log("Chronos Init Done!");
-    chronosInit = true;
+    done = true;
 }
 
 void Chronos::WaitOnSecond(std::function<void()> act, float delay) { Schedule(std::move(act), delay, false); }

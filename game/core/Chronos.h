@@ -1,13 +1,13 @@
 #pragma once
-#include <cstdint>
 #include <functional>
 
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 
 // Runs an action once after a delay in game time (stops while the time scale is 0) or in real time
-// (does not). All delayed calls run as routines on one hidden host object, made on first use; they
-// die with it, and the action never runs inside the call that schedules it, even for a delay of 0.
+// (does not). All delayed calls of an engine run as routines on its one hidden host object, made on
+// first use; they die with it, and the action never runs inside the call that schedules it, even for
+// a delay of 0.
 class Chronos : public engine::Behaviour {
     SALVO_COMPONENT(Chronos)
 public:
@@ -27,11 +27,12 @@ public:
     void IsInitDone();
 
 private:
+    // What one engine knows of its host.
+    struct Record {
+        engine::Ref<Chronos> instance;
+        bool chronosInit = false;
+    };
+    static Record& Current();
     static void Schedule(std::function<void()> act, float delay, bool realTime);
-    static void FollowRun();
     engine::Routine DelayRoutine(std::function<void()> act, float delay, bool realTime);
-
-    static inline engine::Ref<Chronos> instance;
-    static inline bool chronosInit = false;
-    static inline std::uint64_t run = 0;
 };

@@ -1,12 +1,9 @@
 #pragma once
-#include <cstdint>
 
-// The game's process-wide state (singleton records, the delayed-call host's first-use flag) belongs
-// to one run of the main scene. A process runs the game once, so nothing needs this in play; tests
-// and tools that run several engines one after the other call Begin before each, and the state of
-// the previous run is dropped the next time it is read.
+// The game's managers and delayed-call host now keep their state in the engine they run in, so a
+// new engine starts clean on its own. Begin is what tests and benches called before a run when that
+// state was process-wide; it has nothing left to do and goes with the next clean-up of its callers.
 class GameRun {
 public:
-    static void Begin();
-    static std::uint64_t Current();
+    static void Begin() {}
 };

@@ -3,14 +3,15 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
-#include "game/core/GameRun.h"
 
-// The base of every manager: Instance() hands out the one live T, found in the scene or made on
-// first use, and none at all once any T has been destroyed (the run is shutting down, and a manager
-// made now would outlive everything it talks to).
+// The base of every manager: Instance() hands out the one live T of the running engine, found in
+// its scene or made on first use, and none at all once any T of that engine has been destroyed (the
+// run is shutting down, and a manager made now would outlive everything it talks to). Each engine
+// keeps its own record, so a second engine starts with none.
 //
 // T derives from Singleton<T> and declares SALVO_COMPONENT(T). A T that overrides OnDestroy must
 // call Singleton<T>::OnDestroy() from it.
@@ -28,36 +29,29 @@ protected:
     Singleton(const Singleton& other) : Behaviour(other) {}
 
 private:
-    static void FollowRun();
+    // What one engine knows of its T.
+    struct Record {
+        engine::Ref<T> instance;
+        bool applicationIsQuitting = false;
+    };
+    static Record& Current() { return engine::EngineContext::Current().Get<Record>(NOT_INHERITED); }
     static T* FindOrCreate(engine::Scene& scene);
 
-    static inline engine::Ref<T> instance;
+    static constexpr auto NOT_INHERITED = engine::EngineContext::Inherit::INHERIT_NONE;
     // Re-entrant: a manager's own set-up may read Instance() while the find-or-create runs.
     static inline std::recursive_mutex lock;
-    static inline bool applicationIsQuitting = false;
-    static inline std::uint64_t run = 0;
 };
 
 template <class T>
-void Singleton<T>::FollowRun() {
-    if (run == GameRun::Current()) return;
-    run = GameRun::Current();
-    instance.Reset();
-    applicationIsQuitting = false;
-}
-
-template <class T>
 bool Singleton<T>::IsQuitting() {
-    FollowRun();
-    return applicationIsQuitting;
+    return Current().applicationIsQuitting;
 }
 
 template <class T>
 T* Singleton<T>::Instance() {
-    FollowRun();
-    if (applicationIsQuitting) return nullptr;
+    if (Current().applicationIsQuitting) return nullptr;
     std::lock_guard<std::recursive_mutex> guard(lock);
-    if (T* live = instance.Get()) return live;
+    if (T* live = Current().instance.Get()) return live;
     engine::Engine* engine = engine::Engine::Current();
     if (!engine) {
         engine::Log::Warning(std::string(T::TYPE_NAME) + " asked for before the engine runs; none handed out");
@@ -69,6 +63,7 @@ T* Singleton<T>::Instance() {
 template <class T>
 T* Singleton<T>::FindOrCreate(engine::Scene& scene) {
     T* found = scene.FindObjectOfType<T>();
+    engine::Ref<T>& instance = Current().instance;
     instance.Reset(found);
     if (found && scene.CountObjectsOfType<T>() >= 2) {
         found->GetObject().dontDestroyOnLoad = true;
@@ -87,6 +82,6 @@ T* Singleton<T>::FindOrCreate(engine::Scene& scene) {
 
 template <class T>
 void Singleton<T>::OnDestroy() {
-    FollowRun();
-    applicationIsQuitting = true;
+    // The engine this T belonged to, which may not be the one running now.
+    GetObject().GetScene().GetEngine().Context().Get<Record>(NOT_INHERITED).applicationIsQuitting = true;
 }

@@ -1,10 +1,18 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
 
 namespace engine {
 
-bool HeadlessBackend::Init(const BackendOptions&) { return true; }
+bool HeadlessBackend::Init(const BackendOptions& given) {
+    options = given;
+    return true;
+}
+
+void HeadlessBackend::SetUpDevice(Device& device) {
+    device.screen.SetDisplaySize(options.windowWidth, options.windowHeight);
+}
 
 void HeadlessBackend::PumpEvents(Engine&) {}
 

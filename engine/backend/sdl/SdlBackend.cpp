@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/backend/sdl/PngFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -25,13 +28,19 @@ InputEventKind KindOf(WindowEvents::Pointer::Kind kind) {
     return InputEventKind::MOVE;
 }
 
+// Backends alive now: a device may outlive the backend that set its rumble up, and then rumbles
+// nothing rather than reaching a backend that is gone.
+std::vector<const SdlBackend*>& LiveBackends() {
+    static std::vector<const SdlBackend*> live;
+    return live;
+}
+
 }  // namespace
 
-SdlBackend::SdlBackend() = default;
+SdlBackend::SdlBackend() { LiveBackends().push_back(this); }
 
 SdlBackend::~SdlBackend() {
-    Vibration& vibration = Device::Instance().vibration;
-    if (vibration.BackendContext() == this) vibration.SetBackend(nullptr, nullptr);
+    std::erase(LiveBackends(), this);
     if (controller) SDL_GameControllerClose(controller);
     if (controllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
@@ -47,27 +56,38 @@ bool SdlBackend::Init(const BackendOptions& options) {
     }
     if (!renderer.Initialise()) Log::Error("the renderer is not ready: frames show only the clear colour");
     if (!ui.Initialise()) Log::Error("the UI renderer is not ready: no widgets are drawn");
-    UpdateDisplay();
     // Rumble is a nicety: no controller subsystem only means no rumble.
     controllersStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    Device::Instance().vibration.SetBackend(&SdlBackend::Rumble, this);
-    ApplyDeviceSettings();
+    // Until an engine is handed over, the one running (or the set-up the next one copies) gets the
+    // window's size, so a scene laid out before the first frame sees the real screen.
+    SetUpDevice(Device::Instance());
     return true;
 }
 
-void SdlBackend::UpdateDisplay() {
+// Also called on the first events or frame of an engine that was not handed to UseBackend, so
+// every engine this window shows gets the window's size.
+void SdlBackend::SetUpDevice(Device& target) {
+    if (device == &target) return;
+    device = &target;
+    device->vibration.SetBackend(&SdlBackend::Rumble, this);
+    UpdateDisplay(target);
+    ApplyDeviceSettings(target);
+}
+
+void SdlBackend::UpdateDisplay(Device& target) {
     glm::ivec2 size = window.DrawableSize();
     if (size.x <= 0 || size.y <= 0) return;  // minimised: keep the last size
     renderer.SetOutputSize(size);
-    Device::Instance().screen.SetDisplaySize(size.x, size.y);
+    target.screen.SetDisplaySize(size.x, size.y);
 }
 
 void SdlBackend::PumpEvents(Engine& engine) {
+    SetUpDevice(engine.GetDevice());
     const WindowEvents& events = window.PollEvents();
-    if (events.resized) UpdateDisplay();
+    if (events.resized) UpdateDisplay(engine.GetDevice());
     FeedPointer(engine, events);
     for (int i = 0; i < events.backPresses; ++i) engine.GetInput().Feed({InputEventKind::BACK, {}});
-    Application& application = Device::Instance().application;
+    Application& application = engine.GetDevice().application;
     if (events.focusLost) application.SetFocus(false);
     if (events.focusGained) application.SetFocus(true);
     application.SetFocus(events.hasFocus);
@@ -77,15 +97,16 @@ void SdlBackend::PumpEvents(Engine& engine) {
 // Every pointer, extra fingers included, in arrival order: Input keeps the order for the UI and
 // applies the multi-touch switch to the extra ones.
 void SdlBackend::FeedPointer(Engine& engine, const WindowEvents& events) {
-    const Screen& screen = Device::Instance().screen;
+    const Screen& screen = engine.GetDevice().screen;
     for (const WindowEvents::Pointer& pointer : events.pointer)
         engine.GetInput().Feed(
             {KindOf(pointer.kind), screen.ToRenderPixels(pointer.position), pointer.id, pointer.primary});
 }
 
 void SdlBackend::Present(Engine& engine) {
-    ApplyDeviceSettings();
-    const Screen& screen = Device::Instance().screen;
+    SetUpDevice(engine.GetDevice());
+    ApplyDeviceSettings(engine.GetDevice());
+    const Screen& screen = engine.GetDevice().screen;
     renderer.SetRenderResolution({screen.Width(), screen.Height()});
     builder.Build(engine, frame);
     renderer.Render(frame);
@@ -96,8 +117,8 @@ void SdlBackend::Present(Engine& engine) {
     if (pacing) window.WaitForNextFrame();
 }
 
-void SdlBackend::ApplyDeviceSettings() {
-    const Screen& screen = Device::Instance().screen;
+void SdlBackend::ApplyDeviceSettings(const Device& target) {
+    const Screen& screen = target.screen;
     int fps = screen.TargetFrameRate();
     window.SetTargetFrameRate(fps == Screen::PLATFORM_FRAME_RATE ? PLATFORM_PACE : fps);
     if (screen.SleepTimeout() == appliedSleepTimeout) return;
@@ -126,6 +147,7 @@ void SdlBackend::OpenController() {
 
 void SdlBackend::Rumble(int milliseconds, void* self) {
     auto* backend = static_cast<SdlBackend*>(self);
+    if (std::find(LiveBackends().begin(), LiveBackends().end(), backend) == LiveBackends().end()) return;
     if (!backend->controllersStarted) return;
     backend->OpenController();
     if (backend->controller)

@@ -4,7 +4,7 @@
 #include <glm/vec2.hpp>
 #include <string>
 
-#include "engine/backend/headless/Backend.h"
+#include "engine/backend/Backend.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/render/Bitmap.h"
 #include "engine/render/RenderFrame.h"
@@ -29,6 +29,7 @@ public:
 
     // False when no window or GL context could be had; LastError() says why in one line.
     bool Init(const BackendOptions& options) override;
+    void SetUpDevice(Device& device) override;
     void PumpEvents(Engine& engine) override;
     void Present(Engine& engine) override;
     // Writes the last presented frame; needs KeepFramePixels(true) before that frame.
@@ -47,12 +48,13 @@ public:
     SdlWindow& Window() { return window; }
 
 private:
-    void UpdateDisplay();
+    void UpdateDisplay(Device& target);
     void FeedPointer(Engine& engine, const WindowEvents& events);
-    void ApplyDeviceSettings();
+    void ApplyDeviceSettings(const Device& target);
     void OpenController();
     static void Rumble(int milliseconds, void* self);
 
+    Device* device = nullptr;  // the one set up last; only compared, it may be gone
     SdlWindow window;
     GlRenderer renderer;
     RenderFrameBuilder builder;

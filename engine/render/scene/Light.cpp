@@ -5,10 +5,10 @@
 
 namespace engine {
 
-void Light::OnEnable() { RenderSettings::Current().sun.Reset(this); }
+void Light::OnEnable() { RenderSettings::Of(Context()).sun.Reset(this); }
 
 void Light::OnDisable() {
-    RenderSettings& settings = RenderSettings::Current();
+    RenderSettings& settings = RenderSettings::Of(Context());
     if (settings.sun.Get() == this) settings.sun.Reset();
 }
 

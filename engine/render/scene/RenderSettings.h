@@ -8,10 +8,12 @@
 
 namespace engine {
 
+class EngineContext;
 class Light;
 
-// The scene-wide look: sky material, light and fog. One per run; the renderer reads it each frame.
-// A SceneSettings component in the main scene's template sets it when the scene wakes.
+// The scene-wide look: sky material, light and fog. One per engine (Current() is the running
+// engine's; settings made while none runs are what each new engine starts from); the renderer reads
+// it each frame. A SceneSettings component in the main scene's template sets it when the scene wakes.
 class RenderSettings {
 public:
     std::shared_ptr<Material> skybox;
@@ -23,6 +25,7 @@ public:
     Ref<Light> sun;
 
     static RenderSettings& Current();
+    static RenderSettings& Of(EngineContext& context);
     // Back to the defaults (tests, a new main scene).
     void Reset();
     // `light`, or the sun's direction and colour when a sun is set and active.

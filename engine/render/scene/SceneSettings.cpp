@@ -8,7 +8,7 @@ namespace engine {
 void SceneSettings::Awake() { Apply(); }
 
 void SceneSettings::Apply() const {
-    RenderSettings& settings = RenderSettings::Current();
+    RenderSettings& settings = RenderSettings::Of(Context());
     if (skybox) settings.skybox = std::make_shared<Material>(*skybox);
     settings.clearColour = clearColour;
     settings.light.direction = lightDirection;

@@ -85,7 +85,7 @@ const UiDrawStats& UiGlRenderer::Render(const Engine& engine, glm::ivec2 outputP
         stats = UiDrawStats{};
         return stats;
     }
-    const Screen& screen = Device::Instance().screen;
+    const Screen& screen = engine.GetDevice().screen;
     return Draw(list, {static_cast<float>(screen.Width()), static_cast<float>(screen.Height())}, outputPixels);
 }
 
