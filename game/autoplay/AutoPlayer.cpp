@@ -52,8 +52,8 @@ void AutoPlayer::Tick() {
     if (!menuReached) AutoPlayLog::Line("menu reached");
     menuReached = true;
     log.Observe(*game, ui->currState);
+    if (StopWhenDone(*ui)) return;
     Play(*ui, *game, static_cast<float>(engine->GetTime().unscaledDeltaTime));
-    StopWhenDone();
 }
 
 void AutoPlayer::Measure() {
@@ -163,6 +163,7 @@ void AutoPlayer::TapOnce(engine::Component* button) {
 bool AutoPlayer::Tap(engine::Component* button) {
     const std::optional<glm::vec2> at = CentreOf(button);
     if (!at || pointer.IsDown()) return false;
+    AutoPlayLog::Line("tap '" + button->GetObject().name + "'");
     pointer.Down(*at);
     tapFrames = TAP_FRAMES;
     sinceTap = 0.0f;
@@ -176,12 +177,15 @@ bool AutoPlayer::FinishTap() {
     return true;
 }
 
-void AutoPlayer::StopWhenDone() {
-    if (settings.stages <= 0 || log.Won() + log.Lost() < settings.stages) return;
+// Back in the menu, so the last battle's payout has been saved and the next stage loaded.
+bool AutoPlayer::StopWhenDone(UIManager& ui) {
+    if (settings.stages <= 0 || log.Won() + log.Lost() < settings.stages) return false;
+    if (ui.currState != UISTATE::MENU || stateAge < SETTLE_SECONDS) return false;
     if (engine::Engine* engine = engine::Engine::Current(); engine && !engine->QuitRequested()) {
         AutoPlayLog::Line("played " + std::to_string(settings.stages) + " stages; stopping");
         engine->RequestQuit();
     }
+    return true;
 }
 
 void AutoPlayer::LogSummary() const {

@@ -28,7 +28,7 @@ public:
         // 1: on target and on the beat; 0: anywhere near and any time.
         float skill = 1.0f;
         std::uint64_t seed = 0;
-        // Ask the app to stop once this many battles have ended (0: never).
+        // Ask the app to stop once this many battles have ended and the menu shows again (0: never).
         int stages = 0;
     };
 
@@ -64,7 +64,7 @@ private:
     void TapOnce(engine::Component* button);
     bool Tap(engine::Component* button);
     bool FinishTap();
-    void StopWhenDone();
+    bool StopWhenDone(UIManager& ui);
 
     Settings settings;
     std::mt19937_64 random;
