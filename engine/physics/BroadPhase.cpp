@@ -29,12 +29,42 @@ std::uint64_t Bucket(std::uint64_t key, int bits) {
 
 const std::vector<BroadPhase::IndexPair>& BroadPhase::FindPairs(const std::vector<Aabb>& boxes) {
     pairs.clear();
+    if (boxes.size() < GRID_FROM) {
+        Sweep(boxes);
+        return pairs;
+    }
     ChooseGrid(boxes);
     Bin(boxes);
     SortIntoBuckets();
     PairWithinBuckets(boxes);
     PairLoose(boxes);
     return pairs;
+}
+
+int BroadPhase::SweepAxis(const std::vector<Aabb>& boxes) {
+    glm::dvec3 sum(0.0);
+    glm::dvec3 sumSquares(0.0);
+    for (const Aabb& box : boxes) {
+        glm::dvec3 c = glm::dvec3(box.min + box.max) * 0.5;
+        sum += c;
+        sumSquares += c * c;
+    }
+    glm::dvec3 spread = sumSquares - sum * sum / static_cast<double>(std::max<std::size_t>(boxes.size(), 1));
+    int axis = 0;
+    if (spread.y > spread[axis]) axis = 1;
+    if (spread.z > spread[axis]) axis = 2;
+    return axis;
+}
+
+void BroadPhase::Sweep(const std::vector<Aabb>& boxes) {
+    const int axis = SweepAxis(boxes);
+    sorted.clear();
+    for (std::uint32_t i = 0; i < boxes.size(); ++i) sorted.push_back({boxes[i].min[axis], boxes[i].max[axis], i});
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Swept& a, const Swept& b) { return a.low < b.low || (a.low == b.low && a.index < b.index); });
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        for (std::size_t j = i + 1; j < sorted.size() && sorted[j].low <= sorted[i].high; ++j)
+            if (boxes[sorted[i].index].Overlaps(boxes[sorted[j].index])) Add(sorted[i].index, sorted[j].index);
 }
 
 // Medians, so that a few far or huge boxes move neither the grid nor its cell size; taken over an

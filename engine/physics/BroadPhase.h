@@ -12,7 +12,8 @@ namespace engine {
 // their overlap, so it comes out once however many cells the two share. The cell size follows the
 // boxes (twice the median of their largest sides, over a sample), which keeps the work linear in the number of
 // boxes at a constant density. Boxes spanning too many cells, or too far out to number their cells,
-// are compared with every other box instead.
+// are compared with every other box instead. Below GRID_FROM boxes a sort and sweep along the axis of
+// widest spread is cheaper and is used instead (the same pairs either way).
 class BroadPhase {
 public:
     using IndexPair = std::pair<std::uint32_t, std::uint32_t>;
@@ -23,6 +24,7 @@ public:
 
     // More cells than this for one box, and it is compared with all others instead.
     static constexpr std::int64_t MAX_CELLS_PER_BOX = 64;
+    static constexpr std::size_t GRID_FROM = 1024;
 
 private:
     struct CellRange {
@@ -34,6 +36,13 @@ private:
         std::uint32_t index;
     };
 
+    struct Swept {
+        float low;  // the box's ends on the sweep axis
+        float high;
+        std::uint32_t index;
+    };
+    static int SweepAxis(const std::vector<Aabb>& boxes);
+    void Sweep(const std::vector<Aabb>& boxes);
     void ChooseGrid(const std::vector<Aabb>& boxes);
     bool RangeOf(const Aabb& box, CellRange& range) const;
     std::int64_t CellOf(float x, int axis) const;
@@ -48,6 +57,7 @@ private:
     glm::vec3 origin{0.0f};
     float inverseCell = 1.0f;
     int bucketBits = 0;
+    std::vector<Swept> sorted;
     std::vector<Entry> entries;
     std::vector<Entry> binned;
     std::vector<std::uint32_t> bucketStarts;

@@ -49,6 +49,7 @@ std::vector<SceneCase> Scenes() {
          }},
         {"dense fleet", [](std::mt19937& rng) { return Fleet(rng, 3000, 9.0f); }},
         {"sparse fleet", [](std::mt19937& rng) { return Fleet(rng, 3000, 1.0f); }},
+        {"small fleet, swept", [](std::mt19937& rng) { return Fleet(rng, 600, 6.0f); }},
         {"fleet with a few huge areas",
          [](std::mt19937& rng) {
              auto boxes = Fleet(rng, 1500, 4.0f);
@@ -70,7 +71,7 @@ std::vector<SceneCase> Scenes() {
          [](std::mt19937& rng) {
              std::uniform_int_distribution<int> grid(0, 12);
              std::vector<Aabb> boxes;
-             for (int i = 0; i < 600; ++i) {
+             for (int i = 0; i < 1200; ++i) {
                  glm::vec3 p(grid(rng) * 0.5f, 0.0f, grid(rng) * 0.5f);
                  glm::vec3 q = p + (i % 3 == 0 ? glm::vec3(0.0f) : glm::vec3(i % 3 == 1 ? 1.0f : 0.0f, 0.0f, 0.0f));
                  boxes.push_back({p, q});  // several exactly alike
@@ -79,7 +80,7 @@ std::vector<SceneCase> Scenes() {
          }},
         {"far outliers and unusable boxes",
          [inf, nan](std::mt19937& rng) {
-             auto boxes = Fleet(rng, 800, 3.0f);
+             auto boxes = Fleet(rng, 1500, 3.0f);
              boxes.push_back(Around({1e9f, 0, 1e9f}, {5, 5, 5}));
              boxes.push_back(Around({1e9f + 2, 0, 1e9f}, {5, 5, 5}));  // meets the one above, far from all else
              boxes.push_back(Around({-3e8f, 0, 0}, {1, 1, 1}));
