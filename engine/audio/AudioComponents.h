@@ -3,13 +3,18 @@
 
 namespace engine {
 
-// Makes AudioSource known to templates, with its field table:
-//   clip (asset path of an "audio" clip, null), loop false, mute false, volume 1, playOnAwake false.
-// The app calls Register at start-up, after the store has the "audio" kind; a second call is harmless.
+class AudioDevice;
+class ResourceStore;
+
+// Makes AudioSource (its field table is AudioSource::Fields) known to templates. A second call is
+// harmless.
 class AudioComponents {
 public:
-    static void Register(ComponentRegistry& registry = ComponentRegistry::Global());
-    static const FieldTable& AudioSourceFields();
+    static void Register(ComponentRegistry& registry);
 };
+
+// The audio module's start-up: its component types in `registry` and the "audio" clip kind on
+// `store`, decoded for `device` (which must outlive the store).
+void RegisterAudioModule(ComponentRegistry& registry, ResourceStore& store, AudioDevice& device);
 
 }  // namespace engine

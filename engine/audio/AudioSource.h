@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/audio/AudioPlayer.h"
+#include "engine/data/FieldTable.h"
 #include "engine/scene/Behaviour.h"
 
 namespace engine {
@@ -23,6 +24,8 @@ public:
     bool mute = false;
     float volume = 1.0f;
     bool playOnAwake = false;
+    // clip (asset path of an "audio" clip, null), loop false, mute false, volume 1, playOnAwake false.
+    static const FieldTable& Fields();
 
     void Play();
     void PlayOneShot(const std::shared_ptr<const AudioClip>& oneShot, float volumeScale = 1.0f);

@@ -1,5 +1,8 @@
 #include "engine/data/EngineComponents.h"
 
+#include "engine/data/ResourceStore.h"
+#include "engine/data/TemplateKind.h"
+
 #include "engine/physics/BoxVolume.h"
 #include "engine/physics/SphereVolume.h"
 
@@ -32,6 +35,11 @@ const FieldTable& EngineComponents::BoxVolumeFields() {
 void EngineComponents::Register(ComponentRegistry& registry) {
     RegisterVolume<SphereVolume>(registry, SphereVolumeFields());
     RegisterVolume<BoxVolume>(registry, BoxVolumeFields());
+}
+
+void RegisterDataModule(ComponentRegistry& registry, ResourceStore& store) {
+    EngineComponents::Register(registry);
+    if (!store.HasKind(TemplateKind::NAME)) TemplateKind::Register(store, registry);
 }
 
 }  // namespace engine

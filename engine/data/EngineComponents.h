@@ -16,4 +16,10 @@ public:
     static const FieldTable& BoxVolumeFields();
 };
 
+class ResourceStore;
+
+// The data module's start-up: the core's component types in `registry` and the "template" kind on
+// `store`, its templates naming the types of `registry` (which must outlive the store).
+void RegisterDataModule(ComponentRegistry& registry, ResourceStore& store);
+
 }  // namespace engine

@@ -1,30 +1,31 @@
 #include "engine/modules/EngineModules.h"
 
-#include "engine/audio/AudioClipKind.h"
 #include "engine/audio/AudioComponents.h"
+#include "engine/data/ComponentRegistry.h"
 #include "engine/data/EngineComponents.h"
-#include "engine/data/ResourceStore.h"
-#include "engine/data/TemplateKind.h"
-#include "engine/render/assets/RenderAssetKinds.h"
 #include "engine/render/scene/RenderComponents.h"
 #include "engine/ui/UiModule.h"
 
 namespace engine {
 
-void EngineModules::RegisterComponents() {
-    EngineComponents::Register();
-    RenderComponents::Register();
-    AudioComponents::Register();
-    // The UI's registrations sit in UiModule.cpp; naming a function of it keeps them linked.
-    (void)UiModule::ComponentsRegistered();
+void EngineModules::Register(ComponentRegistry& registry, ResourceStore& store, AudioDevice& audio) {
+    RegisterDataModule(registry, store);
+    RegisterRenderModule(registry, store);
+    RegisterUiModule(registry, store);
+    RegisterAudioModule(registry, store, audio);
 }
 
 void EngineModules::RegisterAssetKinds(ResourceStore& store, AudioDevice& audio) {
-    RegisterComponents();
-    if (!store.HasKind("template")) TemplateKind::Register(store);
-    RenderAssetKinds::Register(store);
-    UiModule::Install(store);
-    RegisterAudioClipKind(store, audio);
+    Register(ComponentRegistry::Global(), store, audio);
 }
+
+void EngineModules::RegisterComponents(ComponentRegistry& registry) {
+    EngineComponents::Register(registry);
+    RenderComponents::Register(registry);
+    UiModule::RegisterWidgets(registry);
+    AudioComponents::Register(registry);
+}
+
+void EngineModules::RegisterComponents() { RegisterComponents(ComponentRegistry::Global()); }
 
 }  // namespace engine

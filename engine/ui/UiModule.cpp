@@ -1,6 +1,7 @@
 #include "engine/ui/UiModule.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "engine/data/ResourceStore.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -14,25 +15,25 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/WorldPopup.h"
 
-// Every widget is registered here rather than in its own file: the engine is a static library, and a
-// registration in a file nothing else refers to would be dropped by the linker. Install (which the
-// app calls) keeps this file, and with it every widget, in the program.
-SALVO_REGISTER_COMPONENT(engine::RectTransform)
-SALVO_REGISTER_COMPONENT(engine::Canvas)
-SALVO_REGISTER_COMPONENT(engine::UiGroup)
-SALVO_REGISTER_COMPONENT(engine::UiImage)
-SALVO_REGISTER_COMPONENT(engine::Text)
-SALVO_REGISTER_COMPONENT(engine::Button)
-SALVO_REGISTER_COMPONENT(engine::Toggle)
-SALVO_REGISTER_COMPONENT(engine::ToggleGroup)
-SALVO_REGISTER_COMPONENT(engine::Slider)
-SALVO_REGISTER_COMPONENT(engine::Animator)
-SALVO_REGISTER_COMPONENT(engine::WorldPopup)
-
 namespace engine {
+namespace {
 
-void UiModule::Install(ResourceStore& store) { UiAssetKinds::Register(store); }
+template <class... T>
+void RegisterOnce(ComponentRegistry& registry) {
+    ((registry.Find(T::TYPE_NAME) ? false : registry.Register<T>()), ...);
+}
 
-bool UiModule::ComponentsRegistered() { return ComponentRegistry::Global().Find(Canvas::TYPE_NAME) != nullptr; }
+}  // namespace
+
+void UiModule::RegisterWidgets(ComponentRegistry& registry) {
+    RegisterOnce<RectTransform, Canvas, UiGroup, UiImage, Text, Button, Toggle, ToggleGroup, Slider, Animator,
+                 WorldPopup>(registry);
+}
+
+void RegisterUiModule(ComponentRegistry& registry, ResourceStore& store) {
+    UiModule::RegisterWidgets(registry);
+    // The store names each kind it already has; a second start-up adds nothing.
+    if (!store.HasKind("sprite")) UiAssetKinds::Register(store);
+}
 
 }  // namespace engine

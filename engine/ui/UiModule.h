@@ -2,16 +2,18 @@
 
 namespace engine {
 
+class ComponentRegistry;
 class ResourceStore;
 
-// The UI toolkit's start-up: registers the widget components with the global component registry
-// (once per process) and the UI asset kinds with a store. The app calls Install for its store
-// before loading any template that holds widgets.
+// The UI toolkit's start-up: the widget components (RectTransform, Canvas, UiGroup, UiImage, Text,
+// Button, Toggle, ToggleGroup, Slider, Animator, WorldPopup) in `registry` and the sprite, image,
+// font and animation kinds on `store`, before any template holding widgets is loaded. Types and kinds
+// already known are left as they are, so a second call is harmless.
+void RegisterUiModule(ComponentRegistry& registry, ResourceStore& store);
+
 class UiModule {
 public:
-    static void Install(ResourceStore& store);
-    // True once the widget types are known to the global registry.
-    static bool ComponentsRegistered();
+    static void RegisterWidgets(ComponentRegistry& registry);
 };
 
 }  // namespace engine

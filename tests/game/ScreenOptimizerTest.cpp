@@ -12,6 +12,7 @@
 #include "engine/data/Prefab.h"
 #include "engine/data/TemplateParser.h"
 #include "engine/device/Device.h"
+#include "engine/modules/EngineModules.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/time/Clock.h"
 #include "game/core/ScreenOptimizer.h"
@@ -38,6 +39,8 @@ struct Labels {
 class ScreenOptimizerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The labels of the template test are engine widgets.
+        engine::EngineModules::RegisterComponents();
         engine::Device::Instance().Reset();
         Screen().SetDisplaySize(PHONE_WIDTH, PHONE_HEIGHT);
     }

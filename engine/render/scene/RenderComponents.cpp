@@ -1,5 +1,7 @@
 #include "engine/render/scene/RenderComponents.h"
 
+#include "engine/render/assets/RenderAssetKinds.h"
+
 #include "engine/render/scene/Camera.h"
 #include "engine/render/scene/Light.h"
 #include "engine/render/scene/LineRenderer.h"
@@ -24,6 +26,11 @@ void RenderComponents::Register(ComponentRegistry& registry) {
     RegisterOnce<ParticleSystem>(registry);
     RegisterOnce<Light>(registry);
     RegisterOnce<SceneSettings>(registry);
+}
+
+void RegisterRenderModule(ComponentRegistry& registry, ResourceStore& store) {
+    RenderComponents::Register(registry);
+    RenderAssetKinds::Register(store);
 }
 
 }  // namespace engine

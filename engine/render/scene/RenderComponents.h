@@ -12,4 +12,10 @@ public:
     static void Register(ComponentRegistry& registry = ComponentRegistry::Global());
 };
 
+class ResourceStore;
+
+// The render module's start-up: its component types in `registry` and the material, mesh and
+// texture kinds on `store`. A second call is harmless.
+void RegisterRenderModule(ComponentRegistry& registry, ResourceStore& store);
+
 }  // namespace engine

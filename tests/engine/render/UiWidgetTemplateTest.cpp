@@ -10,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/data/ComponentRegistry.h"
 #include "engine/data/Prefab.h"
 #include "engine/data/ResourceStore.h"
 #include "engine/data/TemplateKind.h"
@@ -90,7 +91,7 @@ protected:
     UiWidgetTemplate()
         : root(fs::temp_directory_path() / ("salvo-ui-template-" + std::to_string(::getpid()))), store(MakeRoot(root)) {
         Device::Instance().screen.SetDisplaySize(1080, 1920);
-        UiModule::Install(store);
+        RegisterUiModule(ComponentRegistry::Global(), store);
         TemplateKind::Register(store);
     }
     ~UiWidgetTemplate() override {
@@ -140,7 +141,7 @@ protected:
 };
 
 TEST_F(UiWidgetTemplate, EveryWidgetAndAssetComesFromTheTemplate) {
-    ASSERT_TRUE(UiModule::ComponentsRegistered());
+    ASSERT_NE(ComponentRegistry::Global().Find(Canvas::TYPE_NAME), nullptr);
     Object* screen = Instantiate();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->GetComponent<Canvas>()->sortOrder, 2);
