@@ -15,24 +15,17 @@
 #include "engine/data/ResourceStore.h"
 #include "engine/data/TemplateKind.h"
 #include "engine/scene/Behaviour.h"
+#include "helpers/FleetParts.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
 
 namespace {
 
-std::vector<std::string>* journal = nullptr;
-
-void Note(const std::string& entry) {
-    if (journal) journal->push_back(entry);
-}
-
-class Hull : public Component {
-    SALVO_COMPONENT(Hull)
-public:
-    int hp = 0;
-    SALVO_FIELDS(Hull, SALVO_FIELD(hp))
-};
+using fleet::Cannon;
+using fleet::Hull;
+using fleet::journal;
+using fleet::Note;
 
 // Notes its hooks with its object's scene path, and whether its target was already set.
 class Recorder : public Behaviour {
@@ -50,20 +43,6 @@ public:
     void Start() override { Note("Start " + FieldJson::ObjectPath(GetObject())); }
 };
 
-class Cannon : public Behaviour {
-    SALVO_COMPONENT(Cannon)
-public:
-    float damage = 0.0f;
-    std::vector<Ref<Object>> muzzles;
-    Ref<Hull> mount;
-    SALVO_FIELDS(Cannon, SALVO_FIELD(damage), SALVO_FIELD(muzzles), SALVO_FIELD(mount))
-
-    void Awake() override {
-        Note("Awake " + FieldJson::ObjectPath(GetObject()) +
-             ":Cannon damage=" + std::to_string(static_cast<int>(damage)));
-    }
-};
-
 class Speaker : public Behaviour {
     SALVO_COMPONENT(Speaker)
 public:
@@ -77,9 +56,8 @@ bool Near(const glm::vec3& a, const glm::vec3& b) { return glm::all(glm::epsilon
 class TemplateInstance : public ::testing::Test {
 protected:
     TemplateInstance() : store(fs::path(SALVO_TEST_DATA) / "templates") {
-        registry.Register<Hull>();
+        fleet::RegisterFleetParts(registry);
         registry.Register<Recorder>();
-        registry.Register<Cannon>();
         registry.Register<Speaker>();
         TemplateKind::Register(store, registry);
         journal = &notes;

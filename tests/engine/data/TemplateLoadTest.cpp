@@ -17,32 +17,16 @@
 #include "engine/data/TemplateJson.h"
 #include "engine/data/TemplateKind.h"
 #include "engine/scene/Behaviour.h"
+#include "helpers/FleetParts.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
 
 namespace {
 
-enum class HullKind { GUNBOAT, SUBMARINE };
-SALVO_ENUM_NAMES(HullKind, GUNBOAT, SUBMARINE)
-
-class Hull : public Component {
-    SALVO_COMPONENT(Hull)
-public:
-    int hp = 0;
-    HullKind kind = HullKind::GUNBOAT;
-    SALVO_FIELDS(Hull, SALVO_FIELD(hp), SALVO_FIELD(kind))
-};
-
-class Cannon : public Behaviour {
-    SALVO_COMPONENT(Cannon)
-public:
-    float damage = 0.0f;
-    int count = 0;
-    Ref<Object> target;
-    Ref<Hull> mount;
-    SALVO_FIELDS(Cannon, SALVO_FIELD(damage), SALVO_FIELD(count), SALVO_FIELD(target), SALVO_FIELD(mount))
-};
+using fleet::Cannon;
+using fleet::Hull;
+using fleet::HullKind;
 
 const fs::path FIXTURES = fs::path(SALVO_TEST_DATA) / "templates";
 
@@ -55,8 +39,7 @@ std::string Repeat(const std::string& text, int times) {
 class TemplateLoad : public ::testing::Test {
 protected:
     TemplateLoad() : store(FIXTURES) {
-        registry.Register<Hull>();
-        registry.Register<Cannon>();
+        fleet::RegisterFleetParts(registry);
         TemplateKind::Register(store, registry);
     }
 
@@ -77,7 +60,7 @@ const std::vector<ErrorCase> ERROR_CASES = {
     {"Prefabs/Errors/UnknownType", "/children/0/components/0/type",
      "unknown component type \"Canon\" (did you mean \"Cannon\"?)"},
     {"Prefabs/Errors/UnknownField", "/components/0/fields/speeed",
-     "Cannon has no field \"speeed\" (fields: damage, count, target, mount)"},
+     "Cannon has no field \"speeed\" (fields: damage, count, target, muzzles, mount)"},
     {"Prefabs/Errors/WrongValueType", "/children/2/components/0/fields/damage", "expected a number, found a string"},
     {"Prefabs/Errors/UnknownEnum", "/components/1/fields/kind",
      "expected one of GUNBOAT, SUBMARINE (HullKind), found \"BATTLESHIP\""},
