@@ -1,0 +1,106 @@
+// Frame cost against the number of enemies firing in one node: 0 (the baseline, measured in the same
+// run), 1, 4, 16 and 64 gunboats placed ahead of the vessel in stage 1, all engaged and firing, none
+// sinking. The cost per enemy is (mean - baseline mean) / enemies; linear means it stays flat.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "bench/AllocCounter.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/Prefab.h"
+#include "engine/data/PreferenceStore.h"
+#include "engine/data/ResourceStore.h"
+#include "engine/data/Services.h"
+#include "engine/data/TemplateKind.h"
+#include "engine/modules/EngineModules.h"
+#include "game/battle/LevelController.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameRun.h"
+#include "game/opponents/Enemy.h"
+
+namespace {
+
+const std::filesystem::path STORE = std::filesystem::path(SALVO_TEST_DATA) / ".." / ".." / "assets";
+
+// The main scene on the headless loop with stage 1 in battle and the vessel immortal.
+struct Battle {
+    std::shared_ptr<engine::ResourceStore> store = std::make_shared<engine::ResourceStore>(STORE);
+    std::unique_ptr<engine::Engine> engine;
+    GameManager* game = nullptr;
+    LevelController* level = nullptr;
+
+    Battle() {
+        GameRun::Begin();
+        engine::TemplateKind::Register(*store, engine::ComponentRegistry::Global());
+        engine::EngineModules::RegisterAssetKinds(*store, engine::AudioDevice::Default());
+        engine::Services::SetResources(store);
+        engine::Services::SetPreferences(std::make_shared<engine::PreferenceStore>());
+        engine = std::make_unique<engine::Engine>();
+        engine->AddHook(engine::Engine::Phase::FRAME_BEGIN, [this] {
+            store->WaitForWorkers();
+            store->Pump();
+        });
+        engine::Prefab::Instantiate(*store, "Scenes/Main");
+        game = GameManager::Instance();
+        game->isImmortal = true;
+        for (int i = 0; i < 1200 && !game->LevelController(); ++i) engine->Frame();
+        level = game->LevelController();
+        if (!level) return;
+        game->SetIsGameplay(true);
+        level->StartGame();
+    }
+    ~Battle() {
+        engine.reset();
+        engine::Services::Reset();
+    }
+
+    // `count` gunboats on a grid 40..100 units ahead of the vessel, each in its battle place.
+    void AddGunboats(int count) {
+        engine::Object* player = game->Player();
+        const glm::vec3 origin = player ? player->Position() : glm::vec3(0.0f);
+        for (int i = 0; i < count; ++i) {
+            engine::Object* boat = engine::Prefab::Instantiate(*store, "Prefabs/Enemies/Gunboat", &level->GetObject());
+            Enemy* enemy = boat ? boat->GetComponent<Enemy>() : nullptr;
+            if (!enemy) continue;
+            const glm::vec3 at = origin + glm::vec3(-42.0f + 12.0f * static_cast<float>(i % 8), 0.0f,
+                                                    40.0f + 8.0f * static_cast<float>(i / 8));
+            boat->SetPosition(at);
+            enemy->startPos = at;
+            enemy->canShoot = true;
+            enemy->hp = 1e9f;
+            enemy->StartMove(0.0f);
+        }
+    }
+};
+
+void EnemiesFiring(benchmark::State& state) {
+    Battle battle;
+    if (!battle.level) {
+        state.SkipWithError("stage 1 does not load");
+        return;
+    }
+    engine::Random::Seed(1);
+    battle.AddGunboats(static_cast<int>(state.range(0)));
+    battle.engine->RunFrames(600);  // every gunboat engaged, volleys in flight
+    double total = 0.0;
+    std::uint64_t frames = 0;
+    const std::uint64_t before = AllocCount();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        battle.engine->Frame();
+        total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        ++frames;
+    }
+    state.counters["enemies"] = static_cast<double>(state.range(0));
+    state.counters["mean_frame_us"] = frames ? total / static_cast<double>(frames) : 0.0;
+    state.counters["allocs_per_frame"] =
+        frames ? static_cast<double>(AllocCount() - before) / static_cast<double>(frames) : 0.0;
+}
+BENCHMARK(EnemiesFiring)->Arg(0)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
