@@ -83,5 +83,6 @@ T* Singleton<T>::FindOrCreate(engine::Scene& scene) {
 template <class T>
 void Singleton<T>::OnDestroy() {
     // The engine this T belonged to, which may not be the one running now.
-    GetObject().GetScene().GetEngine().Context().Get<Record>(NOT_INHERITED).applicationIsQuitting = true;
+    engine::EngineContext& owner = GetObject().GetScene().GetEngine().Context();
+    owner.Get<Record>(NOT_INHERITED).applicationIsQuitting = true;
 }
