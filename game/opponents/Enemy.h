@@ -9,6 +9,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/UiImage.h"
 #include "game/opponents/Boss.h"
+#include "game/opponents/HostileVessel.h"
 
 // A hostile vessel of a stage node: gunboat, submarine, rammer or a boss's leg. It sails in from its
 // spawn point, turns to its battle heading, keeps pace with the player's vessel and fires volleys
@@ -29,9 +30,9 @@ public:
     static constexpr float RAMMER_MISS_CHANCE = 80.0f;
     static constexpr int RANDOM_HP_MIN = 150;
     static constexpr int RANDOM_HP_MAX = 249;
-    static constexpr float SUBMERGED_DEPTH = 10.0f;
-    static constexpr float TURN_TIME = 0.4f;
-    static constexpr float PATROL_LEG_TIME = 4.0f;
+    static constexpr float SUBMERGED_DEPTH = HostileVessel::SUBMERGED_DEPTH;
+    static constexpr float TURN_TIME = HostileVessel::TURN_TIME;
+    static constexpr float PATROL_LEG_TIME = HostileVessel::PATROL_LEG_TIME;
     static constexpr float DIVE_Y = -10.0f;
     static constexpr float DIVE_WAIT = 2.0f;
     static constexpr float DIVE_TIME = 1.0f;
