@@ -11,11 +11,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "GameCopy.h"
 #include "engine/data/PreferenceStore.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using e2e::ReadJson;
 
 // The stored record of a player at level 7 with 1234 money, in the game's own stored form.
 const std::string LEVEL_SEVEN =
@@ -24,23 +26,16 @@ const std::string LEVEL_SEVEN =
 
 // Runs the real game process headless on a copy of the shipped assets plus the test stages, the
 // way a player's device would run it, and reads back what it left in its data folder.
-class ProgressTest : public ::testing::Test {
+class ProgressTest : public e2e::GameCopyTest {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("salvo-progress-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::path store = dir / "assets";
-    fs::path data = dir / "data";
+    ProgressTest() : GameCopyTest("progress") {}
 
     void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(data);
-        fs::copy(fs::path(SALVO_SOURCE_DIR) / "assets", store, fs::copy_options::recursive);
+        GameCopyTest::SetUp();
         fs::create_directories(store / "Prefabs");
         // The test stages replace any the shipped store has, so the runs do not depend on its content.
-        fs::copy(fs::path(SALVO_TEST_DATA) / "game_store" / "Prefabs" / "Stages", store / "Prefabs" / "Stages",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        CopyTestStages(fs::copy_options::overwrite_existing);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     void Seed(const std::string& record) {
         engine::PreferenceStore prefs;
@@ -58,13 +53,6 @@ protected:
                               (dir / "run.log").string() + " 2>&1";
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    static nlohmann::json ReadJson(const fs::path& path) {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return nlohmann::json::parse(text.str(), nullptr, false);
     }
 
     // Names of the objects under "Stage Parent" in a scene dump.

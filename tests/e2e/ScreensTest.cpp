@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "GameCopy.h"
 #include "SalvoProcess.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/ui/RectLayout.h"
@@ -24,7 +25,7 @@ using nlohmann::json;
 constexpr int WIDTH = 540;
 constexpr int HEIGHT = 1170;
 
-json ReadJson(const fs::path& path) { return json::parse(e2e::ReadFile(path), nullptr, false); }
+using e2e::ReadJson;
 
 // The rectangle of a widget in a screen template, resolved from the canvas down, in screen pixels
 // (origin bottom-left). Follows the template file rather than fixed pixels; the widget and its
@@ -61,25 +62,15 @@ engine::UiRect WidgetRect(const fs::path& templateFile, const std::string& path)
     return {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale};
 }
 
-class ScreensE2E : public ::testing::Test {
+class ScreensE2E : public e2e::GameCopyTest {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("salvo-screens-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::path store = dir / "assets";
-    fs::path data = dir / "data";
+    ScreensE2E() : GameCopyTest("screens") {}
 
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(data);
-        fs::copy(fs::path(SALVO_SOURCE_DIR) / "assets", store, fs::copy_options::recursive);
-    }
     // The test stages stand in for the shipped ones, so the screens do not depend on battle content.
     void UseTestStages() {
         fs::remove_all(store / "Prefabs" / "Stages");
-        fs::copy(fs::path(SALVO_TEST_DATA) / "game_store" / "Prefabs" / "Stages", store / "Prefabs" / "Stages",
-                 fs::copy_options::recursive);
+        CopyTestStages();
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     int Run(int frames, const std::string& name, const std::string& script = "") {
         std::string args = "--headless --seed 7 --frames " + std::to_string(frames) + " --assets " + store.string() +
