@@ -129,27 +129,24 @@ struct Flotilla {
     }
 };
 
-void TransformReadsCached(benchmark::State& state) {
+// Each frame the flotilla sails, then every read object's world position is read four times.
+template <class Read>
+void TransformReads(benchmark::State& state, Read read) {
     Flotilla f;
     int frame = 0;
     glm::vec3 sum(0.0f);
     for (auto _ : state) {
         f.Sail(++frame);
         for (int pass = 0; pass < 4; ++pass)
-            for (Object* o : f.reads) sum += o->Position();
+            for (Object* o : f.reads) sum += read(*o);
     }
     benchmark::DoNotOptimize(sum);
 }
+void TransformReadsCached(benchmark::State& state) {
+    TransformReads(state, [](const Object& o) { return o.Position(); });
+}
 void TransformReadsChainBaseline(benchmark::State& state) {
-    Flotilla f;
-    int frame = 0;
-    glm::vec3 sum(0.0f);
-    for (auto _ : state) {
-        f.Sail(++frame);
-        for (int pass = 0; pass < 4; ++pass)
-            for (Object* o : f.reads) sum += ChainPosition(*o);
-    }
-    benchmark::DoNotOptimize(sum);
+    TransformReads(state, [](const Object& o) { return ChainPosition(o); });
 }
 BENCHMARK(TransformReadsCached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TransformReadsChainBaseline)->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bench/AllocCounter.h"
+#include "bench/AllocsPerRun.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/ComponentRegistry.h"
@@ -54,15 +55,12 @@ void ParticleStepAndSubmit(benchmark::State& state) {
     RenderFrame frame;
     system.Simulate(1.0f / 60.0f);
     system.Submit(frame, CameraView{});
-    std::uint64_t before = AllocCount();
-    for (auto _ : state) {
+    TimeWithAllocs(state, "allocs/step", [&] {
         system.Simulate(1.0f / 60.0f);
         frame.ClearDraws();
         system.Submit(frame, CameraView{});
         benchmark::DoNotOptimize(frame.particles.data());
-    }
-    state.counters["allocs/step"] =
-        static_cast<double>(AllocCount() - before) / static_cast<double>(state.iterations());
+    });
     state.counters["live"] = system.ParticleCount();
     state.counters["particles/s"] =
         benchmark::Counter(static_cast<double>(system.ParticleCount()) * static_cast<double>(state.iterations()),
@@ -83,13 +81,10 @@ void BuildStretchedQuads(benchmark::State& state) {
     CameraView camera;
     MeshData out;
     batch.BuildQuads(camera, out);
-    std::uint64_t before = AllocCount();
-    for (auto _ : state) {
+    TimeWithAllocs(state, "allocs/build", [&] {
         batch.BuildQuads(camera, out);
         benchmark::DoNotOptimize(out.vertices.data());
-    }
-    state.counters["allocs/build"] =
-        static_cast<double>(AllocCount() - before) / static_cast<double>(state.iterations());
+    });
 }
 BENCHMARK(BuildStretchedQuads);
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "bench/AllocCounter.h"
+#include "bench/AllocsPerRun.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -93,17 +94,14 @@ void RenderFrames(benchmark::State& state, bool withScene, float renderScale) {
     if (withScene) scene.Fill(frame, 100);
     gl.renderer->Render(frame);  // first frame uploads the meshes
     glFinish();
-    std::uint64_t before = AllocCount();
-    for (auto _ : state) {
+    TimeWithAllocs(state, "allocs/frame", [&] {
         frame.time += 1.0f / 60.0f;
         gl.renderer->Render(frame);
         gl.window.SwapBuffers();
         glFinish();
-    }
+    });
     state.counters["draws"] = gl.renderer->Stats().drawCalls;
     state.counters["triangles"] = static_cast<double>(gl.renderer->Stats().triangles);
-    state.counters["allocs/frame"] =
-        static_cast<double>(AllocCount() - before) / static_cast<double>(state.iterations());
 }
 
 void RenderEmptyFrame(benchmark::State& state) { RenderFrames(state, false, 1.0f); }
@@ -182,13 +180,10 @@ void BuildLineRibbon(benchmark::State& state) {
     LineStrip arc;
     for (int i = 0; i < 64; ++i) arc.points.push_back({0.1f * i, 5.0f - 0.002f * i * i, 0.6f * i});
     MeshData out;
-    std::uint64_t before = AllocCount();
-    for (auto _ : state) {
+    TimeWithAllocs(state, "allocs/build", [&] {
         arc.BuildRibbon({0, 6, -13}, out);
         benchmark::DoNotOptimize(out.vertices.data());
-    }
-    state.counters["allocs/build"] =
-        static_cast<double>(AllocCount() - before) / static_cast<double>(state.iterations());
+    });
 }
 BENCHMARK(BuildLineRibbon);
 
@@ -199,13 +194,10 @@ void BuildParticleQuads(benchmark::State& state) {
         batch.particles.push_back({{i * 0.01f, i % 7 * 0.3f, 20.0f + i % 13}, 0.5f, glm::vec4(1), i * 3.0f});
     CameraView camera;
     MeshData out;
-    std::uint64_t before = AllocCount();
-    for (auto _ : state) {
+    TimeWithAllocs(state, "allocs/build", [&] {
         batch.BuildQuads(camera, out);
         benchmark::DoNotOptimize(out.vertices.data());
-    }
-    state.counters["allocs/build"] =
-        static_cast<double>(AllocCount() - before) / static_cast<double>(state.iterations());
+    });
 }
 BENCHMARK(BuildParticleQuads)->Arg(0)->Arg(1);
 
