@@ -1,8 +1,8 @@
 #include "engine/render/ViewCulling.h"
 
 #include <cmath>
-#include <initializer_list>
 #include <glm/vec4.hpp>
+#include <initializer_list>
 
 namespace engine {
 

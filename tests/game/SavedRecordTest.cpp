@@ -244,7 +244,8 @@ TEST_P(DamagedRecord, IsKeptAsideAndWhatCanBeReadIsUsed) {
         ASSERT_TRUE(world.Preload(game));
         EXPECT_EQ(game.Level(), expected.level);
         EXPECT_EQ(game.SkinUsed(), expected.skinUsed);
-        game.SetMoney(game.Money() + 1);
+        // Any property write saves; a fixed value keeps the saturated rows clear of overflow.
+        game.SetMoney(7);
         EXPECT_EQ(world.Preferences().GetString(backupKey), kept) << "a save leaves the copy alone";
         EXPECT_EQ(log.Count(LogLevel::WARNING, "damaged"), c.warnings) << "the copy is made once\n" << log.All();
     }

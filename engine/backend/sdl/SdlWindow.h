@@ -63,7 +63,7 @@ private:
     SDL_Window* window = nullptr;
     void* context = nullptr;
     std::uint32_t glContext = 0;  // its number with GlContext
-    void* inFlight = nullptr;  // the fence of the last swapped frame (a GLsync)
+    void* inFlight = nullptr;     // the fence of the last swapped frame (a GLsync)
     bool videoStarted = false;
     std::string lastError;
     WindowEvents events;

@@ -147,6 +147,12 @@ private:
 
 TEST_F(CheckedFolder, AFolderThatCannotBeReadIsAnError) {
     Write("Prefabs/Ships/Bad.json", R"({"components": [{"type": "Nope"}]})");
+    // A check with every descriptor free comes first: it is the baseline, and it lets the sanitizer
+    // runtimes load what they need to look at types before the limit leaves them no descriptor.
+    TemplateChecker::Report unlimited = TemplateChecker::CheckFolder(root, registry);
+    EXPECT_EQ(unlimited.templates, 1);
+    EXPECT_EQ(unlimited.errors.size(), 1u);
+
     TemplateChecker::Report report;
     {
         // The asset folder itself opens; the folders below it cannot.
@@ -156,10 +162,6 @@ TEST_F(CheckedFolder, AFolderThatCannotBeReadIsAnError) {
     ASSERT_FALSE(report.Ok()) << "a folder it could not read passed as clean";
     EXPECT_NE(report.errors[0].find("Prefabs/: cannot be read"), std::string::npos) << report.errors[0];
     EXPECT_EQ(report.templates, 0);
-
-    TemplateChecker::Report later = TemplateChecker::CheckFolder(root, registry);
-    EXPECT_EQ(later.templates, 1);
-    EXPECT_EQ(later.errors.size(), 1u);
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ protected:
     }
     ~UiWidgetLayout() override { Device::Instance().Reset(); }
 
-    Object* Widget(const std::string& name, Object* parent, const RectSpec& layout, glm::vec4 colour = glm::vec4(1.0f)) {
+    Object* Widget(const std::string& name, Object* parent, const RectSpec& layout,
+                   glm::vec4 colour = glm::vec4(1.0f)) {
         Object* o = scene.CreateObject(name, parent);
         o->AddComponent<RectTransform>()->SetSpec(layout);
         o->AddComponent<UiImage>()->color = colour;
