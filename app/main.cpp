@@ -11,14 +11,15 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/data/ComponentRegistry.h"
 #include "engine/data/Prefab.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/data/ResourceStore.h"
 #include "engine/data/Services.h"
 #include "engine/device/Device.h"
 #include "engine/input/InputScript.h"
-#include "engine/modules/EngineModules.h"
 #include "engine/scene/SceneDump.h"
+#include "game/GameModules.h"
 #include "game/autoplay/AutoPlayer.h"
 
 namespace {
@@ -74,7 +75,8 @@ void SaveDueShots(const AppOptions& o, engine::Backend& backend, double time, st
 }
 
 // What the engine runs on: the backend's device set-up, its sound output and preference store or
-// the app's defaults (SDL_mixer; the SQLite file in the data folder), the store and the asset kinds.
+// the app's defaults (SDL_mixer; the SQLite file in the data folder), the store, the asset kinds and
+// every component type the game's templates name.
 void SetUpEngine(engine::Engine& engine, const AppOptions& options, engine::Backend& backend,
                  const std::shared_ptr<engine::ResourceStore>& resources) {
     engine.UseBackend(backend);
@@ -82,7 +84,9 @@ void SetUpEngine(engine::Engine& engine, const AppOptions& options, engine::Back
     // Headless runs keep sounds on the virtual clock: silent output, exact clip lengths.
     engine::AudioDevice& audio = engine::AudioDevice::Default();
     audio.Open({.silent = options.headless});
-    engine::EngineModules::RegisterAssetKinds(*resources, audio);
+    // Into the process's registry, which the engine's falls back to: the store's workers may still be
+    // parsing a template against it while the engine is taken down, before the store itself goes.
+    RegisterGame(engine::ComponentRegistry::Process(), *resources, audio);
     if (engine::Services::HasPreferences()) return;
     auto preferences = std::make_shared<engine::PreferenceStore>();
     preferences->Open(engine::PreferenceStore::ResolveDataDir(options.dataDir));

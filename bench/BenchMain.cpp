@@ -6,6 +6,8 @@
 #include <new>
 
 #include "bench/AllocCounter.h"
+#include "engine/data/ComponentRegistry.h"
+#include "game/GameModules.h"
 
 // Every allocation of the bench process passes through here so that benchmarks can prove a
 // steady state allocates nothing.
@@ -42,4 +44,13 @@ void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
-BENCHMARK_MAIN();
+// Every component type the game's templates name, in the process's registry before any engine
+// exists, so every benchmark's engine finds them.
+int main(int argc, char** argv) {
+    RegisterGame(engine::ComponentRegistry::Process());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

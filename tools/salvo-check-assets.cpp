@@ -13,7 +13,7 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/ResourceStore.h"
 #include "engine/data/TemplateChecker.h"
-#include "engine/modules/EngineModules.h"
+#include "game/GameModules.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Checks the templates of an asset folder"};
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     app.add_option("DIR", folder, "the asset folder")->capture_default_str();
     app.add_flag("--fields", fields, "print the field table of every registered component type");
     CLI11_PARSE(app, argc, argv);
-    engine::EngineModules::RegisterComponents();
+    RegisterGame(engine::ComponentRegistry::Global());
 
     if (fields) {
         std::fputs(engine::TemplateChecker::FieldTables().c_str(), stdout);
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     engine::AudioDevice audio;
     engine::TemplateChecker::Report report = engine::TemplateChecker::CheckFolder(
         folder, engine::ComponentRegistry::Global(),
-        [&audio](engine::ResourceStore& store) { engine::EngineModules::RegisterAssetKinds(store, audio); });
+        [&audio](engine::ResourceStore& store) { RegisterGame(engine::ComponentRegistry::Global(), store, audio); });
     for (const std::string& error : report.errors) std::printf("%s\n", error.c_str());
     std::printf("checked %d templates in %s: %zu error%s\n", report.templates, folder.c_str(), report.errors.size(),
                 report.errors.size() == 1 ? "" : "s");

@@ -6,9 +6,7 @@
 
 namespace engine {
 
-void AudioComponents::Register(ComponentRegistry& registry) {
-    if (!registry.Find(AudioSource::TYPE_NAME)) registry.Register<AudioSource>();
-}
+void AudioComponents::Register(ComponentRegistry& registry) { registry.RegisterAll<AudioSource>(); }
 
 void RegisterAudioModule(ComponentRegistry& registry, ResourceStore& store, AudioDevice& device) {
     AudioComponents::Register(registry);

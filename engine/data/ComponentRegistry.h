@@ -34,6 +34,9 @@ public:
     bool Register();
     bool Register(std::string name, ComponentRegistryEntry::Factory factory, const FieldTable& fields,
                   bool isBehaviour);
+    // Registers each of the types not known yet, so a module's start-up can run twice unheard.
+    template <class... T>
+    void RegisterAll();
 
     const ComponentRegistryEntry* Find(std::string_view name) const;
     // Every entry, by name.
@@ -57,15 +60,9 @@ bool ComponentRegistry::Register() {
     return Register(T::TYPE_NAME, factory, *fields, std::is_base_of_v<Behaviour, T>);
 }
 
+template <class... T>
+void ComponentRegistry::RegisterAll() {
+    ((Find(T::TYPE_NAME) ? false : Register<T>()), ...);
+}
+
 }  // namespace engine
-
-#define SALVO_REGISTRAR_CONCAT_INNER(a, b) a##b
-#define SALVO_REGISTRAR_CONCAT(a, b) SALVO_REGISTRAR_CONCAT_INNER(a, b)
-
-// In the component's .cpp, at namespace scope: makes the type known to templates at start-up.
-// The library holding it must be linked whole (the game is), or the linker drops the registration.
-#define SALVO_REGISTER_COMPONENT(Type)                                                 \
-    namespace {                                                                        \
-    [[maybe_unused]] const bool SALVO_REGISTRAR_CONCAT(salvoRegistered, __COUNTER__) = \
-        ::engine::ComponentRegistry::Global().Register<Type>();                        \
-    }

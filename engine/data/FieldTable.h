@@ -48,7 +48,7 @@ private:
 //       std::vector<engine::Ref<engine::Object>> muzzles;
 //       SALVO_FIELDS(Cannon, SALVO_FIELD(damage), SALVO_FIELD(muzzles))
 //   };
-// The JSON key is the member's name. Register the class in its .cpp with SALVO_REGISTER_COMPONENT.
+// The JSON key is the member's name. The module's start-up call registers the class (ComponentRegistry::RegisterAll).
 #define SALVO_FIELDS(Type, ...)                               \
 public:                                                       \
     using FieldSelf = Type;                                   \

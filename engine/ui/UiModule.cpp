@@ -16,18 +16,10 @@
 #include "engine/ui/WorldPopup.h"
 
 namespace engine {
-namespace {
-
-template <class... T>
-void RegisterOnce(ComponentRegistry& registry) {
-    ((registry.Find(T::TYPE_NAME) ? false : registry.Register<T>()), ...);
-}
-
-}  // namespace
 
 void UiModule::RegisterWidgets(ComponentRegistry& registry) {
-    RegisterOnce<RectTransform, Canvas, UiGroup, UiImage, Text, Button, Toggle, ToggleGroup, Slider, Animator,
-                 WorldPopup>(registry);
+    registry.RegisterAll<RectTransform, Canvas, UiGroup, UiImage, Text, Button, Toggle, ToggleGroup, Slider, Animator,
+                         WorldPopup>();
 }
 
 void RegisterUiModule(ComponentRegistry& registry, ResourceStore& store) {

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "engine/data/ComponentRegistry.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/data/Services.h"
 #include "game/core/Const.h"
@@ -10,8 +9,6 @@
 #include "game/core/GameManager.h"
 #include "game/core/PreLoader.h"
 #include "game/core/UserData.h"
-
-SALVO_REGISTER_COMPONENT(AudioManager)
 
 namespace {
 // Clip names in SFX order: the index is the SFX value.

@@ -1,11 +1,8 @@
 #include "game/battle/CameraMovement.h"
 
-#include "engine/data/ComponentRegistry.h"
 #include "engine/scene/Object.h"
 #include "engine/tween/Tween.h"
 #include "game/core/GameManager.h"
-
-SALVO_REGISTER_COMPONENT(CameraMovement)
 
 void CameraMovement::LateUpdate() {
     GameManager* game = GameManager::Instance();

@@ -3,7 +3,6 @@
 #include <functional>
 
 #include "engine/core/Engine.h"
-#include "engine/data/ComponentRegistry.h"
 #include "engine/physics/Intersection.h"
 #include "engine/physics/TriggerVolume.h"
 #include "engine/scene/Object.h"
@@ -13,8 +12,6 @@
 #include "game/core/GameManager.h"
 #include "game/core/Messages.h"
 #include "game/screens/UIGameplay.h"
-
-SALVO_REGISTER_COMPONENT(Cannon)
 
 const engine::FieldTable& Cannon::Fields() {
     static const engine::FieldTable table{SALVO_FIELD(playerControl), SALVO_FIELD(dmg)};

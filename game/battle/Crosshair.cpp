@@ -1,9 +1,6 @@
 #include "game/battle/Crosshair.h"
 
-#include "engine/data/ComponentRegistry.h"
 #include "engine/scene/Object.h"
-
-SALVO_REGISTER_COMPONENT(Crosshair)
 
 void Crosshair::LateUpdate() { Flatten(); }
 

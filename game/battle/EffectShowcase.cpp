@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/data/ComponentRegistry.h"
 #include "game/battle/ParticleManager.h"
-
-SALVO_REGISTER_COMPONENT(EffectShowcase)
 
 void EffectShowcase::Start() { StartRoutine(PlayRoutine()); }
 

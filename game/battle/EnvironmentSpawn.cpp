@@ -1,10 +1,7 @@
 #include "game/battle/EnvironmentSpawn.h"
 
-#include "engine/data/ComponentRegistry.h"
 #include "engine/scene/Object.h"
 #include "game/battle/ObjectSpawner.h"
-
-SALVO_REGISTER_COMPONENT(EnvironmentSpawn)
 
 void EnvironmentSpawn::OnTriggerEnter(engine::Object& other) {
     if (isSpawn || other.tag != "Player") return;

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "engine/data/ComponentRegistry.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/data/Services.h"
 #include "engine/scene/Object.h"
@@ -10,8 +9,6 @@
 #include "game/battle/PlayerControl.h"
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
-
-SALVO_REGISTER_COMPONENT(FiringRange)
 
 void FiringRange::Awake() {
     // The game manager's record is not loaded here: a save would write defaults over the player's

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/data/ComponentRegistry.h"
 #include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/tween/Tween.h"
@@ -16,8 +15,6 @@
 #include "game/opponents/Cargo.h"
 #include "game/opponents/Enemy.h"
 #include "game/screens/UIGameplay.h"
-
-SALVO_REGISTER_COMPONENT(LevelController)
 
 void LevelController::Init() {
     playerControl.Reset(GetObject().GetComponentInChildren<PlayerControl>());

@@ -1,11 +1,8 @@
 #include "game/battle/ObjectPooler.h"
 
-#include "engine/data/ComponentRegistry.h"
 #include "engine/data/Prefab.h"
 #include "engine/scene/Object.h"
 #include "game/core/DevLog.h"
-
-SALVO_REGISTER_COMPONENT(ObjectPooler)
 
 void ObjectPooler::Start() {
     for (const Pool& pool : pools)

@@ -1,14 +1,11 @@
 #include "game/battle/ObjectSpawner.h"
 
 #include "engine/core/Random.h"
-#include "engine/data/ComponentRegistry.h"
 #include "engine/scene/Object.h"
 #include "game/battle/EnvironmentSpawn.h"
 #include "game/battle/ObjectPooler.h"
 #include "game/core/Const.h"
 #include "game/core/GameManager.h"
-
-SALVO_REGISTER_COMPONENT(ObjectSpawner)
 
 int ObjectSpawner::GroupBase(int level) { return ((level - 1) % Const::TOTAL_LEVEL) / 10 * KINDS_PER_GROUP; }
 

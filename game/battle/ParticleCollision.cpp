@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/data/ComponentRegistry.h"
 #include "game/battle/ParticleManager.h"
 #include "game/core/Messages.h"
-
-SALVO_REGISTER_COMPONENT(ParticleCollision)
 
 void ParticleCollision::Awake() {
     RegisterMessage<engine::Object*>(Messages::PARTICLE_COLLISION,

@@ -1,14 +1,11 @@
 #include "game/battle/ParticleManager.h"
 
-#include "engine/data/ComponentRegistry.h"
 #include "engine/data/Prefab.h"
 #include "engine/data/ResourceStore.h"
 #include "engine/data/Services.h"
 #include "engine/scene/Scene.h"
 #include "game/core/Const.h"
 #include "game/core/DevLog.h"
-
-SALVO_REGISTER_COMPONENT(ParticleManager)
 
 using engine::Object;
 using engine::Ref;

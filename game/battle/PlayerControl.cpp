@@ -7,7 +7,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
-#include "engine/data/ComponentRegistry.h"
 #include "engine/scene/Object.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tween.h"
@@ -22,8 +21,6 @@
 #include "game/opponents/BattleFeedback.h"
 #include "game/screens/UIGameplay.h"
 #include "game/screens/UIManager.h"
-
-SALVO_REGISTER_COMPONENT(PlayerControl)
 
 namespace {
 constexpr const char* CANNON_FIRE = "Cannon_Fire";

@@ -4,13 +4,10 @@
 #include <sstream>
 #include <string>
 
-#include "engine/data/ComponentRegistry.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "game/core/DevLog.h"
 #include "game/core/Messages.h"
-
-SALVO_REGISTER_COMPONENT(RangeTarget)
 
 void RangeTarget::Awake() {
     RegisterMessage<float>(Messages::DAMAGED, std::function<void(float)>([this](float amount) { Damaged(amount); }));

@@ -2,10 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineContext.h"
-#include "engine/data/ComponentRegistry.h"
 #include "game/core/DevLog.h"
-
-SALVO_REGISTER_COMPONENT(Chronos)
 
 Chronos::Record& Chronos::Current() {
     return engine::EngineContext::Current().Get<Record>(engine::EngineContext::Inherit::INHERIT_NONE);

@@ -5,7 +5,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
-#include "engine/data/ComponentRegistry.h"
 #include "engine/data/Prefab.h"
 #include "engine/data/Services.h"
 #include "engine/device/Device.h"
@@ -15,8 +14,6 @@
 #include "game/core/DevLog.h"
 #include "game/core/PreferenceExt.h"
 #include "game/screens/UIManager.h"
-
-SALVO_REGISTER_COMPONENT(GameManager)
 
 using engine::Routine;
 

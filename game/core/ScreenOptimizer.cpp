@@ -5,11 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/data/ComponentRegistry.h"
 #include "engine/device/Device.h"
 #include "engine/time/Time.h"
-
-SALVO_REGISTER_COMPONENT(ScreenOptimizer)
 
 namespace {
 

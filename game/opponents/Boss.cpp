@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/Random.h"
-#include "engine/data/ComponentRegistry.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
@@ -18,8 +17,6 @@
 #include "game/opponents/HostileFire.h"
 #include "game/opponents/HostileVessel.h"
 #include "game/screens/UIGameplay.h"
-
-SALVO_REGISTER_COMPONENT(Boss)
 
 using engine::Tween;
 

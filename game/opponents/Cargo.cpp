@@ -1,7 +1,6 @@
 #include "game/opponents/Cargo.h"
 
 #include "engine/core/Random.h"
-#include "engine/data/ComponentRegistry.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/Tween.h"
@@ -9,8 +8,6 @@
 #include "game/core/Messages.h"
 #include "game/opponents/BattleFeedback.h"
 #include "game/opponents/DamageDisplay.h"
-
-SALVO_REGISTER_COMPONENT(Cargo)
 
 using engine::Tween;
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/core/Random.h"
-#include "engine/data/ComponentRegistry.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
@@ -14,8 +13,6 @@
 #include "game/opponents/BattleFeedback.h"
 #include "game/opponents/DamageDisplay.h"
 #include "game/opponents/HostileFire.h"
-
-SALVO_REGISTER_COMPONENT(Enemy)
 
 using engine::Tween;
 

@@ -2,12 +2,9 @@
 
 #include <string>
 
-#include "engine/data/ComponentRegistry.h"
 #include "engine/scene/Object.h"
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
-
-SALVO_REGISTER_COMPONENT(SkinButton)
 
 namespace {
 // False, with a warning, when the cell has no flag to set.

@@ -3,13 +3,10 @@
 #include <string>
 
 #include "engine/core/MathUtil.h"
-#include "engine/data/ComponentRegistry.h"
 #include "engine/scene/Object.h"
 #include "engine/time/Time.h"
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
-
-SALVO_REGISTER_COMPONENT(SkinPreview)
 
 namespace {
 void HideAll(std::vector<engine::Ref<engine::Object>>& models) {

@@ -4,7 +4,6 @@
 #include <array>
 #include <string>
 
-#include "engine/data/ComponentRegistry.h"
 #include "engine/device/Device.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/time/Time.h"
@@ -20,8 +19,6 @@
 #include "game/core/GameManager.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/UIPause.h"
-
-SALVO_REGISTER_COMPONENT(UIGameplay)
 
 using engine::Ref;
 using engine::Tween;

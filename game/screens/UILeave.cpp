@@ -1,13 +1,10 @@
 #include "game/screens/UILeave.h"
 
-#include "engine/data/ComponentRegistry.h"
 #include "engine/device/Device.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/Haptics.h"
 #include "game/core/Messages.h"
 #include "game/screens/UIManager.h"
-
-SALVO_REGISTER_COMPONENT(UILeave)
 
 void UILeave::Awake() {
     RegisterMessage(Messages::ANIMATION_DONE, [this] { AnimationDone(); });

@@ -2,11 +2,8 @@
 
 #include <cmath>
 
-#include "engine/data/ComponentRegistry.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/DevLog.h"
-
-SALVO_REGISTER_COMPONENT(UILoading)
 
 void UILoading::Start() {
     anim.Reset(GetObject().GetComponent<engine::Animator>());

@@ -1,7 +1,6 @@
 #include "game/screens/UIManager.h"
 
 #include "engine/core/Engine.h"
-#include "engine/data/ComponentRegistry.h"
 #include "engine/time/Time.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/Haptics.h"
@@ -20,8 +19,6 @@
 #include "game/screens/UIShop.h"
 #include "game/screens/UITransition.h"
 #include "game/screens/UIWin.h"
-
-SALVO_REGISTER_COMPONENT(UIManager)
 
 using engine::Routine;
 

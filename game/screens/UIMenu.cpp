@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/data/ComponentRegistry.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/Haptics.h"
 #include "game/battle/CameraMovement.h"
@@ -11,8 +10,6 @@
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
 #include "game/screens/UIManager.h"
-
-SALVO_REGISTER_COMPONENT(UIMenu)
 
 namespace {
 void SetText(engine::Ref<engine::Text>& label, std::string text) {

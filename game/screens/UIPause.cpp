@@ -1,6 +1,5 @@
 #include "game/screens/UIPause.h"
 
-#include "engine/data/ComponentRegistry.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UiTweens.h"
@@ -10,8 +9,6 @@
 #include "game/core/GameManager.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/UISettings.h"
-
-SALVO_REGISTER_COMPONENT(UIPause)
 
 using engine::Tween;
 

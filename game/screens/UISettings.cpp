@@ -1,6 +1,5 @@
 #include "game/screens/UISettings.h"
 
-#include "engine/data/ComponentRegistry.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UiTweens.h"
 #include "game/audio/AudioManager.h"
@@ -9,8 +8,6 @@
 #include "game/core/GameManager.h"
 #include "game/core/Messages.h"
 #include "game/screens/UIManager.h"
-
-SALVO_REGISTER_COMPONENT(UISettings)
 
 namespace {
 void Play(SFX sfx) {

@@ -4,7 +4,6 @@
 
 #include "engine/core/MathUtil.h"
 #include "engine/core/Random.h"
-#include "engine/data/ComponentRegistry.h"
 #include "engine/device/Device.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/tween/Tween.h"
@@ -15,8 +14,6 @@
 #include "game/core/GameManager.h"
 #include "game/core/PreLoader.h"
 #include "game/screens/UIManager.h"
-
-SALVO_REGISTER_COMPONENT(UIShop)
 
 // One kind of look (hull or weapon): the shop's lists for it and the record's counters.
 struct UIShop::Side {

@@ -1,13 +1,10 @@
 #include "game/screens/UITransition.h"
 
-#include "engine/data/ComponentRegistry.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
 #include "game/screens/UIManager.h"
-
-SALVO_REGISTER_COMPONENT(UITransition)
 
 using engine::Routine;
 using engine::Tween;

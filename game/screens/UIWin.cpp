@@ -2,12 +2,9 @@
 
 #include <string>
 
-#include "engine/data/ComponentRegistry.h"
 #include "game/audio/AudioManager.h"
 #include "game/core/GameManager.h"
 #include "game/screens/CoinPayout.h"
-
-SALVO_REGISTER_COMPONENT(UIWin)
 
 namespace {
 void SetLabel(const engine::Ref<engine::Text>& label, std::string text) {

@@ -8,10 +8,10 @@
 #include "engine/data/Services.h"
 #include "engine/data/TemplateKind.h"
 #include "engine/device/Device.h"
-#include "engine/modules/EngineModules.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/render/scene/MeshRenderer.h"
 #include "engine/render/scene/RenderSettings.h"
+#include "game/GameModules.h"
 #include "game/battle/CameraMovement.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameRun.h"
@@ -25,8 +25,8 @@ CoreTestWorld::CoreTestWorld(const std::filesystem::path& assets, const std::str
     engine::Device::Instance().Reset();
     resources = std::make_shared<engine::ResourceStore>(assets);
     engine::TemplateKind::Register(*resources, registry ? *registry : engine::ComponentRegistry::Global());
-    // The rest of what the app registers: engine components, materials, meshes, fonts, clips.
-    engine::EngineModules::RegisterAssetKinds(*resources, engine::AudioDevice::Default());
+    // The rest of what the app registers: every component type, materials, meshes, fonts, clips.
+    RegisterGame(engine::ComponentRegistry::Global(), *resources, engine::AudioDevice::Default());
     preferences = std::make_shared<engine::PreferenceStore>();
     if (!dataDir.empty()) preferences->Open(dataDir);
     engine::Services::SetResources(resources);

@@ -20,8 +20,6 @@
 #include "game/core/GameManager.h"
 #include "game/screens/UIGameplay.h"
 
-SALVO_REGISTER_COMPONENT(battletest::EffectProbe)
-
 namespace battletest {
 
 std::map<std::string, std::vector<glm::vec3>>& EffectProbe::Seen() {
@@ -36,6 +34,8 @@ std::filesystem::path BattleStore() { return std::filesystem::path(SALVO_TEST_DA
 }  // namespace
 
 VesselRig::VesselRig(const RigOptions& options) : world(BattleStore()) {
+    // The battle store's effect templates are all probes; its templates name the process's types.
+    engine::ComponentRegistry::Process().RegisterAll<EffectProbe>();
     EffectProbe::Seen().clear();
     engine::Random::Seed(7);
     game = &world.PlaceGameManager();

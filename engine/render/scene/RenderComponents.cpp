@@ -10,22 +10,9 @@
 #include "engine/render/scene/SceneSettings.h"
 
 namespace engine {
-namespace {
-
-template <class T>
-void RegisterOnce(ComponentRegistry& registry) {
-    if (!registry.Find(T::TYPE_NAME)) registry.Register<T>();
-}
-
-}  // namespace
 
 void RenderComponents::Register(ComponentRegistry& registry) {
-    RegisterOnce<Camera>(registry);
-    RegisterOnce<MeshRenderer>(registry);
-    RegisterOnce<LineRenderer>(registry);
-    RegisterOnce<ParticleSystem>(registry);
-    RegisterOnce<Light>(registry);
-    RegisterOnce<SceneSettings>(registry);
+    registry.RegisterAll<Camera, MeshRenderer, LineRenderer, ParticleSystem, Light, SceneSettings>();
 }
 
 void RegisterRenderModule(ComponentRegistry& registry, ResourceStore& store) {

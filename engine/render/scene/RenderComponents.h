@@ -4,9 +4,9 @@
 namespace engine {
 
 // Makes the renderer's components known to templates: Camera, MeshRenderer, LineRenderer,
-// ParticleSystem, Light, SceneSettings. The app calls it at start-up (the engine's libraries are not
-// linked whole, so a self-registering file could be dropped); tools and tests that read templates
-// naming these types call it too. Types already registered are skipped, so a second call is harmless.
+// ParticleSystem, Light, SceneSettings. The app calls it at start-up (nothing registers itself);
+// tools and tests that read templates naming these types call it too. Types already registered are skipped, so a second
+// call is harmless.
 class RenderComponents {
 public:
     static void Register(ComponentRegistry& registry = ComponentRegistry::Global());

@@ -73,19 +73,13 @@ public:
     SALVO_DERIVED_FIELDS(Galley, Kitchen, SALVO_FIELD(crew))
 };
 
-// Registered in the global registry by the macro, as game code does it.
-class FieldTestGlobalProbe : public Behaviour {
-    SALVO_COMPONENT(FieldTestGlobalProbe)
+// Registered by type, as every module's start-up call does it.
+class FieldTestProbe : public Behaviour {
+    SALVO_COMPONENT(FieldTestProbe)
 public:
     float power = 2.0f;
-    SALVO_FIELDS(FieldTestGlobalProbe, SALVO_FIELD(power))
+    SALVO_FIELDS(FieldTestProbe, SALVO_FIELD(power))
 };
-
-}  // namespace
-
-SALVO_REGISTER_COMPONENT(FieldTestGlobalProbe)
-
-namespace {
 
 class TemplateFields : public ::testing::Test {
 protected:
@@ -318,8 +312,8 @@ TEST_F(TemplateFields, DumpShowsEveryFieldInTableOrderWithReferencesAsScenePaths
     EXPECT_EQ(dump["target"], "Root/Pan");
     EXPECT_EQ(dump["gauge"], "Root/Pan:Gauge");
     EXPECT_EQ(dump["peer"], nullptr);
-    EXPECT_EQ(dump["colour"], nlohmann::json::parse("[1.0, 0.0, 0.0, 1.0]"));
-    EXPECT_EQ(dump["flags"], nlohmann::json::parse("[true]"));
+    EXPECT_EQ(dump["colour"], nlohmann::ordered_json::parse("[1.0, 0.0, 0.0, 1.0]"));
+    EXPECT_EQ(dump["flags"], nlohmann::ordered_json::parse("[true]"));
     EXPECT_EQ(dump["sound"], "Audio/SFX/Cannon");
 }
 
@@ -333,13 +327,18 @@ TEST(TemplateFieldEnum, NamesFollowTheDeclarationList) {
     EXPECT_EQ(*names.NameOf(static_cast<long long>(Cargo::HEAL)), "HEAL");
 }
 
-TEST(TemplateComponentRegistry, MacroRegistersInTheGlobalRegistryWithTheFieldTable) {
-    const ComponentRegistryEntry* entry = ComponentRegistry::Global().Find("FieldTestGlobalProbe");
+TEST(TemplateComponentRegistry, RegisteringATypeKeepsItsFieldTableAndATakenNameIsRefused) {
+    ComponentRegistry registry;
+    ASSERT_TRUE(registry.Register<FieldTestProbe>());
+    const ComponentRegistryEntry* entry = registry.Find("FieldTestProbe");
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->IsBehaviour());
-    EXPECT_EQ(&entry->Fields(), &FieldTestGlobalProbe::Fields());
+    EXPECT_EQ(&entry->Fields(), &FieldTestProbe::Fields());
     auto made = entry->Create();
-    EXPECT_STREQ(made->TypeName(), "FieldTestGlobalProbe");
+    EXPECT_STREQ(made->TypeName(), "FieldTestProbe");
+    LogCapture log;
+    EXPECT_FALSE(registry.Register<FieldTestProbe>());
+    EXPECT_EQ(log.Count(LogLevel::WARNING, "that name is taken"), 1);
     EXPECT_EQ(entry->Fields().DumpText(entry->Sample()), R"({"power":2.0})") << "the sample shows the defaults";
 }
 

@@ -1,0 +1,22 @@
+#include "game/GameModules.h"
+
+#include "engine/modules/EngineModules.h"
+#include "game/audio/AudioModule.h"
+#include "game/battle/BattleModule.h"
+#include "game/core/CoreModule.h"
+#include "game/opponents/OpponentsModule.h"
+#include "game/screens/ScreensModule.h"
+
+void RegisterGame(engine::ComponentRegistry& registry) {
+    engine::EngineModules::RegisterComponents(registry);
+    RegisterCore(registry);
+    RegisterBattle(registry);
+    RegisterOpponents(registry);
+    RegisterScreens(registry);
+    RegisterAudio(registry);
+}
+
+void RegisterGame(engine::ComponentRegistry& registry, engine::ResourceStore& store, engine::AudioDevice& audio) {
+    engine::EngineModules::Register(registry, store, audio);
+    RegisterGame(registry);
+}

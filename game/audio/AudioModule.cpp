@@ -1,0 +1,6 @@
+#include "game/audio/AudioModule.h"
+
+#include "engine/data/ComponentRegistry.h"
+#include "game/audio/AudioManager.h"
+
+void RegisterAudio(engine::ComponentRegistry& registry) { registry.RegisterAll<AudioManager>(); }

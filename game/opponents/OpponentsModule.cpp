@@ -1,0 +1,8 @@
+#include "game/opponents/OpponentsModule.h"
+
+#include "engine/data/ComponentRegistry.h"
+#include "game/opponents/Boss.h"
+#include "game/opponents/Cargo.h"
+#include "game/opponents/Enemy.h"
+
+void RegisterOpponents(engine::ComponentRegistry& registry) { registry.RegisterAll<Boss, Cargo, Enemy>(); }

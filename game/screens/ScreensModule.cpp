@@ -1,0 +1,21 @@
+#include "game/screens/ScreensModule.h"
+
+#include "engine/data/ComponentRegistry.h"
+#include "game/screens/SkinButton.h"
+#include "game/screens/SkinPreview.h"
+#include "game/screens/UIGameplay.h"
+#include "game/screens/UILeave.h"
+#include "game/screens/UILoading.h"
+#include "game/screens/UILose.h"
+#include "game/screens/UIManager.h"
+#include "game/screens/UIMenu.h"
+#include "game/screens/UIPause.h"
+#include "game/screens/UISettings.h"
+#include "game/screens/UIShop.h"
+#include "game/screens/UITransition.h"
+#include "game/screens/UIWin.h"
+
+void RegisterScreens(engine::ComponentRegistry& registry) {
+    registry.RegisterAll<SkinButton, SkinPreview, UIGameplay, UILeave, UILoading, UILose, UIManager, UIMenu, UIPause,
+                         UISettings, UIShop, UITransition, UIWin>();
+}

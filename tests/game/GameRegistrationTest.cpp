@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "engine/data/ComponentRegistry.h"
+#include "game/GameModules.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path SOURCE_ROOT = fs::path(SALVO_SOURCE_ASSETS).parent_path();
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every "type" of every component list anywhere in the document (embedded children included).
+void CollectTypes(const nlohmann::json& node, std::set<std::string>& types) {
+    if (node.is_array()) {
+        for (const auto& item : node) CollectTypes(item, types);
+        return;
+    }
+    if (!node.is_object()) return;
+    auto components = node.find("components");
+    if (components != node.end() && components->is_array())
+        for (const auto& component : *components)
+            if (component.is_object() && component.contains("type") && component["type"].is_string())
+                types.insert(component["type"].get<std::string>());
+    for (const auto& [key, value] : node.items()) CollectTypes(value, types);
+}
+
+std::set<std::string> TypesNamedByTheAssets() {
+    std::set<std::string> types;
+    for (const auto& entry : fs::recursive_directory_iterator(SOURCE_ROOT / "assets")) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        auto document = nlohmann::json::parse(ReadText(entry.path()), nullptr, false);
+        if (!document.is_discarded()) CollectTypes(document, types);
+    }
+    return types;
+}
+
+// Game classes that templates can set: a SALVO_COMPONENT with a SALVO_FIELDS table in the same header.
+std::set<std::string> GameClassesWithFieldTables() {
+    std::set<std::string> types;
+    const std::regex component(R"(SALVO_COMPONENT\((\w+)\))");
+    for (const auto& entry : fs::recursive_directory_iterator(SOURCE_ROOT / "game")) {
+        if (entry.path().extension() != ".h") continue;
+        const std::string text = ReadText(entry.path());
+        std::smatch match;
+        if (text.find("SALVO_FIELDS(") != std::string::npos && std::regex_search(text, match, component))
+            types.insert(match[1]);
+    }
+    return types;
+}
+
+std::set<std::string> Missing(const std::set<std::string>& wanted, const engine::ComponentRegistry& registry) {
+    std::set<std::string> missing;
+    for (const std::string& type : wanted)
+        if (!registry.Find(type)) missing.insert(type);
+    return missing;
+}
+
+// A registry that only RegisterGame has filled (no fallback to anything registered elsewhere).
+class GameRegistration : public ::testing::Test {
+protected:
+    GameRegistration() { RegisterGame(registry); }
+    engine::ComponentRegistry registry;
+};
+
+TEST_F(GameRegistration, EveryTypeAnAssetTemplateNamesIsKnown) {
+    const std::set<std::string> named = TypesNamedByTheAssets();
+    ASSERT_TRUE(named.count("GameManager") && named.count("Canvas")) << "the walk found the main scene's types";
+    EXPECT_EQ(Missing(named, registry), std::set<std::string>{});
+}
+
+TEST_F(GameRegistration, EveryGameClassWithAFieldTableIsKnown) {
+    const std::set<std::string> classes = GameClassesWithFieldTables();
+    ASSERT_TRUE(classes.count("LevelController")) << "the walk found the game's headers";
+    EXPECT_EQ(Missing(classes, registry), std::set<std::string>{});
+}
+
+TEST_F(GameRegistration, ASecondCallChangesNothing) {
+    const std::size_t count = registry.Entries().size();
+    RegisterGame(registry);
+    EXPECT_EQ(registry.Entries().size(), count);
+}
+
+}  // namespace
