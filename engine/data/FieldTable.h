@@ -68,6 +68,22 @@ public:                                                                         
     }                                                                           \
     void RemapReferences(const ::engine::ReferenceMap& map) override { Fields().RemapReferences(*this, map); }
 
+// As SALVO_FIELDS, with the table written out in the class's .cpp by SALVO_FIELDS_DEFINE: for a
+// header that only forward-declares the types its references and assets name (a table needs them
+// complete), so that what includes it does not include theirs.
+#define SALVO_FIELDS_OUT_OF_LINE(Type)           \
+public:                                          \
+    using FieldSelf = Type;                      \
+    static const ::engine::FieldTable& Fields(); \
+    void RemapReferences(const ::engine::ReferenceMap& map) override;
+
+#define SALVO_FIELDS_DEFINE(Type, ...)                        \
+    const ::engine::FieldTable& Type::Fields() {              \
+        static const ::engine::FieldTable table{__VA_ARGS__}; \
+        return table;                                         \
+    }                                                         \
+    void Type::RemapReferences(const ::engine::ReferenceMap& map) { Fields().RemapReferences(*this, map); }
+
 #define SALVO_FIELD(member) ::engine::MakeField<FieldSelf>(#member, &FieldSelf::member)
 // A glm::vec4 member that is a colour: accepts "#RRGGBB" and [r, g, b] as well as [r, g, b, a].
 #define SALVO_FIELD_COLOR(member) \

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/data/Services.h"
 #include "game/core/Const.h"

@@ -3,14 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/data/FieldTable.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Ref.h"
 #include "game/core/BGM.h"
 #include "game/core/SFX.h"
 #include "game/core/Singleton.h"
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+}  // namespace engine
 
 // Loads the sound effects once at start-up and plays them by SFX value; owns the effects source
 // (with the sound switch's mute) and the music source. Placed in the main scene; the screen

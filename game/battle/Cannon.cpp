@@ -13,12 +13,7 @@
 #include "game/core/Messages.h"
 #include "game/screens/UIGameplay.h"
 
-const engine::FieldTable& Cannon::Fields() {
-    static const engine::FieldTable table{SALVO_FIELD(playerControl), SALVO_FIELD(dmg)};
-    return table;
-}
-
-void Cannon::RemapReferences(const engine::ReferenceMap& map) { Fields().RemapReferences(*this, map); }
+SALVO_FIELDS_DEFINE(Cannon, SALVO_FIELD(playerControl), SALVO_FIELD(dmg))
 
 void Cannon::Awake() {
     RegisterMessage<float>(Messages::SET_DAMAGE, std::function<void(float)>([this](float d) { SetDamage(d); }));

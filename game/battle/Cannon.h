@@ -38,9 +38,7 @@ public:
 
     // Written out of line (Cannon.cpp): the vessel's weapon tiers hold Ref<Cannon>, so this header
     // cannot see the complete PlayerControl that an inline table would need.
-    using FieldSelf = Cannon;
-    static const engine::FieldTable& Fields();
-    void RemapReferences(const engine::ReferenceMap& map) override;
+    SALVO_FIELDS_OUT_OF_LINE(Cannon)
 
     void Awake() override;
     void OnTriggerEnter(engine::Object& other) override;

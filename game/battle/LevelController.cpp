@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/Material.h"
 #include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/tween/Tween.h"
@@ -15,6 +16,8 @@
 #include "game/opponents/Cargo.h"
 #include "game/opponents/Enemy.h"
 #include "game/screens/UIGameplay.h"
+
+SALVO_FIELDS_DEFINE(LevelController, SALVO_FIELD(nodeParent), SALVO_FIELD(hullPaints), SALVO_FIELD(weaponFinishes))
 
 void LevelController::Init() {
     playerControl.Reset(GetObject().GetComponentInChildren<PlayerControl>());

@@ -3,7 +3,6 @@
 
 #include "engine/data/AssetRef.h"
 #include "engine/data/FieldTable.h"
-#include "engine/render/Material.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 
@@ -12,8 +11,9 @@ class Enemy;
 class Boss;
 class Cargo;
 namespace engine {
+class Material;
 class MeshRenderer;
-}
+}  // namespace engine
 
 // The behaviour at the root of every stage template: drives the stage's chain of nodes (waves),
 // places each node around the vessel as it is reached, paces the vessel and the enemies while
@@ -46,7 +46,8 @@ public:
     std::vector<engine::AssetRef<engine::Material>> hullPaints;
     std::vector<engine::AssetRef<engine::Material>> weaponFinishes;
 
-    SALVO_FIELDS(LevelController, SALVO_FIELD(nodeParent), SALVO_FIELD(hullPaints), SALVO_FIELD(weaponFinishes))
+    // Written out in LevelController.cpp, where the material type is complete.
+    SALVO_FIELDS_OUT_OF_LINE(LevelController)
 
     // Set-up right after the game manager has instantiated the stage.
     void Init();

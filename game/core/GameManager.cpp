@@ -8,7 +8,12 @@
 #include "engine/data/Prefab.h"
 #include "engine/data/Services.h"
 #include "engine/device/Device.h"
+#include "engine/render/Material.h"
+#include "engine/render/scene/Camera.h"
+#include "engine/render/scene/MeshRenderer.h"
 #include "engine/render/scene/RenderSettings.h"
+#include "game/battle/CameraMovement.h"
+#include "game/battle/LevelController.h"
 #include "game/battle/ObjectPooler.h"
 #include "game/core/Const.h"
 #include "game/core/DevLog.h"
@@ -16,6 +21,14 @@
 #include "game/screens/UIManager.h"
 
 using engine::Routine;
+
+SALVO_FIELDS_DEFINE(GameManager, SALVO_FIELD(cam), SALVO_FIELD(camMove), SALVO_FIELD(objectParent),
+                    SALVO_FIELD(disableUIGameplay), SALVO_FIELD(isImmortal), SALVO_FIELD(isOneHitKill),
+                    SALVO_FIELD(height), SALVO_FIELD(water), SALVO_FIELD(waterRender), SALVO_FIELD(skyboxMat),
+                    SALVO_FIELD(waterMat))
+
+::LevelController* GameManager::LevelController() const { return levelController.Get(); }
+void GameManager::SetLevelController(::LevelController* value) { levelController.Reset(value); }
 
 float GameManager::CalcVertivalFOV(float hFOVInDeg, float aspectRatio) {
     const double half = std::tan(hFOVInDeg * std::numbers::pi / 360.0) / aspectRatio;

@@ -3,16 +3,19 @@
 
 #include "engine/data/AssetRef.h"
 #include "engine/data/FieldTable.h"
-#include "engine/render/Material.h"
-#include "engine/render/scene/Camera.h"
-#include "engine/render/scene/MeshRenderer.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Ref.h"
-#include "game/battle/CameraMovement.h"
-#include "game/battle/LevelController.h"
 #include "game/core/Singleton.h"
 #include "game/core/UISTATE.h"
 #include "game/core/UserData.h"
+
+namespace engine {
+class Camera;
+class Material;
+class MeshRenderer;
+}  // namespace engine
+class CameraMovement;
+class LevelController;
 
 // Owns the state of the game between screens: the saved record and purchase flags, the battle in
 // progress, the loaded stage, the camera and the sea surface. Placed in the main scene.
@@ -49,10 +52,8 @@ public:
     std::vector<bool> skinBought;
     std::vector<bool> weaponBought;
 
-    SALVO_FIELDS(GameManager, SALVO_FIELD(cam), SALVO_FIELD(camMove), SALVO_FIELD(objectParent),
-                 SALVO_FIELD(disableUIGameplay), SALVO_FIELD(isImmortal), SALVO_FIELD(isOneHitKill),
-                 SALVO_FIELD(height), SALVO_FIELD(water), SALVO_FIELD(waterRender), SALVO_FIELD(skyboxMat),
-                 SALVO_FIELD(waterMat))
+    // Written out in GameManager.cpp, where the camera, sea and stage types are complete.
+    SALVO_FIELDS_OUT_OF_LINE(GameManager)
 
     void Start() override;
     void Update() override;
@@ -106,8 +107,8 @@ public:
     void SetUpgradeReload(int value) { Store(userData.upgradeReload, value); }
 
     // The battle in progress; plain values, not saved.
-    ::LevelController* LevelController() const { return levelController.Get(); }
-    void SetLevelController(::LevelController* value) { levelController.Reset(value); }
+    ::LevelController* LevelController() const;
+    void SetLevelController(::LevelController* value);
     int TempMoney() const { return tempMoney; }
     void SetTempMoney(int value) { tempMoney = value; }
     int CurrLevel() const { return currLevel; }

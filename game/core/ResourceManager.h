@@ -5,10 +5,13 @@
 #include "engine/core/Color.h"
 #include "engine/data/AssetRef.h"
 #include "engine/data/FieldTable.h"
-#include "engine/render/Material.h"
-#include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Ref.h"
 #include "game/core/Singleton.h"
+
+namespace engine {
+class Material;
+class MeshRenderer;
+}  // namespace engine
 
 // Tables set on the scene for looks that vary per character. Nothing in play reads them; the
 // holder stays so scenes that set them keep loading.
@@ -33,11 +36,8 @@ public:
     int maxColor = 5;
     int counter = 0;
 
-    SALVO_FIELDS(ResourceManager, SALVO_FIELD(color), SALVO_FIELD(usedName), SALVO_FIELD(names),
-                 SALVO_FIELD(CharacterMesh), SALVO_FIELD(CharacterMeshRender), SALVO_FIELD(EnemyMesh),
-                 SALVO_FIELD(EnemyMeshRender), SALVO_FIELD(HostageMesh), SALVO_FIELD(HostageMeshRender),
-                 SALVO_FIELD(hostageMaterial), SALVO_FIELD(clothMaterial), SALVO_FIELD(hatMaterial),
-                 SALVO_FIELD(maxColor), SALVO_FIELD(counter))
+    // Written out in ResourceManager.cpp, where the renderer and material types are complete.
+    SALVO_FIELDS_OUT_OF_LINE(ResourceManager)
 
     // The camera is not used: only the count of background changes is kept.
     void ChangeBackground(engine::Object* camera);

@@ -1,5 +1,6 @@
 #include "game/screens/UITransition.h"
 
+#include "engine/render/scene/Camera.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UiTweens.h"
 #include "game/core/DevLog.h"

@@ -10,6 +10,7 @@
 
 #include "CoreTestWorld.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/WavEncoder.h"
 #include "engine/device/Device.h"
 #include "game/audio/AudioManager.h"

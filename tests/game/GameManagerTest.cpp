@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/device/Device.h"
 #include "engine/render/scene/Camera.h"
+#include "engine/render/scene/MeshRenderer.h"
 #include "engine/render/scene/RenderSettings.h"
 #include "engine/time/Time.h"
 #include "game/battle/CameraMovement.h"

@@ -49,16 +49,17 @@ std::set<std::string> TypesNamedByTheAssets() {
     return types;
 }
 
-// Game classes that templates can set: a SALVO_COMPONENT with a SALVO_FIELDS table in the same header.
+// Game classes that templates can set: each SALVO_COMPONENT of a header that declares a field table
+// (inline, derived, or written out in the .cpp).
 std::set<std::string> GameClassesWithFieldTables() {
     std::set<std::string> types;
     const std::regex component(R"(SALVO_COMPONENT\((\w+)\))");
+    const std::regex table(R"(SALVO_(DERIVED_)?FIELDS(_OUT_OF_LINE)?\(|FieldTable& Fields\(\);)");
     for (const auto& entry : fs::recursive_directory_iterator(SOURCE_ROOT / "game")) {
         if (entry.path().extension() != ".h") continue;
         const std::string text = ReadText(entry.path());
-        std::smatch match;
-        if (text.find("SALVO_FIELDS(") != std::string::npos && std::regex_search(text, match, component))
-            types.insert(match[1]);
+        if (!std::regex_search(text, table)) continue;
+        for (std::sregex_iterator it(text.begin(), text.end(), component), end; it != end; ++it) types.insert((*it)[1]);
     }
     return types;
 }
@@ -85,7 +86,8 @@ TEST_F(GameRegistration, EveryTypeAnAssetTemplateNamesIsKnown) {
 
 TEST_F(GameRegistration, EveryGameClassWithAFieldTableIsKnown) {
     const std::set<std::string> classes = GameClassesWithFieldTables();
-    ASSERT_TRUE(classes.count("LevelController")) << "the walk found the game's headers";
+    ASSERT_TRUE(classes.count("LevelController") && classes.count("GameManager") && classes.count("Cannon"))
+        << "the walk found inline tables and tables written out in a .cpp";
     EXPECT_EQ(Missing(classes, registry), std::set<std::string>{});
 }
 

@@ -14,6 +14,7 @@
 #include "engine/data/Prefab.h"
 #include "engine/device/Device.h"
 #include "engine/scene/Scene.h"
+#include "game/battle/CameraMovement.h"
 #include "game/battle/CannonDetails.h"
 #include "game/battle/LevelController.h"
 #include "game/battle/PlayerControl.h"

@@ -6,6 +6,7 @@
 #include "CoreTestWorld.h"
 #include "ScreenTestWorld.h"
 #include "engine/data/Prefab.h"
+#include "engine/render/scene/Camera.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
