@@ -14,6 +14,7 @@ set(module_of_data data)
 set(module_of_render render)
 set(module_of_ui render)
 set(module_of_backend/sdl render)
+set(module_of_backend/web engine)  # the browser build: window, Web Audio and localStorage together
 set(module_of_audio audio)
 set(module_of_modules engine)
 

@@ -35,6 +35,8 @@ public:
     float Length() const { return info.Length(); }  // seconds; 0 when empty
     int SampleRate() const { return info.sampleRate; }
     int Channels() const { return info.channels; }
+    // The file as loaded, for outputs that decode it themselves.
+    const std::string& Bytes() const { return bytes; }
 
     // For the mixer, frame thread only. The clip in the format of the mixer opened as `generation`,
     // decoded on first use; null when the mixer cannot decode it (DecodeError says why).

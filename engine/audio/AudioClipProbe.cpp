@@ -1,6 +1,10 @@
 #include "engine/audio/AudioClipProbe.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/audio/web/WavPcm.h"
+#else
 #include <SDL.h>
+#endif
 
 #include <climits>
 
@@ -40,6 +44,19 @@ std::optional<AudioClipInfo> AudioClipProbe::Probe(std::string_view bytes, std::
 }
 
 std::optional<AudioClipInfo> AudioClipProbe::ProbeWav(std::string_view bytes, std::string& why) {
+#ifdef __EMSCRIPTEN__
+    // A browser has no SDL: the clip is read by the decoder the Web Audio output plays it with.
+    WavPcm pcm;
+    if (!WavPcm::Decode(bytes, pcm, why)) {
+        why = "broken WAV file (" + why + ")";
+        return std::nullopt;
+    }
+    if (pcm.Frames() == 0) {
+        why = "WAV file holds no samples";
+        return std::nullopt;
+    }
+    return AudioClipInfo{pcm.sampleRate, static_cast<int>(pcm.planes.size()), static_cast<std::int64_t>(pcm.Frames())};
+#else
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_AudioSpec format{};
     Uint8* samples = nullptr;
@@ -56,6 +73,7 @@ std::optional<AudioClipInfo> AudioClipProbe::ProbeWav(std::string_view bytes, st
         return std::nullopt;
     }
     return info;
+#endif
 }
 
 std::optional<AudioClipInfo> AudioClipProbe::ProbeOggVorbis(std::string_view bytes, std::string& why) {

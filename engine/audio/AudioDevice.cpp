@@ -36,6 +36,13 @@ bool AudioDevice::Open(const AudioDeviceOptions& options) {
     return true;
 }
 
+void AudioDevice::OpenOutput(std::unique_ptr<AudioChannels> output, const std::string& description) {
+    Close();
+    Log::Info("audio: output " + description);
+    UseChannels(std::move(output));
+    open = true;
+}
+
 void AudioDevice::Close() {
     if (!open) return;
     UseChannels(std::make_unique<SilentChannels>(ChannelCount()));

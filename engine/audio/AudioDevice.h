@@ -34,6 +34,8 @@ public:
     // True when sound reaches an output. On failure logs a warning and stays silent. Reopening an
     // open device closes it first; voices of the old opening stop.
     bool Open(const AudioDeviceOptions& options = {});
+    // Opens on channels the platform made itself (the browser's Web Audio) instead of SDL_mixer's.
+    void OpenOutput(std::unique_ptr<AudioChannels> output, const std::string& description);
     void Close();
     bool IsOpen() const { return open; }
     int ChannelCount() const;

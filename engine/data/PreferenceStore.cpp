@@ -1,28 +1,20 @@
 #include "engine/data/PreferenceStore.h"
 
-#include <SDL_error.h>
-#include <SDL_filesystem.h>
-#include <SDL_stdinc.h>
-
 #include <filesystem>
 #include <system_error>
 
 #include "engine/core/Log.h"
-#include "engine/data/StoreFiles.h"
 
 namespace engine {
 
 bool PreferenceStore::Open(const std::string& dataDir) {
     Close();
-    std::error_code ec;
-    if (dataDir.empty() || (!std::filesystem::create_directories(dataDir, ec) && ec)) {
-        RunInMemory("no data folder '" + dataDir + "'" + (ec ? ": " + ec.message() : ""));
+    if (dataDir.empty()) {
+        RunInMemory("no data folder ''");
         return false;
     }
-    std::filesystem::path folder(dataDir);
-    filePath = (folder / FILE_NAME).string();
     std::string problem;
-    FolderLock::Result locked = lock.Acquire((folder / LOCK_FILE_NAME).string(), problem);
+    FolderLock::Result locked = medium->Claim(dataDir, filePath, problem);
     if (locked != FolderLock::Result::ACQUIRED) {
         RunInMemory(locked == FolderLock::Result::BUSY
                         ? "the data folder '" + dataDir + "' is in use by another running game"
@@ -46,8 +38,8 @@ bool PreferenceStore::OpenFile() {
         case PreferenceDatabase::OpenResult::MISSING:
             break;
     }
-    if (StoreFiles::HasCompanions(filePath)) {
-        std::string aside = StoreFiles::MoveAside(filePath, problem);
+    if (medium->HasLeftovers()) {
+        std::string aside = medium->MoveAside(problem);
         if (aside.empty()) {
             RunInMemory("cannot move stray journal files of '" + filePath + "' aside: " + problem);
             return false;
@@ -59,7 +51,7 @@ bool PreferenceStore::OpenFile() {
 
 bool PreferenceStore::ReplaceDamaged(const std::string& problem) {
     std::string moveProblem;
-    std::string aside = StoreFiles::MoveAside(filePath, moveProblem);
+    std::string aside = medium->MoveAside(moveProblem);
     if (aside.empty()) {
         RunInMemory("'" + filePath + "' is damaged (" + problem + ") and cannot be moved aside: " + moveProblem);
         return false;
@@ -71,7 +63,7 @@ bool PreferenceStore::ReplaceDamaged(const std::string& problem) {
 
 bool PreferenceStore::CreateAndOpen() {
     std::string problem;
-    if (!database.Create(filePath, problem)) {
+    if (!medium->Create(problem)) {
         RunInMemory("cannot create '" + filePath + "': " + problem);
         return false;
     }
@@ -82,17 +74,16 @@ bool PreferenceStore::CreateAndOpen() {
     return true;
 }
 
-PreferenceDatabase::OpenResult PreferenceStore::OpenDatabase(std::string& problem) {
+PreferenceMedium::OpenResult PreferenceStore::OpenDatabase(std::string& problem) {
     PreferenceContents contents;
-    PreferenceDatabase::OpenResult result = database.Open(filePath, contents, problem);
+    PreferenceMedium::OpenResult result = medium->Open(contents, problem);
     values = std::move(contents.values);
     foreign = std::move(contents.foreign);
     return result;
 }
 
 void PreferenceStore::RunInMemory(const std::string& reason) {
-    database.Close();
-    lock.Release();
+    medium->Release();
     values.clear();
     foreign.clear();
     pending.clear();
@@ -100,8 +91,7 @@ void PreferenceStore::RunInMemory(const std::string& reason) {
 }
 
 void PreferenceStore::Close() {
-    database.Close();
-    lock.Release();
+    medium->Release();
     values.clear();
     foreign.clear();
     pending.clear();
@@ -160,35 +150,16 @@ void PreferenceStore::DeleteKey(const std::string& key) {
 }
 
 bool PreferenceStore::Flush() {
-    if (!database.IsOpen()) return false;
+    if (!medium->IsOpen()) return false;
     if (pending.empty()) return true;
     std::string problem;
-    if (!database.Write(pending, problem)) {
+    if (!medium->Write(pending, problem)) {
         Log::Error("preference store: flush to '" + filePath + "' failed (" + problem +
                    "); the changes stay in memory for the next flush");
         return false;
     }
     pending.clear();
     return true;
-}
-
-std::string PreferenceStore::ResolveDataDir(const std::string& overrideDir) {
-    std::string dir = overrideDir;
-    if (dir.empty()) {
-        char* prefPath = SDL_GetPrefPath("Salvo", "Salvo");
-        if (!prefPath) {
-            Log::Error(std::string("no per-user data folder: ") + SDL_GetError());
-            return "";
-        }
-        dir = prefPath;
-        SDL_free(prefPath);
-    }
-    std::error_code ec;
-    if (!std::filesystem::create_directories(dir, ec) && ec) {
-        Log::Error("cannot create the data folder '" + dir + "': " + ec.message());
-        return "";
-    }
-    return dir;
 }
 
 }  // namespace engine

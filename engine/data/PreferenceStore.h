@@ -1,12 +1,13 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/data/FolderLock.h"
 #include "engine/data/PreferenceDatabase.h"
+#include "engine/data/PreferenceMedium.h"
 
 namespace engine {
 
@@ -24,13 +25,16 @@ namespace engine {
 //   the player's progress: it is left exactly as it is. The reason is logged as an error once. Reads
 //   and writes work as usual, but nothing is read from or written to disk: Flush returns false and
 //   writes nothing. A store that was never opened, or was closed, is in this mode too.
+// The file is the platform's PreferenceMedium: the SQLite file here, the browser's storage in the web
+// build; a store can also be given another medium (tests run both kinds through the same checks).
 // Used from the frame thread only.
 class PreferenceStore {
 public:
     static constexpr const char* FILE_NAME = "prefs.sqlite";
     static constexpr const char* LOCK_FILE_NAME = "prefs.lock";
 
-    PreferenceStore() = default;
+    PreferenceStore() : PreferenceStore(PreferenceMedium::ForPlatform()) {}
+    explicit PreferenceStore(std::unique_ptr<PreferenceMedium> medium) : medium(std::move(medium)) {}
     ~PreferenceStore() { Close(); }
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -39,7 +43,7 @@ public:
     bool Open(const std::string& dataDir);
     // Drops unflushed changes and the lock; the store is then empty and in memory.
     void Close();
-    bool IsPersistent() const { return database.IsOpen(); }
+    bool IsPersistent() const { return medium->IsOpen(); }
     const std::string& FilePath() const { return filePath; }
 
     // Keys holding an integer or a string; a foreign value (below) is not one of them.
@@ -73,13 +77,12 @@ private:
     bool ReplaceDamaged(const std::string& problem);
     bool CreateAndOpen();
     void RunInMemory(const std::string& reason);
-    PreferenceDatabase::OpenResult OpenDatabase(std::string& problem);
+    PreferenceMedium::OpenResult OpenDatabase(std::string& problem);
 
     std::map<std::string, PreferenceValue> values;
     std::map<std::string, std::string> foreign;
     PreferenceChanges pending;
-    PreferenceDatabase database;
-    FolderLock lock;
+    std::unique_ptr<PreferenceMedium> medium;
     std::string filePath;
 };
 

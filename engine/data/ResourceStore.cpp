@@ -1,6 +1,8 @@
 #include "engine/data/ResourceStore.h"
 
+#ifndef __EMSCRIPTEN__
 #include <SDL.h>
+#endif
 
 #include <exception>
 #include <fstream>
@@ -72,12 +74,14 @@ std::shared_ptr<void> ParseGuarded(const ResourceKind& kind, AssetSource& source
 }  // namespace
 
 fs::path ResourceStore::DefaultRoot() {
+#ifndef __EMSCRIPTEN__  // a page has no program folder: its assets are packed in at SALVO_SOURCE_ASSETS
     if (char* base = SDL_GetBasePath()) {
         fs::path beside = fs::path(base) / "assets";
         SDL_free(base);
         std::error_code error;
         if (fs::is_directory(beside, error)) return beside;
     }
+#endif
     return fs::path(SALVO_SOURCE_ASSETS);
 }
 

@@ -1,0 +1,233 @@
+#include "engine/backend/web/WebBackend.h"
+
+#include <emscripten.h>
+#include <epoxy/gl.h>
+
+#include <cmath>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/backend/web/WebAudioChannels.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/data/PreferenceStore.h"
+#include "engine/device/Device.h"
+#include "engine/render/gl/GlContext.h"
+
+namespace engine {
+namespace {
+
+constexpr int VOICES = 32;
+
+EM_JS(int, JsCanVibrate, (), { return typeof navigator.vibrate == = "function" ? 1 : 0; });
+EM_JS(void, JsVibrate, (int milliseconds), {
+    try {
+        navigator.vibrate(milliseconds);
+    } catch (e) {
+    }
+});
+
+}  // namespace
+
+WebBackend::~WebBackend() {
+    emscripten_html5_remove_all_event_listeners();
+    if (context) {
+        GlContext::Destroyed(glContext);
+        emscripten_webgl_destroy_context(context);
+    }
+}
+
+bool WebBackend::Init(const BackendOptions&) {
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_TRUE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    // Kept so the page (and a browser test) can read back the frame last shown.
+    attributes.preserveDrawingBuffer = EM_TRUE;
+    attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    context = emscripten_webgl_create_context(CANVAS, &attributes);
+    if (context <= 0) {
+        lastError = "this browser gives the page no WebGL 2 context (error " + std::to_string(context) + ")";
+        context = 0;
+        return false;
+    }
+    emscripten_webgl_make_context_current(context);
+    glContext = GlContext::Created();
+    Log::Info("web: " + GlContext::Describe());
+    FitCanvas();
+    if (!renderer.Initialise()) Log::Error("the renderer is not ready: frames show only the clear colour");
+    if (!ui.Initialise()) Log::Error("the UI renderer is not ready: no widgets are drawn");
+    ListenToPage();
+    SetUpDevice(Device::Instance());
+    return true;
+}
+
+void WebBackend::ListenToPage() {
+    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_touchstart_callback(CANVAS, this, EM_TRUE, &WebBackend::OnTouch);
+    emscripten_set_touchmove_callback(CANVAS, this, EM_TRUE, &WebBackend::OnTouch);
+    emscripten_set_touchend_callback(CANVAS, this, EM_TRUE, &WebBackend::OnTouch);
+    emscripten_set_touchcancel_callback(CANVAS, this, EM_TRUE, &WebBackend::OnTouch);
+    emscripten_set_mousedown_callback(CANVAS, this, EM_TRUE, &WebBackend::OnMouse);
+    // Moves and releases from the whole window, so a drag that leaves the canvas still ends.
+    emscripten_set_mousemove_callback(window, this, EM_TRUE, &WebBackend::OnMouse);
+    emscripten_set_mouseup_callback(window, this, EM_TRUE, &WebBackend::OnMouse);
+    emscripten_set_keydown_callback(window, this, EM_TRUE, &WebBackend::OnKey);
+    emscripten_set_visibilitychange_callback(this, EM_TRUE, &WebBackend::OnVisibility);
+    emscripten_set_blur_callback(window, this, EM_TRUE, &WebBackend::OnFocus);
+    emscripten_set_focus_callback(window, this, EM_TRUE, &WebBackend::OnFocus);
+    emscripten_set_resize_callback(window, this, EM_TRUE, &WebBackend::OnResize);
+}
+
+// The canvas's drawing buffer: its CSS size (the whole screen, set by the page) times the device's
+// pixel ratio, so a phone draws at its real resolution.
+void WebBackend::FitCanvas() {
+    double cssWidth = 0.0, cssHeight = 0.0;
+    emscripten_get_element_css_size(CANVAS, &cssWidth, &cssHeight);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    glm::ivec2 pixels{static_cast<int>(std::lround(cssWidth * ratio)),
+                      static_cast<int>(std::lround(cssHeight * ratio))};
+    if (pixels.x <= 0 || pixels.y <= 0) return;  // hidden: keep the last size
+    pointer.SetCanvas({static_cast<float>(cssWidth), static_cast<float>(cssHeight)}, static_cast<float>(ratio));
+    if (pixels == canvasPixels) return;
+    canvasPixels = pixels;
+    emscripten_set_canvas_element_size(CANVAS, pixels.x, pixels.y);
+    renderer.SetOutputSize(pixels);
+    events.resized = true;
+}
+
+void WebBackend::SetUpDevice(Device& target) {
+    if (device == &target) return;
+    device = &target;
+    if (JsCanVibrate()) device->vibration.SetBackend(&WebBackend::Vibrate, this);
+    if (canvasPixels.x > 0) target.screen.SetDisplaySize(canvasPixels.x, canvasPixels.y);
+}
+
+std::shared_ptr<AudioDevice> WebBackend::CreateAudioDevice() {
+    auto audio = std::make_shared<AudioDevice>();
+    std::string why;
+    if (auto channels = WebAudioChannels::Open(VOICES, why)) {
+        const std::string description = channels->Describe();
+        audio->OpenOutput(std::move(channels), description);
+    } else {
+        Log::Warning("audio: " + why + "; running without sound");
+    }
+    return audio;
+}
+
+std::shared_ptr<PreferenceStore> WebBackend::CreatePreferenceStore() {
+    auto store = std::make_shared<PreferenceStore>();
+    store->Open(PreferenceStore::ResolveDataDir(""));
+    return store;
+}
+
+void WebBackend::PumpEvents(Engine& engine) {
+    SetUpDevice(engine.GetDevice());
+    if (events.resized) {
+        FitCanvas();
+        engine.GetDevice().screen.SetDisplaySize(canvasPixels.x, canvasPixels.y);
+    }
+    const Screen& screen = engine.GetDevice().screen;
+    for (const WindowEvents::Pointer& p : events.pointer) {
+        InputEventKind kind = p.kind == WindowEvents::Pointer::Kind::DOWN ? InputEventKind::DOWN
+                              : p.kind == WindowEvents::Pointer::Kind::UP ? InputEventKind::UP
+                                                                          : InputEventKind::MOVE;
+        engine.GetInput().Feed({kind, screen.ToRenderPixels(p.position), p.id, p.primary});
+    }
+    for (int i = 0; i < events.backPresses; ++i) engine.GetInput().Feed({InputEventKind::BACK, {}});
+    Application& application = engine.GetDevice().application;
+    if (events.focusLost) application.SetFocus(false);
+    if (events.focusGained) application.SetFocus(true);
+    application.SetFocus(events.hasFocus);
+    events.ClearHappenings();
+}
+
+void WebBackend::Present(Engine& engine) {
+    SetUpDevice(engine.GetDevice());
+    if (!context) return;
+    const Screen& screen = engine.GetDevice().screen;
+    renderer.SetRenderResolution({screen.Width(), screen.Height()});
+    builder.Build(engine, frame);
+    renderer.Render(frame);
+    ui.Render(engine, renderer.OutputSize());
+}
+
+bool WebBackend::SaveScreenshot(const std::string& path) {
+    Log::Warning("no screenshot written to '" + path + "': in a browser, the page's own capture shows the canvas");
+    return false;
+}
+
+void WebBackend::LoseFocus() {
+    if (!events.hasFocus) return;
+    pointer.ReleaseAll(events);
+    events.focusLost = true;
+    events.hasFocus = false;
+}
+
+EM_BOOL WebBackend::OnTouch(int type, const EmscriptenTouchEvent* e, void* self) {
+    auto* backend = static_cast<WebBackend*>(self);
+    WebPointer::Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? WebPointer::Kind::DOWN
+                            : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? WebPointer::Kind::MOVE
+                                                                 : WebPointer::Kind::UP;
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        backend->pointer.Touch(kind, t.identifier, {static_cast<float>(t.targetX), static_cast<float>(t.targetY)},
+                               backend->events);
+    }
+    return EM_TRUE;  // no scrolling, zooming or compatibility mouse events
+}
+
+EM_BOOL WebBackend::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
+    auto* backend = static_cast<WebBackend*>(self);
+    if (type != EMSCRIPTEN_EVENT_MOUSEMOVE && e->button != 0) return EM_FALSE;
+    WebPointer::Kind kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? WebPointer::Kind::DOWN
+                            : type == EMSCRIPTEN_EVENT_MOUSEUP ? WebPointer::Kind::UP
+                                                               : WebPointer::Kind::MOVE;
+    // The canvas sits at the page's top-left, so client coordinates are the canvas's.
+    backend->pointer.Mouse(kind, {static_cast<float>(e->clientX), static_cast<float>(e->clientY)}, backend->events);
+    return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;  // no text selection by dragging
+}
+
+EM_BOOL WebBackend::OnKey(int, const EmscriptenKeyboardEvent* e, void* self) {
+    auto* backend = static_cast<WebBackend*>(self);
+    if (std::string(e->key) != "Escape" && std::string(e->key) != "GoBack") return EM_FALSE;
+    ++backend->events.backPresses;
+    return EM_TRUE;
+}
+
+EM_BOOL WebBackend::OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+    auto* backend = static_cast<WebBackend*>(self);
+    backend->visible = !e->hidden;
+    if (e->hidden) {
+        backend->LoseFocus();
+    } else if (backend->focused && !backend->events.hasFocus) {
+        backend->events.focusGained = true;
+        backend->events.hasFocus = true;
+    }
+    return EM_FALSE;
+}
+
+EM_BOOL WebBackend::OnFocus(int type, const EmscriptenFocusEvent*, void* self) {
+    auto* backend = static_cast<WebBackend*>(self);
+    backend->focused = type == EMSCRIPTEN_EVENT_FOCUS;
+    if (!backend->focused) {
+        backend->LoseFocus();
+    } else if (backend->visible && !backend->events.hasFocus) {
+        backend->events.focusGained = true;
+        backend->events.hasFocus = true;
+    }
+    return EM_FALSE;
+}
+
+EM_BOOL WebBackend::OnResize(int, const EmscriptenUiEvent*, void* self) {
+    static_cast<WebBackend*>(self)->events.resized = true;
+    return EM_FALSE;
+}
+
+void WebBackend::Vibrate(int milliseconds, void*) { JsVibrate(milliseconds); }
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/data/PreferenceMedium.h"
+#include "engine/data/web/KeyValueStorage.h"
+
+namespace engine {
+
+// The preference store as one record (JSON text) under "<dataDir>/prefs" of a KeyValueStorage: the
+// browser's localStorage in the web build. A flush rewrites the whole record with one Set, so the
+// record is the state before or after a flush, never between; a Set that returned is what the next
+// page load reads.
+//
+// The record names itself ({"store": "salvo-preferences", "version": 1, "values": {...}}): text that
+// is no such record is damaged and is copied aside to "<dataDir>/prefs.damaged.<seconds>" before it is
+// removed; a record of a later version is left alone. Integers are JSON numbers, strings JSON strings
+// (bytes that are not UTF-8 are kept as {"bytes": "<hex>"}); any other value (a real, a number beyond
+// 32 bits, an object) is foreign: shown as its JSON text and written back unchanged.
+//
+// A dataDir is claimed within the page, so a second store on it runs in memory, as a second process
+// would on a locked folder.
+class RecordMedium final : public PreferenceMedium {
+public:
+    static constexpr const char* STORE_NAME = "salvo-preferences";
+    static constexpr int FORMAT_VERSION = 1;
+
+    explicit RecordMedium(std::shared_ptr<KeyValueStorage> storage);
+    ~RecordMedium() override { Release(); }
+
+    FolderLock::Result Claim(const std::string& dataDir, std::string& where, std::string& problem) override;
+    void Release() override;
+    OpenResult Open(PreferenceContents& contents, std::string& problem) override;
+    bool Create(std::string& problem) override;
+    bool Write(const PreferenceChanges& changes, std::string& problem) override;
+    void Close() override { open = false; }
+    bool IsOpen() const override { return open; }
+    bool HasLeftovers() const override { return false; }  // one key, written in one step
+    std::string MoveAside(std::string& problem) override;
+
+    // The record's text for these contents, and back; Parse says why text is no record.
+    static std::string Serialise(const PreferenceContents& contents);
+    static OpenResult Parse(const std::string& text, PreferenceContents& contents, std::string& problem);
+
+private:
+    std::shared_ptr<KeyValueStorage> storage;
+    std::string claimed;  // the dataDir held, empty when none
+    std::string recordKey;
+    PreferenceContents written;  // what the record holds now
+    bool open = false;
+};
+
+}  // namespace engine

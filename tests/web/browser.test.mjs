@@ -1,0 +1,129 @@
+// The game as a phone's browser runs it: the built page in headless Chromium with a phone's screen
+// and touch. Needs build-web/ (scripts/web.sh --build-only) and Chromium.
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+
+import { BUILD_DIR, Finger, PageLog, launch, phone, serve, until, where } from "./page.mjs";
+import { describe as picture } from "./picture.mjs";
+
+const RECORD_KEY = "salvo/prefs";
+const MENU = /screen state MENU/;
+const STATES = { MENU: 0, INGAME: 2, SETTINGS: 3 };
+
+let server, browser;
+before(async () => {
+  assert.ok(fs.existsSync(path.join(BUILD_DIR, "salvo.wasm")), `no web build in ${BUILD_DIR}: run scripts/web.sh --build-only`);
+  server = await serve();
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function open(context, query = "?watch=1") {
+  const page = await context.newPage();
+  const log = new PageLog(page);
+  const loaded = Date.now();
+  await page.goto(server.url + "index.html" + query);
+  return { page, log, loaded };
+}
+
+// The saved values of the page's preference record, as the game wrote them to localStorage.
+async function savedRecord(page) {
+  const text = await page.evaluate((key) => localStorage.getItem(key), RECORD_KEY);
+  assert.ok(text, "no preference record in localStorage");
+  const record = JSON.parse(text);
+  assert.equal(record.store, "salvo-preferences");
+  return JSON.parse(record.values._data);
+}
+
+function assertRealPicture(png, what) {
+  const seen = picture(png);
+  // A blank or single-colour frame has a handful of colour buckets and one covering nearly all of it;
+  // the sea, the vessel and the widgets give hundreds, with much of the frame the sea's blue.
+  assert.ok(seen.colours > 150, `${what}: only ${seen.colours} colours`);
+  assert.ok(seen.largestShare < 0.5, `${what}: one colour covers ${(seen.largestShare * 100).toFixed(0)}%`);
+  assert.ok(seen.seaShare > 0.15, `${what}: sea covers only ${(seen.seaShare * 100).toFixed(0)}%`);
+  return seen;
+}
+
+describe("the game in a phone's browser", () => {
+  test("opens at the menu, and a touch on Play then a drag and release fire a shell that hits", async () => {
+    const context = await phone(browser);
+    const { page, log, loaded } = await open(context);
+    const menu = await log.waitFor(MENU, "main menu");
+    console.log(`# first menu frame ${menu.at - loaded} ms after the page was asked for`);
+    // The canvas fills the phone's screen at its pixel ratio.
+    const canvas = await page.evaluate(() => [canvas.width, canvas.height].map(Number));
+    assert.deepEqual(canvas, [780, 1688]);
+    assertRealPicture(await page.screenshot(), "the menu");
+
+    const finger = await Finger.on(page);
+    await finger.tap(await until(page, (w) => w.play, "a Play button to press"));
+    await log.waitFor(/screen state INGAME/, "the battle screen");
+
+    // The first battle starts behind its tutorial, which a tap puts away; then every reloaded gun
+    // gets a drag onto the nearest opponent and a release, until a shell hits.
+    const end = Date.now() + 90_000;
+    while (!log.has(/hit /) && Date.now() < end) {
+      const aim = await until(page, (w) => {
+        if (w.state !== STATES.INGAME) throw new Error("the battle ended before a hit: state " + w.state);
+        return w.aim || (w.closeTutor && { tutorial: w.closeTutor });
+      }, "a reloaded gun with an opponent in place");
+      if (aim.tutorial) {
+        await finger.tap(aim.tutorial);
+        continue;
+      }
+      const shots = log.count(/shot fired/);
+      await finger.drag(aim.from, aim.to);
+      await log.waitFor(new RegExp(`shot fired \\(${shots + 1}\\)`), "a shell leaving its muzzle after the release", 20_000);
+      // The shell is in the air for a second or two; the next aim waits for the reload anyway.
+    }
+    assert.ok(log.has(/shot fired/), "no shell was fired");
+    await log.waitFor(/hit /, "a hit on an opponent", 30_000);
+    assertRealPicture(await page.screenshot(), "the battle");
+    assert.ok(!log.has(/page error/), "the page reported errors:\n" + log.lines.filter((l) => /page error/.test(l.text)).map((l) => l.text).join("\n"));
+    await context.close();
+  });
+
+  test("a setting switched off is still off after the page is reloaded", async () => {
+    const context = await phone(browser);
+    const { page, log } = await open(context);
+    await log.waitFor(MENU, "main menu");
+    assert.equal((await savedRecord(page)).sound, true, "a new player starts with sound on");
+
+    const finger = await Finger.on(page);
+    await finger.tap(await until(page, (w) => w.settings, "a settings button"));
+    const switchAt = await until(page, (w) => w.state === STATES.SETTINGS && w.soundOn === true && w.soundSwitch, "the settings dialog");
+    await finger.tap(switchAt);
+    await until(page, (w) => w.soundOn === false, "the sound switch going off");
+    assert.equal((await savedRecord(page)).sound, false, "the switch was not saved when it changed");
+
+    await page.reload();
+    log.lines = [];
+    await log.waitFor(MENU, "main menu after the reload");
+    assert.equal((await savedRecord(page)).sound, false);
+    await finger.tap(await until(page, (w) => w.settings, "a settings button"));
+    await until(page, (w) => w.state === STATES.SETTINGS && w.soundOn === false, "the dialog showing sound off after the reload");
+    await context.close();
+  });
+
+  test("a damaged preference record is kept aside and the game starts afresh", async () => {
+    const context = await phone(browser);
+    const page = await context.newPage();
+    await page.goto(server.url + "manifest.json");  // the page's origin, before the game runs there
+    await page.evaluate((key) => localStorage.setItem(key, "{\"store\": \"salvo-pref"), RECORD_KEY);
+    const log = new PageLog(page);
+    await page.goto(server.url + "index.html?watch=1");
+    await log.waitFor(MENU, "main menu");
+    assert.ok(log.has(/damaged .*kept as 'localStorage:salvo\/prefs\.damaged\./), "no warning naming where the record went");
+    const aside = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith("salvo/prefs.damaged.")));
+    assert.equal(aside.length, 1);
+    assert.equal(await page.evaluate((k) => localStorage.getItem(k), aside[0]), "{\"store\": \"salvo-pref");
+    assert.equal((await savedRecord(page)).level, 1);
+    await context.close();
+  });
+});

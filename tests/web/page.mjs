@@ -1,0 +1,133 @@
+// The web build served and opened in headless Chromium as a phone: a static server for build-web/,
+// a phone-sized page with touch, the page's console as a log that tests wait on, and touches sent
+// the way a phone's touchscreen sends them (Chromium's own touch events, through the DevTools input
+// domain), so the game sees exactly what a finger would give it.
+import { chromium } from "playwright-core";
+import fs from "node:fs";
+import http from "node:http";
+import path from "node:path";
+import zlib from "node:zlib";
+import { fileURLToPath } from "node:url";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const BUILD_DIR = process.env.SALVO_WEB_DIR || path.resolve(here, "../../build-web");
+export const CHROMIUM = process.env.SALVO_CHROMIUM || "/usr/bin/chromium";
+// Software WebGL on a busy two-core machine is slow; every wait is on the page's own log or state,
+// and these bounds only stop a run that would never get there.
+export const LONG_WAIT_MS = 120_000;
+
+const TYPES = {
+  ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
+  ".data": "application/octet-stream", ".json": "application/json",
+};
+
+// Serves build-web/ as a web server would, gzip-compressed for a client that asks (so the test
+// also sees the sizes a phone downloads).
+export async function serve() {
+  const sent = new Map();
+  const server = http.createServer((request, response) => {
+    let file = decodeURIComponent(new URL(request.url, "http://page").pathname);
+    if (file.endsWith("/")) file += "index.html";
+    const full = path.join(BUILD_DIR, path.normalize(file));
+    if (!full.startsWith(BUILD_DIR)) { response.writeHead(403); response.end(); return; }
+    fs.readFile(full, (error, bytes) => {
+      if (error) { response.writeHead(404); response.end(); return; }
+      const headers = { "content-type": TYPES[path.extname(full)] || "application/octet-stream", "cache-control": "no-cache" };
+      let body = bytes;
+      if (/\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
+        body = zlib.gzipSync(bytes, { level: 9 });
+        headers["content-encoding"] = "gzip";
+      }
+      sent.set(path.basename(full), body.length);
+      response.writeHead(200, headers);
+      response.end(body);
+    });
+  });
+  await new Promise((ready) => server.listen(0, "127.0.0.1", ready));
+  return { url: `http://127.0.0.1:${server.address().port}/`, sent, close: () => new Promise((done) => server.close(done)) };
+}
+
+export async function launch() {
+  return chromium.launch({
+    executablePath: CHROMIUM,
+    // No GPU on CI: WebGL 2 through SwiftShader.
+    args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist", "--autoplay-policy=no-user-gesture-required"],
+  });
+}
+
+// A phone: 390 × 844 CSS pixels at twice the density, touch, mobile viewport.
+export async function phone(browser) {
+  return browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+}
+
+// The page's console as lines with the time they came, and waits on them.
+export class PageLog {
+  constructor(page) {
+    this.lines = [];
+    this.waiters = [];
+    this.start = Date.now();
+    page.on("console", (message) => this.add(message.text()));
+    page.on("pageerror", (error) => this.add("page error: " + error.message));
+  }
+  add(text) {
+    const line = { text, at: Date.now() };
+    this.lines.push(line);
+    if (process.env.SALVO_WEB_VERBOSE) console.log(((line.at - this.start) / 1000).toFixed(2), text);
+    this.waiters = this.waiters.filter((w) => !(w.pattern.test(text) && (w.resolve(line), true)));
+  }
+  has(pattern) { return this.lines.some((l) => pattern.test(l.text)); }
+  count(pattern) { return this.lines.filter((l) => pattern.test(l.text)).length; }
+  // The first line matching, already seen or still to come.
+  waitFor(pattern, what, timeout = LONG_WAIT_MS) {
+    const seen = this.lines.find((l) => pattern.test(l.text));
+    if (seen) return Promise.resolve(seen);
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error(`no ${what} in the page's log within ${timeout} ms; last lines:\n` +
+        this.lines.slice(-15).map((l) => "  " + l.text).join("\n"))), timeout);
+      this.waiters.push({ pattern, resolve: (line) => { clearTimeout(timer); resolve(line); } });
+    });
+  }
+}
+
+// Where a finger would go now (the game's ?watch=1 report), in CSS pixels.
+export async function where(page) {
+  return JSON.parse(await page.evaluate(() => Module.ccall("salvo_watch_where", "string", [], [])));
+}
+
+// Polls the page's report until `ready` accepts it; page frames, not wall-clock pacing, decide.
+export async function until(page, ready, what, timeout = LONG_WAIT_MS) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const report = await where(page);
+    const value = ready(report);
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`${what} did not happen within ${timeout} ms; last report ${JSON.stringify(report)}`);
+    await page.evaluate(() => new Promise((frame) => requestAnimationFrame(() => requestAnimationFrame(frame))));
+  }
+}
+
+export class Finger {
+  constructor(cdp, page) { this.cdp = cdp; this.page = page; }
+  static async on(page) { return new Finger(await page.context().newCDPSession(page), page); }
+  async send(type, points) { await this.cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points }); }
+  async nextFrame() { await this.page.evaluate(() => new Promise((frame) => requestAnimationFrame(frame))); }
+  async tap([x, y]) {
+    await this.send("touchStart", [{ x, y, id: 1 }]);
+    await this.nextFrame();
+    await this.nextFrame();
+    await this.send("touchEnd", []);
+    await this.nextFrame();
+  }
+  // Down, a few moves a frame apart, up: a thumb's drag.
+  async drag([x0, y0], [x1, y1], steps = 8) {
+    await this.send("touchStart", [{ x: x0, y: y0, id: 1 }]);
+    await this.nextFrame();
+    for (let i = 1; i <= steps; ++i) {
+      await this.send("touchMove", [{ x: x0 + ((x1 - x0) * i) / steps, y: y0 + ((y1 - y0) * i) / steps, id: 1 }]);
+      await this.nextFrame();
+    }
+    await this.nextFrame();
+    await this.send("touchEnd", []);
+    await this.nextFrame();
+  }
+}

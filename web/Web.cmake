@@ -1,0 +1,64 @@
+# The browser build (Emscripten): the same engine, game and assets as the desktop one, with the web
+# backend instead of SDL, a localStorage preference store instead of the SQLite file, Web Audio
+# instead of SDL_mixer, and the frame loop run by the browser's animation callback. One target,
+# salvo.js + salvo.wasm + salvo.data (the packed assets), beside the page index.html.
+#
+# Emscripten's SDL ports are downloaded at build time, so nothing here uses them: glm, nlohmann/json
+# and stb are the host's header-only packages, seen through links in the build folder (the host's
+# /usr/include as a whole would bring its C library headers along).
+set(SALVO_HOST_INCLUDE ${CMAKE_BINARY_DIR}/host-include)
+file(MAKE_DIRECTORY ${SALVO_HOST_INCLUDE})
+foreach(dir glm nlohmann stb)
+  if(NOT EXISTS /usr/include/${dir})
+    message(FATAL_ERROR "the web build needs the host's /usr/include/${dir} (scripts/install-deps.sh)")
+  endif()
+  file(CREATE_LINK /usr/include/${dir} ${SALVO_HOST_INCLUDE}/${dir} SYMBOLIC)
+endforeach()
+
+set(SALVO_WEB_ENGINE_DIRS core scene time routine tween physics input device backend/headless backend/web
+  data render ui audio modules)
+set(SALVO_WEB_SOURCES "")
+foreach(d ${SALVO_WEB_ENGINE_DIRS})
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/${d}/*.cpp)
+  list(APPEND SALVO_WEB_SOURCES ${found})
+endforeach()
+# What has a browser counterpart: the SQLite file store (web/LocalStorageMedium), the worker threads
+# (the page has one thread: web/InlineWorkerPool) and SDL_mixer (audio/web/WebAudioChannels).
+list(FILTER SALVO_WEB_SOURCES EXCLUDE REGEX "/engine/data/(PreferenceDatabase|PreferenceFile|FolderLock|StoreFiles|WorkerPool)\\.cpp$")
+list(FILTER SALVO_WEB_SOURCES EXCLUDE REGEX "/engine/audio/(AudioClipMixer)\\.cpp$")
+file(GLOB_RECURSE SALVO_WEB_GAME_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp)
+file(GLOB SALVO_WEB_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.cpp)
+
+add_executable(salvo ${SALVO_WEB_SOURCES} ${SALVO_WEB_GAME_SOURCES} ${SALVO_WEB_APP_SOURCES})
+set_target_properties(salvo PROPERTIES SUFFIX ".js")
+target_include_directories(salvo PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/engine/backend/web/include)
+target_include_directories(salvo SYSTEM PRIVATE ${SALVO_HOST_INCLUDE})
+target_compile_definitions(salvo PRIVATE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL SALVO_SOURCE_ASSETS="/assets"
+  SALVO_EXPERIMENTAL_COROUTINES)
+# Coroutines' symmetric transfer needs wasm tail calls (every browser with WebGL 2 and wasm
+# exceptions has them).
+target_compile_options(salvo PRIVATE -fwasm-exceptions -mtail-call
+  -include ${CMAKE_SOURCE_DIR}/web/compat/FloatCharConv.h)
+# The toolchain's libc++ has only the experimental coroutine header (engine/routine/Coroutine.h).
+target_compile_options(salvo PRIVATE -Wno-deprecated-experimental-coroutine)
+# Third-party code, compiled as it is.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/web/StbLibraries.cpp PROPERTIES COMPILE_OPTIONS -w)
+target_link_options(salvo PRIVATE -fwasm-exceptions -mtail-call
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  -sENVIRONMENT=web -sEXIT_RUNTIME=0
+  -sEXPORTED_RUNTIME_METHODS=ccall
+  --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets)
+# The packed assets change with any file under assets/: relink then.
+file(GLOB_RECURSE SALVO_WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+set_property(TARGET salvo APPEND PROPERTY LINK_DEPENDS ${SALVO_WEB_ASSETS})
+
+# The page and its offline copy's files, beside the program.
+set(SALVO_WEB_PAGE "")
+foreach(file index.html manifest.json offline.js)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${file} ${CMAKE_BINARY_DIR}/${file}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/${file})
+  list(APPEND SALVO_WEB_PAGE ${CMAKE_BINARY_DIR}/${file})
+endforeach()
+add_custom_target(salvo_page ALL DEPENDS ${SALVO_WEB_PAGE})

@@ -1,0 +1,127 @@
+// The game in a browser: the same engine, scene and assets as the desktop app, on the web backend,
+// with the frame loop as the page's animation callback. The page's address may ask for another
+// scene (?scene=Scenes/Range), the battle log (?watch=1) and a frame-time report every N frames
+// (?frames=N).
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/backend/web/WebBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/Prefab.h"
+#include "engine/data/ResourceStore.h"
+#include "engine/data/Services.h"
+#include "engine/device/Device.h"
+#include "game/GameModules.h"
+#include "web/BattleWatch.h"
+#include "web/FrameReport.h"
+
+namespace {
+
+EM_JS(char*, JsQueryValue, (const char* name), {
+    const value = new URLSearchParams(window.location.search).get(UTF8ToString(name));
+    if (value == = null) return 0;
+    const size = lengthBytesUTF8(value) + 1;
+    const text = _malloc(size);
+    stringToUTF8(value, text, size);
+    return text;
+});
+
+EM_JS(void, JsShowProblem, (const char* text), {
+    if (typeof window.salvoProblem == = "function") window.salvoProblem(UTF8ToString(text));
+});
+
+EM_JS(void, JsStarted, (), {
+    if (typeof window.salvoStarted == = "function") window.salvoStarted();
+});
+
+std::optional<std::string> Query(const char* name) {
+    char* text = JsQueryValue(name);
+    if (!text) return std::nullopt;
+    std::string value(text);
+    std::free(text);
+    return value;
+}
+
+struct WebGame {
+    engine::WebBackend backend;
+    std::shared_ptr<engine::ResourceStore> resources;
+    std::unique_ptr<engine::Engine> engine;
+    std::optional<BattleWatch> watch;
+    std::optional<FrameReport> report;
+    double lastFrame = 0.0;
+};
+
+WebGame* game = nullptr;
+
+}  // namespace
+
+// For the page (Module.ccall): where a finger would go, while the battle watch is on.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* salvo_watch_where() {
+    static std::string where;
+    where = game && game->watch ? game->watch->Where() : "{}";
+    return where.c_str();
+}
+
+namespace {
+
+// The page calls back at the display's rate; the screen's target frame rate (the game asks for 60)
+// skips callbacks that come sooner, so a 120 Hz phone does not run the game twice as often.
+void RunFrame() {
+    const double now = emscripten_get_now();
+    const int target = game->engine->GetDevice().screen.TargetFrameRate();
+    if (target > 0 && game->lastFrame > 0.0 && now - game->lastFrame < 1000.0 / target - 2.0) return;
+    game->lastFrame = now;
+    game->engine->Frame();
+    if (game->report) game->report->Frame(now);
+}
+
+void LoadScene(engine::ResourceStore& resources, const std::string& path) {
+    std::shared_ptr<const engine::Template> scene = engine::Prefab::Load(resources, path);
+    if (!scene) {
+        engine::Log::Warning("scene '" + path + "' not loaded; running an empty scene");
+        return;
+    }
+    engine::Prefab::Instantiate(*scene);
+}
+
+}  // namespace
+
+int main() {
+    game = new WebGame();  // lives as long as the page
+    if (!game->backend.Init({})) {
+        engine::Log::Error("web: " + game->backend.LastError());
+        JsShowProblem(game->backend.LastError().c_str());
+        return 1;
+    }
+    game->resources = std::make_shared<engine::ResourceStore>();
+    game->engine = std::make_unique<engine::Engine>(std::make_unique<engine::RealClock>());
+    engine::Engine& engine = *game->engine;
+    // The backend's Web Audio output and localStorage store become the engine's.
+    engine.UseBackend(game->backend);
+    engine::Services::SetResources(game->resources);
+    RegisterGame(engine::ComponentRegistry::Global(), *game->resources, engine::AudioDevice::Default());
+    if (Query("watch")) game->watch.emplace();
+    if (auto frames = Query("frames")) game->report.emplace(std::max(1, std::atoi(frames->c_str())));
+    LoadScene(*game->resources, Query("scene").value_or("Scenes/Main"));
+
+    engine.AddHook(engine::Engine::Phase::FRAME_BEGIN, [] {
+        game->backend.PumpEvents(*game->engine);
+        game->resources->Pump();
+    });
+    engine.AddHook(engine::Engine::Phase::RENDER, [] { game->backend.Present(*game->engine); });
+    engine.AddHook(engine::Engine::Phase::FRAME_END, [] {
+        engine::AudioDevice::Default().Update(game->engine->GetTime().unscaledDeltaTime);
+        if (game->watch) game->watch->Observe();
+    });
+    JsStarted();
+    emscripten_set_main_loop(RunFrame, 0, false);
+    return 0;
+}
