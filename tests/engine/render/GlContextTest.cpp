@@ -17,7 +17,10 @@ struct HelperRun {
 HelperRun RunTwoContexts() {
     HelperRun run;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    FILE* out = popen((std::string(SALVO_HELPER_DIR) + "/gl_two_contexts 2>&1").c_str(), "r");
+    // Mesa leaks a few blocks per context at exit, from driver modules already unloaded when the
+    // check runs (so no suppression can name them): leak checking stays off in the child.
+    FILE* out =
+        popen(("ASAN_OPTIONS=detect_leaks=0 " + std::string(SALVO_HELPER_DIR) + "/gl_two_contexts 2>&1").c_str(), "r");
     if (!out) return run;
     char line[512];
     while (std::fgets(line, sizeof line, out)) run.output += line;
