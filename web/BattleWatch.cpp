@@ -24,6 +24,16 @@
 #include "game/screens/UIMenu.h"
 #include "game/screens/UISettings.h"
 
+using game::AutoGunner;
+using game::Cannon;
+using game::GameManager;
+using game::LevelController;
+using game::NodeOpponents;
+using game::PlayerControl;
+using game::Trajectory;
+using game::UIManager;
+using game::UISettings;
+
 namespace {
 
 // Where the drag starts, as a share of the screen from the bottom-left: low in the middle, clear of

@@ -9,8 +9,10 @@
 #include "engine/scene/Ref.h"
 #include "game/autoplay/AutoPlayLog.h"
 
+namespace game {
 class Cannon;
 class PlayerControl;
+}  // namespace game
 
 // What happens in the game, for the page (turned on with ?watch=1, which the browser test uses). In
 // the log: "shot fired" when one of the vessel's shells takes off, and the event log's hits, kills,
@@ -28,11 +30,11 @@ public:
 
 private:
     void CountShots();
-    void FollowTarget(PlayerControl& player, float dt);
-    std::optional<glm::vec2> AimDrag(PlayerControl& player) const;
+    void FollowTarget(game::PlayerControl& player, float dt);
+    std::optional<glm::vec2> AimDrag(game::PlayerControl& player) const;
 
-    AutoPlayLog log;
-    std::vector<engine::Ref<Cannon>> flying;
+    game::AutoPlayLog log;
+    std::vector<engine::Ref<game::Cannon>> flying;
     int shots = 0;
     engine::Ref<engine::Object> target;
     std::string targetName;

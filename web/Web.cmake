@@ -22,10 +22,12 @@ foreach(d ${SALVO_WEB_ENGINE_DIRS})
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/${d}/*.cpp)
   list(APPEND SALVO_WEB_SOURCES ${found})
 endforeach()
-# What has a browser counterpart: the SQLite file store (web/LocalStorageMedium), the worker threads
-# (the page has one thread: web/InlineWorkerPool) and SDL_mixer (audio/web/WebAudioChannels).
+# What the browser has its own of: the store's SQLite file and its folder lock (a localStorage
+# record: engine/data/web/RecordMedium, engine/backend/web/BrowserStorage), the worker threads (a
+# page has one: engine/backend/web/InlineWorkerPool) and SDL_mixer (engine/backend/web/WebAudioChannels;
+# the SDL_mixer channels still compile, against Emscripten's built-in SDL 1 headers, but the backend
+# hands the engine a device already open on Web Audio, so they are never opened).
 list(FILTER SALVO_WEB_SOURCES EXCLUDE REGEX "/engine/data/(PreferenceDatabase|PreferenceFile|FolderLock|StoreFiles|WorkerPool)\\.cpp$")
-list(FILTER SALVO_WEB_SOURCES EXCLUDE REGEX "/engine/audio/(AudioClipMixer)\\.cpp$")
 file(GLOB_RECURSE SALVO_WEB_GAME_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp)
 file(GLOB SALVO_WEB_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.cpp)
 

@@ -25,22 +25,28 @@
 
 namespace {
 
+// clang-format off
 EM_JS(char*, JsQueryValue, (const char* name), {
     const value = new URLSearchParams(window.location.search).get(UTF8ToString(name));
-    if (value == = null) return 0;
+    if (value === null) return 0;
     const size = lengthBytesUTF8(value) + 1;
     const text = _malloc(size);
     stringToUTF8(value, text, size);
     return text;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, JsShowProblem, (const char* text), {
-    if (typeof window.salvoProblem == = "function") window.salvoProblem(UTF8ToString(text));
+    if (typeof window.salvoProblem === "function") window.salvoProblem(UTF8ToString(text));
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, JsStarted, (), {
-    if (typeof window.salvoStarted == = "function") window.salvoStarted();
+    if (typeof window.salvoStarted === "function") window.salvoStarted();
 });
+// clang-format on
 
 std::optional<std::string> Query(const char* name) {
     char* text = JsQueryValue(name);
@@ -59,14 +65,14 @@ struct WebGame {
     double lastFrame = 0.0;
 };
 
-WebGame* game = nullptr;
+WebGame* page = nullptr;
 
 }  // namespace
 
 // For the page (Module.ccall): where a finger would go, while the battle watch is on.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* salvo_watch_where() {
     static std::string where;
-    where = game && game->watch ? game->watch->Where() : "{}";
+    where = page && page->watch ? page->watch->Where() : "{}";
     return where.c_str();
 }
 
@@ -76,11 +82,11 @@ namespace {
 // skips callbacks that come sooner, so a 120 Hz phone does not run the game twice as often.
 void RunFrame() {
     const double now = emscripten_get_now();
-    const int target = game->engine->GetDevice().screen.TargetFrameRate();
-    if (target > 0 && game->lastFrame > 0.0 && now - game->lastFrame < 1000.0 / target - 2.0) return;
-    game->lastFrame = now;
-    game->engine->Frame();
-    if (game->report) game->report->Frame(now);
+    const int target = page->engine->GetDevice().screen.TargetFrameRate();
+    if (target > 0 && page->lastFrame > 0.0 && now - page->lastFrame < 1000.0 / target - 2.0) return;
+    page->lastFrame = now;
+    page->engine->Frame();
+    if (page->report) page->report->Frame(now);
 }
 
 void LoadScene(engine::ResourceStore& resources, const std::string& path) {
@@ -95,31 +101,31 @@ void LoadScene(engine::ResourceStore& resources, const std::string& path) {
 }  // namespace
 
 int main() {
-    game = new WebGame();  // lives as long as the page
-    if (!game->backend.Init({})) {
-        engine::Log::Error("web: " + game->backend.LastError());
-        JsShowProblem(game->backend.LastError().c_str());
+    page = new WebGame();  // lives as long as the page
+    if (!page->backend.Init({})) {
+        engine::Log::Error("web: " + page->backend.LastError());
+        JsShowProblem(page->backend.LastError().c_str());
         return 1;
     }
-    game->resources = std::make_shared<engine::ResourceStore>();
-    game->engine = std::make_unique<engine::Engine>(std::make_unique<engine::RealClock>());
-    engine::Engine& engine = *game->engine;
+    page->resources = std::make_shared<engine::ResourceStore>();
+    page->engine = std::make_unique<engine::Engine>(std::make_unique<engine::RealClock>());
+    engine::Engine& engine = *page->engine;
     // The backend's Web Audio output and localStorage store become the engine's.
-    engine.UseBackend(game->backend);
-    engine::Services::SetResources(game->resources);
-    RegisterGame(engine::ComponentRegistry::Global(), *game->resources, engine::AudioDevice::Default());
-    if (Query("watch")) game->watch.emplace();
-    if (auto frames = Query("frames")) game->report.emplace(std::max(1, std::atoi(frames->c_str())));
-    LoadScene(*game->resources, Query("scene").value_or("Scenes/Main"));
+    engine.UseBackend(page->backend);
+    engine::Services::SetResources(page->resources);
+    game::RegisterGame(engine::ComponentRegistry::Global(), *page->resources, engine::AudioDevice::Default());
+    if (Query("watch")) page->watch.emplace();
+    if (auto frames = Query("frames")) page->report.emplace(std::max(1, std::atoi(frames->c_str())));
+    LoadScene(*page->resources, Query("scene").value_or("Scenes/Main"));
 
     engine.AddHook(engine::Engine::Phase::FRAME_BEGIN, [] {
-        game->backend.PumpEvents(*game->engine);
-        game->resources->Pump();
+        page->backend.PumpEvents(*page->engine);
+        page->resources->Pump();
     });
-    engine.AddHook(engine::Engine::Phase::RENDER, [] { game->backend.Present(*game->engine); });
+    engine.AddHook(engine::Engine::Phase::RENDER, [] { page->backend.Present(*page->engine); });
     engine.AddHook(engine::Engine::Phase::FRAME_END, [] {
-        engine::AudioDevice::Default().Update(game->engine->GetTime().unscaledDeltaTime);
-        if (game->watch) game->watch->Observe();
+        engine::AudioDevice::Default().Update(page->engine->GetTime().unscaledDeltaTime);
+        if (page->watch) page->watch->Observe();
     });
     JsStarted();
     emscripten_set_main_loop(RunFrame, 0, false);

@@ -9,11 +9,12 @@ namespace {
 
 // Each returns a malloc'd UTF-8 string the caller frees: the value, or (with *failed set) why the
 // storage refused. A missing key gives null with *failed clear.
+// clang-format off
 EM_JS(char*, JsStorageGet, (const char* key, int* failed), {
     HEAP32[failed >> 2] = 0;
     try {
         const value = window.localStorage.getItem(UTF8ToString(key));
-        if (value == = null) return 0;
+        if (value === null) return 0;
         const size = lengthBytesUTF8(value) + 1;
         const text = _malloc(size);
         stringToUTF8(value, text, size);
@@ -27,8 +28,10 @@ EM_JS(char*, JsStorageGet, (const char* key, int* failed), {
         return text;
     }
 });
+// clang-format on
 
 // Null when stored; else why not.
+// clang-format off
 EM_JS(char*, JsStorageSet, (const char* key, const char* value, int remove), {
     try {
         if (remove)
@@ -44,6 +47,7 @@ EM_JS(char*, JsStorageSet, (const char* key, const char* value, int remove), {
         return text;
     }
 });
+// clang-format on
 
 std::string Take(char* text) {
     std::string copy(text ? text : "");

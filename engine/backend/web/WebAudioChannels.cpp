@@ -14,20 +14,23 @@ namespace {
 
 // The page's side lives on Module.salvoAudio: the context, buffers by number and one slot per
 // channel ({source, gain, busy}).
+// clang-format off
 EM_JS(int, JsAudioOpen, (int count), {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
     const audio = {context : new Context(), buffers : [ null ], channels : []};
     for (let i = 0; i < count; ++i) audio.channels.push({source : null, gain : null, busy : false});
-    const resume = () = > {
-        if (audio.context.state != = "running") audio.context.resume();
+    const resume = () => {
+        if (audio.context.state !== "running") audio.context.resume();
     };
     for (const name of["touchstart", "touchend", "mousedown", "keydown"])
         window.addEventListener(name, resume, {capture : true, passive : true});
     Module.salvoAudio = audio;
     return audio.context.sampleRate | 0;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, JsAudioBuffer, (int channels, int frames, int rate, const float* planes), {
     const audio = Module.salvoAudio;
     const buffer = audio.context.createBuffer(channels, frames, rate);
@@ -36,7 +39,9 @@ EM_JS(int, JsAudioBuffer, (int channels, int frames, int rate, const float* plan
     audio.buffers.push(buffer);
     return audio.buffers.length - 1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, JsAudioHalt, (int channel), {
     const slot = Module.salvoAudio.channels[channel];
     if (slot.source) {
@@ -52,7 +57,9 @@ EM_JS(void, JsAudioHalt, (int channel), {
     slot.gain = null;
     slot.busy = false;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, JsAudioStart, (int channel, int buffer, int loop, float volume), {
     const audio = Module.salvoAudio;
     const slot = audio.channels[channel];
@@ -62,28 +69,35 @@ EM_JS(void, JsAudioStart, (int channel, int buffer, int loop, float volume), {
     const gain = audio.context.createGain();
     gain.gain.value = volume;
     source.connect(gain).connect(audio.context.destination);
-    source.onended = () = > {
-        if (slot.source == = source) slot.busy = false;
+    source.onended = () => {
+        if (slot.source === source) slot.busy = false;
     };
     slot.source = source;
     slot.gain = gain;
     slot.busy = true;
     source.start();
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, JsAudioVolume, (int channel, float volume), {
     const slot = Module.salvoAudio.channels[channel];
     if (slot.gain) slot.gain.gain.value = volume;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, JsAudioBusy, (int channel), { return Module.salvoAudio.channels[channel].busy ? 1 : 0; });
+// clang-format on
 
+// clang-format off
 EM_JS(void, JsAudioClose, (), {
     const audio = Module.salvoAudio;
     if (!audio) return;
     audio.context.close();
     Module.salvoAudio = null;
 });
+// clang-format on
 
 float Clamp01(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 

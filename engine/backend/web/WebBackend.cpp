@@ -18,13 +18,17 @@ namespace {
 
 constexpr int VOICES = 32;
 
-EM_JS(int, JsCanVibrate, (), { return typeof navigator.vibrate == = "function" ? 1 : 0; });
+// clang-format off
+EM_JS(int, JsCanVibrate, (), { return typeof navigator.vibrate === "function" ? 1 : 0; });
+// clang-format on
+// clang-format off
 EM_JS(void, JsVibrate, (int milliseconds), {
     try {
         navigator.vibrate(milliseconds);
     } catch (e) {
     }
 });
+// clang-format on
 
 }  // namespace
 
