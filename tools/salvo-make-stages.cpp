@@ -31,6 +31,13 @@ constexpr float FORMATION_X = -4.0f;
 constexpr float RAMMER_Z = 40.0f;
 constexpr float SUBMARINE_Z = 28.0f;
 constexpr float BOSS_Z = 38.0f;
+// A boss stands on the battle view's centre line, which runs further left the deeper it looks, and
+// its legs on a half ellipse from beside its hull round to ahead of its bow (per unit of the boss's
+// scale): wide enough to clear the hull, narrow enough that the view holds every leg whole.
+constexpr float BOSS_X = -7.5f;
+constexpr float LEG_ARC_X = 10.0f;
+constexpr float LEG_ARC_Z = 25.0f;
+constexpr float LEG_ARC_START = 0.05f;
 constexpr float CARGO_Z = 34.0f;
 constexpr float CARGO_X = 22.0f;
 constexpr float CARGO_SPAWN_X = 60.0f;
@@ -122,7 +129,9 @@ void AddCargo(const Design& d, Json& children, const std::string& nodePath, int 
                             {"overrides", Json{{":Cargo", Json{{"spawnPoint", nodePath + "/" + name + "Spawn"}}}}}});
 }
 
-// A boss and its legs: the boss in the lane ahead, the legs round it, each pointing back at it.
+// A boss and its legs: the boss in the lane ahead, the legs round it, each pointing back at it. All
+// of them come in at the table's speed, so they reach their places together (the boss at its
+// template's own speed arrived half a second late, and the sailing vessel closed in on it by then).
 void AddBoss(const Design& d, Json& children, const std::string& nodePath, const std::string& code) {
     const Json& boss = d.table["bosses"][code];
     const int legs = boss["legs"].get<int>();
@@ -131,12 +140,13 @@ void AddBoss(const Design& d, Json& children, const std::string& nodePath, const
     const float speed = d.table["boss"]["speedToCenter"].get<float>();
     const float lead = Lead(d, approach);
     const float bossZ = BOSS_Z * scale + lead;
-    children.push_back(Point("BossSpawn", 0.0f, bossZ + speed * approach));
+    children.push_back(Point("BossSpawn", BOSS_X, bossZ + speed * approach));
     Json legPaths = Json::array();
     for (int i = 0; i < legs; ++i) {
-        const float angle =
-            3.14159265f * (0.15f + 0.7f * static_cast<float>(i) / static_cast<float>(std::max(1, legs - 1)));
-        const float x = -std::cos(angle) * 22.0f * scale, z = bossZ - std::sin(angle) * 16.0f * scale;
+        const float share = static_cast<float>(i) / static_cast<float>(std::max(1, legs - 1));
+        const float angle = 3.14159265f * (LEG_ARC_START + (1.0f - 2.0f * LEG_ARC_START) * share);
+        const float x = BOSS_X - std::cos(angle) * LEG_ARC_X * scale;
+        const float z = bossZ - std::sin(angle) * LEG_ARC_Z * scale;
         const std::string name = "Leg" + std::to_string(i + 1);
         const glm2 spawn = SpawnFor(x, z, speed, approach);
         children.push_back(Point(name + "Spawn", spawn.x, spawn.z));
@@ -150,13 +160,14 @@ void AddBoss(const Design& d, Json& children, const std::string& nodePath, const
                                                     {"spawnPoint", nodePath + "/" + name + "Spawn"}}}}}});
         legPaths.push_back(nodePath + "/" + name);
     }
-    children.push_back(
-        Json{{"template", d.table["boss"]["template"]},
-             {"name", "Boss"},
-             {"position", Vec(0, 0, bossZ)},
-             {"scale", Vec(scale, scale, scale)},
-             {"overrides",
-              Json{{":Boss", Json{{"hp", boss["hp"]}, {"legs", legPaths}, {"spawnPoint", nodePath + "/BossSpawn"}}}}}});
+    children.push_back(Json{{"template", d.table["boss"]["template"]},
+                            {"name", "Boss"},
+                            {"position", Vec(BOSS_X, 0, bossZ)},
+                            {"scale", Vec(scale, scale, scale)},
+                            {"overrides", Json{{":Boss", Json{{"hp", boss["hp"]},
+                                                              {"speedToCenter", speed},
+                                                              {"legs", legPaths},
+                                                              {"spawnPoint", nodePath + "/BossSpawn"}}}}}});
 }
 
 Json Node(const Design& d, const std::string& line, int index) {
