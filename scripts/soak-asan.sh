@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sanitizer soak: builds the game with AddressSanitizer + UndefinedBehaviorSanitizer and lets autoplay
-# play 31 battles headless from a new player's record, failing on any sanitizer report (leaks
-# included) or a non-zero exit. Usage: scripts/soak-asan.sh [build-dir] [stages]
+# play 31 battles headless from a new player's record (stages 1 to 30, then the first drawn past
+# them), failing on any sanitizer report (leaks included), a non-zero exit, or a run that did not
+# end every battle it was asked to. Usage: scripts/soak-asan.sh [build-dir] [stages]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-asan}
@@ -32,4 +33,10 @@ if [ "$status" -ne 0 ]; then
   tail -20 "$out/stdout"
   exit 1
 fi
-echo "soak: $stages battles under ASan+UBSan in ${elapsed} s, no report"
+ended=$(grep -cE "autoplay: stage [0-9]+ (won|lost)" "$out/run.log" || true)
+levels=$(grep -oE "autoplay: stage [0-9]+ started" "$out/run.log" | sort -u | wc -l)
+if [ "$ended" -lt "$stages" ]; then
+  echo "soak: only $ended of $stages battles ended"
+  exit 1
+fi
+echo "soak: $ended battles ($levels different levels) under ASan+UBSan in ${elapsed} s, no report"
