@@ -1,18 +1,25 @@
 // Crashes lose nothing: the real game, played by autoplay, is killed (SIGKILL) at random moments
-// again and again on one data folder. After every kill the store opens, passes SQLite's integrity
-// check, nothing was moved aside as damaged, and the saved progress is at least what the log last
-// reported as saved (each "saved:" line is written only after the game has flushed those values).
+// again and again, in a few lanes side by side, each lane on a data folder of its own. After every
+// kill the store opens from its file, passes SQLite's integrity check, nothing was moved or copied
+// aside as damaged, and the saved progress is at least what the log last reported as saved (each
+// "saved:" line is written only after the game has flushed those values). When a run is killed is
+// decided by how far its log has got, never by a clock, so a busy machine changes only how long it
+// takes.
 #include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "JourneyWorld.h"
 
@@ -27,53 +34,134 @@ struct Saved {
     int defense = 1;
 };
 
+std::string Describe(const Saved& s) {
+    return "level " + std::to_string(s.level) + " money " + std::to_string(s.money) + " weapon " +
+           std::to_string(s.weapon) + " defense " + std::to_string(s.defense);
+}
+
 // A newer state than `last` never has less level or upgrades, and less money only after buying.
 bool NotBehind(const Saved& stored, const Saved& last) {
     if (stored.level < last.level || stored.weapon < last.weapon || stored.defense < last.defense) return false;
     return stored.money >= last.money || stored.weapon + stored.defense > last.weapon + last.defense;
 }
 
-class JourneyCrash : public JourneyWorld {
-protected:
+TEST(JourneyCrashRules, ProgressMayOnlyFallInMoneyAfterAPurchase) {
+    const Saved last{3, 600, 2, 2};
+    struct Case {
+        const char* what;
+        Saved stored;
+        bool notBehind;
+    };
+    const Case cases[] = {
+        {"the same", last, true},
+        {"more money", {3, 700, 2, 2}, true},
+        {"a level more", {4, 900, 2, 2}, true},
+        {"less money after an upgrade", {3, 50, 3, 2}, true},
+        {"less money, nothing bought", {3, 550, 2, 2}, false},
+        {"a level less", {2, 900, 2, 2}, false},
+        {"a weapon level less", {3, 900, 1, 3}, false},
+        {"a defense level less", {3, 900, 3, 1}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NotBehind(c.stored, last), c.notBehind) << c.what;
+}
+
+// One data folder killed again and again; what the checks found, empty while all is well.
+class CrashLane {
+public:
+    CrashLane(const std::filesystem::path& dir, std::uint64_t seed) : dir(dir), random(seed) {
+        std::filesystem::create_directories(data());
+    }
+
+    std::filesystem::path data() const { return dir / "data"; }
+    std::filesystem::path log() const { return dir / "run.log"; }
+
+    void Run(int kills) {
+        // Mostly early (start-up, the first saves), often into a battle, sometimes deep into a
+        // payout or a purchase.
+        std::uniform_int_distribution<int> early(1, 12), middle(12, 40), late(40, 120);
+        for (int kill = 0; kill < kills && failure.empty(); ++kill) {
+            const int pick = kill % 4;
+            RunAndKill(random(), pick == 3 ? late(random) : pick == 2 ? middle(random) : early(random));
+            ++done;
+            Check("kill " + std::to_string(kill));
+        }
+    }
+
+    std::string failure;
+    int done = 0;
+    int highestLevel = 1;
+    int runsThatSaved = 0;
+
+private:
     // Starts the game and kills it once its log holds `lines` autoplay lines (or it has ended).
     void RunAndKill(std::uint64_t seed, int lines) {
-        std::filesystem::remove(logFile);
-        const std::string seedText = std::to_string(seed);
-        const std::string dataDir = data.string();
-        const std::string log = logFile.string();
+        std::filesystem::remove(log());
+        const std::string seedText = std::to_string(seed), dataDir = data().string(), logFile = log().string();
         const pid_t child = fork();
-        ASSERT_GE(child, 0);
+        if (child < 0) {
+            failure = "fork failed";
+            return;
+        }
         if (child == 0) {
             const int devNull = open("/dev/null", O_WRONLY);
             dup2(devNull, STDOUT_FILENO);
             dup2(devNull, STDERR_FILENO);
             execl(SALVO_BIN, SALVO_BIN, "--headless", "--autoplay", "--seed", seedText.c_str(), "--seconds", "100000",
-                  "--data-dir", dataDir.c_str(), "--log", log.c_str(), static_cast<char*>(nullptr));
+                  "--data-dir", dataDir.c_str(), "--log", logFile.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         int status = 0;
-        while (waitpid(child, &status, WNOHANG) == 0 && CountAutoplayLines() < lines) usleep(200);
+        while (waitpid(child, &status, WNOHANG) == 0 && CountAutoplayLines() < lines) usleep(500);
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
     }
 
     int CountAutoplayLines() const {
-        const std::string text = Log();
+        const std::string text = e2e::ReadFile(log());
         int n = 0;
         for (std::size_t at = text.find("autoplay: "); at != std::string::npos; at = text.find("autoplay: ", at + 1))
             ++n;
         return n;
     }
 
-    // The last "saved:" line of the run, or `previous` when it wrote none.
-    Saved LastLogged(const Saved& previous) const {
-        const auto saved = Matches(R"(saved: level (\d+), money (\d+), weapon (\d+), defense (\d+))");
-        if (saved.empty()) return previous;
-        const auto& m = saved.back();
-        return {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])};
+    void Check(const std::string& when) {
+        const std::optional<Saved> logged = LastLogged();
+        if (logged) last = *logged, ++runsThatSaved;
+        if (const std::string check = IntegrityCheck(); check != "ok")
+            return Fail(when, "integrity check says '" + check + "'");
+        if (const std::string stray = StrayFiles(); !stray.empty())
+            return Fail(when, "files beside the store: " + stray);
+        engine::PreferenceStore prefs;
+        if (!prefs.Open(data().string()) || !prefs.IsPersistent())
+            return Fail(when, "the store does not open from its file");
+        for (const std::string& key : prefs.Keys())
+            if (key.rfind("_data.", 0) == 0) return Fail(when, "the record was set aside as damaged under " + key);
+        const nlohmann::json record = nlohmann::json::parse(prefs.GetString("_data", "{}"), nullptr, false);
+        if (record.is_discarded() || !record.is_object()) return Fail(when, "the stored record is not JSON");
+        const Saved stored{record.value("level", 1), record.value("money", 100), record.value("upgradeIncome", 1),
+                           record.value("upgradeHP", 1)};
+        if (!NotBehind(stored, last))
+            return Fail(when, "stored " + Describe(stored) + " is behind the last logged " + Describe(last));
+        highestLevel = std::max(highestLevel, stored.level);
+        last = stored;
     }
 
-    static std::string IntegrityCheck(const std::filesystem::path& file) {
+    void Fail(const std::string& when, const std::string& what) {
+        failure = dir.filename().string() + ", " + when + ": " + what;
+    }
+
+    // The last "saved:" line of the run, if it wrote one.
+    std::optional<Saved> LastLogged() const {
+        static const std::regex SAVED(R"(saved: level (\d+), money (\d+), weapon (\d+), defense (\d+))");
+        const std::string text = e2e::ReadFile(log());
+        std::optional<Saved> found;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), SAVED); it != std::sregex_iterator(); ++it)
+            found = Saved{std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4])};
+        return found;
+    }
+
+    std::string IntegrityCheck() const {
+        const std::string file = (data() / "prefs.sqlite").string();
         sqlite3* db = nullptr;
         std::string result = "cannot open";
         if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
@@ -88,51 +176,41 @@ protected:
     }
 
     // Files of the data folder other than the store, its journal and its lock.
-    std::vector<std::string> StrayFiles() const {
+    std::string StrayFiles() const {
         static const std::set<std::string> KNOWN{"prefs.sqlite", "prefs.sqlite-wal", "prefs.sqlite-shm", "prefs.lock"};
-        std::vector<std::string> stray;
-        for (const auto& entry : std::filesystem::directory_iterator(data)) {
-            const std::string name = entry.path().filename().string();
-            if (!KNOWN.contains(name)) stray.push_back(name);
-        }
+        std::string stray;
+        for (const auto& entry : std::filesystem::directory_iterator(data()))
+            if (!KNOWN.contains(entry.path().filename().string())) stray += entry.path().filename().string() + " ";
         return stray;
     }
 
-    Saved Stored() {
-        engine::PreferenceStore prefs;
-        EXPECT_TRUE(prefs.Open(data.string()));
-        EXPECT_TRUE(prefs.IsPersistent()) << "the store must open from its file, not fall back to memory";
-        const nlohmann::json record = nlohmann::json::parse(prefs.GetString("_data", "{}"), nullptr, false);
-        EXPECT_FALSE(record.is_discarded());
-        return {record.value("level", 1), record.value("money", 100), record.value("upgradeIncome", 1),
-                record.value("upgradeHP", 1)};
-    }
+    std::filesystem::path dir;
+    std::mt19937_64 random;
+    Saved last;
 };
 
+class JourneyCrash : public JourneyWorld {};
+
 TEST_F(JourneyCrash, KilledAtRandomMomentsTheStoreStaysWholeAndProgressNeverGoesBack) {
-    constexpr int KILLS = 300;
-    std::mt19937_64 random(20261225);
-    // Mostly early (start-up, the first saves), sometimes deep into a payout or a purchase.
-    std::uniform_int_distribution<int> early(1, 12);
-    std::uniform_int_distribution<int> late(12, 90);
-    Saved last;
-    int progressed = 0;
-    for (int kill = 0; kill < KILLS && !HasFatalFailure(); ++kill) {
-        SCOPED_TRACE("kill " + std::to_string(kill));
-        RunAndKill(random(), kill % 4 == 3 ? late(random) : early(random));
-        last = LastLogged(last);
-        ASSERT_EQ(IntegrityCheck(data / "prefs.sqlite"), "ok");
-        ASSERT_EQ(StrayFiles(), std::vector<std::string>{}) << "something was moved aside as damaged";
-        const Saved stored = Stored();
-        ASSERT_TRUE(NotBehind(stored, last))
-            << "stored level " << stored.level << " money " << stored.money << " weapon " << stored.weapon
-            << " defense " << stored.defense << "; last logged level " << last.level << " money " << last.money
-            << " weapon " << last.weapon << " defense " << last.defense;
-        progressed = std::max(progressed, stored.level);
-        last = stored;
+    constexpr int LANES = 4;
+    constexpr int KILLS_PER_LANE = 75;
+    std::vector<CrashLane> lanes;
+    for (int i = 0; i < LANES; ++i) lanes.emplace_back(dir / ("lane-" + std::to_string(i)), 20261225 + i);
+    std::vector<std::thread> threads;
+    for (CrashLane& lane : lanes) threads.emplace_back([&lane] { lane.Run(KILLS_PER_LANE); });
+    for (std::thread& t : threads) t.join();
+
+    int kills = 0;
+    for (const CrashLane& lane : lanes) {
+        EXPECT_EQ(lane.failure, "");
+        kills += lane.done;
+        // Without wins and saves along the way the kills would have proved little.
+        EXPECT_GT(lane.highestLevel, 1) << "a lane never got as far as winning a battle";
+        EXPECT_GT(lane.runsThatSaved, KILLS_PER_LANE / 4) << "few runs got as far as saving anything";
+        std::printf("lane: %d kills, %d runs logged a save, saved level %d\n", lane.done, lane.runsThatSaved,
+                    lane.highestLevel);
     }
-    EXPECT_GT(progressed, 1) << "the runs never got as far as winning a battle: the kills proved little";
-    std::printf("after %d kills the saved level is %d\n", KILLS, progressed);
+    EXPECT_EQ(kills, LANES * KILLS_PER_LANE);
 }
 
 }  // namespace
