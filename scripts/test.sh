@@ -18,6 +18,13 @@ cmake --build build -j "$jobs"
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
+# The browser build and its test in headless Chromium, where both are installed (install-deps does).
+if command -v emcmake > /dev/null && [ -x /usr/bin/chromium ] && [ -d tests/web/node_modules/playwright-core ]; then
+  echo "== web build and browser test"
+  ./scripts/web.sh --build-only
+  (cd tests/web && node --test browser.test.mjs)
+fi
+
 if [ -x build/salvo-check-assets ]; then
   echo "== asset check"
   build/salvo-check-assets assets

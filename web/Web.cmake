@@ -31,6 +31,9 @@ list(FILTER SALVO_WEB_SOURCES EXCLUDE REGEX "/engine/data/(PreferenceDatabase|Pr
 file(GLOB_RECURSE SALVO_WEB_GAME_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.cpp)
 file(GLOB SALVO_WEB_APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.cpp)
 
+# -O2: near -O3's speed here, and a shorter build on a two-core CI machine.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
 add_executable(salvo ${SALVO_WEB_SOURCES} ${SALVO_WEB_GAME_SOURCES} ${SALVO_WEB_APP_SOURCES})
 set_target_properties(salvo PROPERTIES SUFFIX ".js")
 target_include_directories(salvo PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/engine/backend/web/include)
