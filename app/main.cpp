@@ -86,7 +86,7 @@ void SetUpEngine(engine::Engine& engine, const AppOptions& options, engine::Back
     audio.Open({.silent = options.headless});
     // Into the process's registry, which the engine's falls back to: the store's workers may still be
     // parsing a template against it while the engine is taken down, before the store itself goes.
-    RegisterGame(engine::ComponentRegistry::Process(), *resources, audio);
+    game::RegisterGame(engine::ComponentRegistry::Process(), *resources, audio);
     if (engine::Services::HasPreferences()) return;
     auto preferences = std::make_shared<engine::PreferenceStore>();
     preferences->Open(engine::PreferenceStore::ResolveDataDir(options.dataDir));
@@ -104,10 +104,10 @@ int RunGame(const AppOptions& options, engine::Backend& backend, engine::InputSc
     // On a virtual clock a frame takes no real time, so loads would finish on whichever frame the
     // worker threads happen to reach: waiting for them keeps every run reproducible to the frame.
     const bool virtualClock = options.headless || options.fixedDt.has_value();
-    std::optional<AutoPlayer> autoPlayer;
+    std::optional<game::AutoPlayer> autoPlayer;
     if (options.autoplay)
         autoPlayer.emplace(
-            AutoPlayer::Settings{options.autoplaySkill, options.seed.value_or(0), options.autoplayStages});
+            game::AutoPlayer::Settings{options.autoplaySkill, options.seed.value_or(0), options.autoplayStages});
     engine.AddHook(engine::Engine::Phase::FRAME_BEGIN, [&, virtualClock] {
         backend.PumpEvents(engine);
         if (virtualClock) resources->WaitForWorkers();

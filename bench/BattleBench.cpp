@@ -25,6 +25,8 @@
 #include "game/core/GameManager.h"
 #include "game/core/GameRun.h"
 
+using namespace game;
+
 namespace {
 
 void AllocationsPerIteration(benchmark::State& state, std::uint64_t before, std::uint64_t iterations) {

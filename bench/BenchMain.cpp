@@ -9,6 +9,8 @@
 #include "engine/data/ComponentRegistry.h"
 #include "game/GameModules.h"
 
+using namespace game;
+
 // Every allocation of the bench process passes through here so that benchmarks can prove a
 // steady state allocates nothing.
 namespace {

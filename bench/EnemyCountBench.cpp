@@ -23,6 +23,8 @@
 #include "game/core/GameRun.h"
 #include "game/opponents/Enemy.h"
 
+using namespace game;
+
 namespace {
 
 const std::filesystem::path STORE = std::filesystem::path(SALVO_TEST_DATA) / ".." / ".." / "assets";

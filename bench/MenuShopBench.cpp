@@ -33,6 +33,8 @@
 #include "game/core/GameRun.h"
 #include "game/screens/UIManager.h"
 
+using namespace game;
+
 namespace {
 
 using namespace engine;

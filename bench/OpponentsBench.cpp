@@ -27,6 +27,8 @@
 #include "game/opponents/Boss.h"
 #include "game/opponents/Enemy.h"
 
+using namespace game;
+
 namespace {
 
 const std::filesystem::path ASSETS = std::filesystem::path(SALVO_TEST_DATA) / ".." / ".." / "assets";

@@ -17,6 +17,8 @@
 #include "game/battle/ParticleManager.h"
 #include "game/core/GameRun.h"
 
+using namespace game;
+
 namespace {
 
 struct EffectWorld {

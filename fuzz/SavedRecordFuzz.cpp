@@ -12,6 +12,8 @@
 #include "engine/data/Services.h"
 #include "game/core/UserData.h"
 
+using namespace game;
+
 namespace {
 
 const std::vector<bool> SKINS = {true, false, true, false, false, false};

@@ -7,6 +7,8 @@
 #include "game/opponents/OpponentsModule.h"
 #include "game/screens/ScreensModule.h"
 
+namespace game {
+
 void RegisterGame(engine::ComponentRegistry& registry) {
     engine::EngineModules::RegisterComponents(registry);
     RegisterCore(registry);
@@ -20,3 +22,5 @@ void RegisterGame(engine::ComponentRegistry& registry, engine::ResourceStore& st
     engine::EngineModules::Register(registry, store, audio);
     RegisterGame(registry);
 }
+
+}  // namespace game

@@ -15,6 +15,8 @@
 #include "engine/data/TemplateChecker.h"
 #include "game/GameModules.h"
 
+using namespace game;
+
 int main(int argc, char** argv) {
     CLI::App app{"Checks the templates of an asset folder"};
     std::string folder = engine::ResourceStore::DefaultRoot().string();

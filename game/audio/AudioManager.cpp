@@ -12,6 +12,8 @@
 #include "game/core/PreLoader.h"
 #include "game/core/UserData.h"
 
+namespace game {
+
 namespace {
 // Clip names in SFX order: the index is the SFX value.
 constexpr std::array<const char*, Const::TOTAL_SFX> SFX_NAMES{
@@ -89,3 +91,5 @@ void AudioManager::MuteBGM(bool sound) {
     if (audioSourceBGM) audioSourceBGM->SetMute(sound);
     if (GameManager* game = GameManager::Instance()) game->SetBGM(!sound);
 }
+
+}  // namespace game

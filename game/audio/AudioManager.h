@@ -15,6 +15,8 @@ class AudioClip;
 class AudioSource;
 }  // namespace engine
 
+namespace game {
+
 // Loads the sound effects once at start-up and plays them by SFX value; owns the effects source
 // (with the sound switch's mute) and the music source. Placed in the main scene; the screen
 // manager's start-up routine awaits Preload before the game manager's.
@@ -57,3 +59,5 @@ private:
     // record yet when Preload runs), so music saved off never sounds, not even for a frame.
     static bool SavedMusicOn();
 };
+
+}  // namespace game

@@ -3,4 +3,8 @@
 #include "engine/data/ComponentRegistry.h"
 #include "game/audio/AudioManager.h"
 
+namespace game {
+
 void RegisterAudio(engine::ComponentRegistry& registry) { registry.RegisterAll<AudioManager>(); }
+
+}  // namespace game

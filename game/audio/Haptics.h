@@ -1,5 +1,7 @@
 #pragma once
 
+namespace game {
+
 // The game's use of the device's vibration: every button press asks for 25 ms, a finished shop
 // unlock for 100 ms. One process-wide switch (the settings dialog's) silences all of it; it starts
 // on. Requests are recorded by the device layer, suppressed ones included, so tests can see them.
@@ -13,3 +15,5 @@ public:
     static bool IsEnabled();
     static void SetEnabled(bool enabled);
 };
+
+}  // namespace game

@@ -16,6 +16,8 @@
 #include "game/core/GameManager.h"
 #include "game/screens/UIGameplay.h"
 
+namespace game {
+
 namespace {
 // Where the thumb goes down: low in the middle of the screen, clear of every button, as a share of
 // the screen; the drag then starts from here.
@@ -67,7 +69,7 @@ void AutoGunner::Abandon() {
 
 std::optional<NodeOpponents::Opponent> AutoGunner::ChooseTarget(PlayerControl& player) const {
     GameManager* game = GameManager::Instance();
-    ::LevelController* controller = game ? game->LevelController() : nullptr;
+    game::LevelController* controller = game ? game->LevelController() : nullptr;
     if (!controller) return std::nullopt;
     const glm::vec3 from = player.GetObject().Position();
     std::optional<NodeOpponents::Opponent> best;
@@ -154,7 +156,7 @@ glm::vec3 AutoGunner::AimError(PlayerControl& player) const {
 
 bool AutoGunner::TargetGone(PlayerControl& player) const {
     GameManager* game = GameManager::Instance();
-    ::LevelController* controller = game ? game->LevelController() : nullptr;
+    game::LevelController* controller = game ? game->LevelController() : nullptr;
     if (!target || !controller) return true;
     for (const auto& o : NodeOpponents::Of(*controller, HpShare(player)))
         if (o.object == target.Get()) return !o.hittable;
@@ -201,3 +203,5 @@ std::string AutoGunner::TakeShotReport() {
     std::snprintf(text, sizeof text, "shot %d at %s: multiplier x%.2f", shots, targetName.c_str(), multiplier);
     return text;
 }
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "engine/scene/Ref.h"
 #include "game/autoplay/NodeOpponents.h"
 
+namespace game {
+
 class AutoPointer;
 class PlayerControl;
 class UIGameplay;
@@ -87,3 +89,5 @@ private:
     void CountUnanswered(const NodeOpponents::Opponent& chosen);
     int shots = 0;
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
 
+namespace game {
+
 void AutoPlayLog::Line(const std::string& text) { DevLog::Log("autoplay: " + text); }
 
 AutoPlayLog::Record AutoPlayLog::Read(const GameManager& game) {
@@ -47,7 +49,7 @@ void AutoPlayLog::ObserveBattle(GameManager& game) {
 
 void AutoPlayLog::ObserveOpponents(GameManager& game) {
     ReportGone();
-    if (::LevelController* controller = game.LevelController())
+    if (game::LevelController* controller = game.LevelController())
         for (const auto& o : NodeOpponents::Of(*controller, 1.0f)) ObserveOpponent(o);
 }
 
@@ -86,3 +88,5 @@ void AutoPlayLog::ObserveResult(GameManager& game, UISTATE state) {
     Line("stage " + std::to_string(stage) + (win ? " won" : " lost") + ": kills " + std::to_string(game.KillCount()) +
          ", purse " + std::to_string(game.TempMoney()));
 }
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "game/autoplay/NodeOpponents.h"
 #include "game/core/UISTATE.h"
 
+namespace game {
+
 class GameManager;
 
 // What the autoplayer saw happen, one log line per event that matters: a stage started, a hit, a
@@ -58,3 +60,5 @@ private:
     int won = 0;
     int lost = 0;
 };
+
+}  // namespace game

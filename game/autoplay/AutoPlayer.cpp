@@ -15,6 +15,8 @@
 #include "game/screens/UIMenu.h"
 #include "game/screens/UIWin.h"
 
+namespace game {
+
 namespace {
 // The widget's centre in render pixels; none while it is hidden or cannot be pressed.
 std::optional<glm::vec2> CentreOf(engine::Component* widget) {
@@ -150,7 +152,7 @@ void AutoPlayer::OnBattle(UIManager& ui, GameManager& game, float dt) {
     }
     const std::string report = gunner.TakeShotReport();
     if (!report.empty()) AutoPlayLog::Line(report);
-    ::LevelController* controller = game.LevelController();
+    game::LevelController* controller = game.LevelController();
     PlayerControl* player = controller ? controller->playerControl.Get() : nullptr;
     if (!player || engine::Engine::Current()->GetTime().timeScale <= 0.0f) return gunner.Abandon();
     gunner.Tick(*player, dt);
@@ -202,3 +204,5 @@ void AutoPlayer::LogSummary() const {
                   log.Won(), log.Lost(), r.level, r.money, r.weapon, r.defense, frames, mean, p99, worst);
     AutoPlayLog::Line(text);
 }
+
+}  // namespace game

@@ -11,11 +11,14 @@
 #include "game/autoplay/AutoPointer.h"
 #include "game/core/UISTATE.h"
 
-class GameManager;
-class UIManager;
 namespace engine {
 class Component;
 }
+
+namespace game {
+
+class GameManager;
+class UIManager;
 
 // Plays the real game as a person would, through the same pointer events a touch makes: waits for
 // the menu, buys what upgrade it can afford, taps Play, taps the tutorial away, fights (AutoGunner),
@@ -84,3 +87,5 @@ private:
     std::optional<std::chrono::steady_clock::time_point> lastTick;
     std::vector<float> frameMs;
 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "engine/core/Engine.h"
 #include "engine/device/Device.h"
 
+namespace game {
+
 namespace {
 glm::vec2 RenderSize() {
     const engine::Screen& screen = engine::Device::Instance().screen;
@@ -55,3 +57,5 @@ void AutoPointer::Feed(engine::InputEventKind kind) {
     event.position = engine::Device::Instance().screen.ToRenderPixels(ToWindowPixels(position));
     engine->GetInput().Feed(event);
 }
+
+}  // namespace game

@@ -3,6 +3,8 @@
 
 #include "engine/input/Input.h"
 
+namespace game {
+
 // The autoplayer's finger. Gestures are planned in render pixels (where the camera and the widgets
 // are), turned into window pixels and fed into the engine's input queue through the screen's
 // conversion, exactly as a window event or a line of an input script is, so the game cannot tell
@@ -29,3 +31,5 @@ private:
     glm::vec2 position{0.0f};
     bool down = false;
 };
+
+}  // namespace game

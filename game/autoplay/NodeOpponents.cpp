@@ -5,6 +5,8 @@
 #include "game/opponents/Cargo.h"
 #include "game/opponents/Enemy.h"
 
+namespace game {
+
 namespace {
 // Healing is worth a shot once the vessel has lost this share of its hit points.
 constexpr float HEAL_WANTED_BELOW = 0.6f;
@@ -66,3 +68,5 @@ const char* NodeOpponents::KindName(Kind kind) {
 std::string NodeOpponents::Describe(const Opponent& opponent) {
     return std::string(KindName(opponent.kind)) + " '" + (opponent.object ? opponent.object->name : "?") + "'";
 }
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include "engine/scene/Object.h"
 
+namespace game {
+
 class LevelController;
 
 // The hostile and cargo vessels of the node being fought, read from the level controller, as the
@@ -38,3 +40,5 @@ private:
     static void AddBoss(const LevelController& controller, std::vector<Opponent>& into);
     static void AddCargo(const LevelController& controller, float playerHpShare, std::vector<Opponent>& into);
 };
+
+}  // namespace game

@@ -15,8 +15,12 @@
 #include "game/battle/PlayerControl.h"
 #include "game/battle/RangeTarget.h"
 
+namespace game {
+
 void RegisterBattle(engine::ComponentRegistry& registry) {
     registry
         .RegisterAll<CameraMovement, Cannon, Crosshair, EffectShowcase, EnvironmentSpawn, FiringRange, LevelController,
                      ObjectPooler, ObjectSpawner, ParticleCollision, ParticleManager, PlayerControl, RangeTarget>();
 }
+
+}  // namespace game

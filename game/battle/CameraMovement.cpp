@@ -4,6 +4,8 @@
 #include "engine/tween/Tween.h"
 #include "game/core/GameManager.h"
 
+namespace game {
+
 void CameraMovement::LateUpdate() {
     GameManager* game = GameManager::Instance();
     engine::Object* player = game ? game->Player() : nullptr;
@@ -20,3 +22,5 @@ void CameraMovement::StartCam() {
     engine::Tween::Field(offset.z, BATTLE_OFFSET.z, START_CAM_TIME, this);
     engine::Tween::Rotate(&GetObject(), BATTLE_EULER, START_CAM_TIME);
 }
+
+}  // namespace game

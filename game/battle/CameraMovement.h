@@ -4,6 +4,8 @@
 #include "engine/data/FieldTable.h"
 #include "engine/scene/Behaviour.h"
 
+namespace game {
+
 // On the game camera: keeps it at `offset` from the player's vessel (after every update, so it
 // sees the vessel's move of the same frame) and swings it from the menu view to the battle view.
 class CameraMovement : public engine::Behaviour {
@@ -27,3 +29,5 @@ public:
     // The one-second swing to the battle view.
     void StartCam();
 };
+
+}  // namespace game

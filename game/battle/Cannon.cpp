@@ -13,6 +13,8 @@
 #include "game/core/Messages.h"
 #include "game/screens/UIGameplay.h"
 
+namespace game {
+
 SALVO_FIELDS_DEFINE(Cannon, SALVO_FIELD(playerControl), SALVO_FIELD(dmg))
 
 void Cannon::Awake() {
@@ -81,3 +83,5 @@ void Cannon::Explode() {
         effects->StartParticle(EXPLODE_EFFECT, GetObject().Position(), EXPLODE_LIFE);
     GetObject().SetActive(false);
 }
+
+}  // namespace game

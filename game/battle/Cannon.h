@@ -10,6 +10,9 @@
 namespace engine {
 class TriggerVolume;
 }
+
+namespace game {
+
 class PlayerControl;
 
 // The contact handler of one of the player's shells: what the shell does to the volume it meets.
@@ -58,3 +61,5 @@ private:
     void HitEnemy(engine::Object& other);
     void Explode();
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "engine/scene/Ref.h"
 #include "game/battle/Cannon.h"
 
+namespace game {
+
 // One weapon tier of the player's vessel: the gun models shown together (the first two turn toward
 // the aim point), the firing points, and one shell object per firing point, same index.
 struct CannonDetails {
@@ -14,3 +16,5 @@ struct CannonDetails {
     std::vector<engine::Ref<Cannon>> cannon;
     SALVO_RECORD(CannonDetails, SALVO_FIELD(weapons), SALVO_FIELD(muzzle), SALVO_FIELD(cannon))
 };
+
+}  // namespace game

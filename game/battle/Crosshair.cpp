@@ -2,6 +2,8 @@
 
 #include "engine/scene/Object.h"
 
+namespace game {
+
 void Crosshair::LateUpdate() { Flatten(); }
 
 void Crosshair::Flatten() {
@@ -10,3 +12,5 @@ void Crosshair::Flatten() {
     glm::vec3 p = marker.Position();
     marker.SetPosition({p.x, SEA_HEIGHT, p.z});
 }
+
+}  // namespace game

@@ -2,6 +2,8 @@
 #include "engine/data/FieldTable.h"
 #include "engine/scene/Behaviour.h"
 
+namespace game {
+
 // Keeps the aiming marker lying flat on the sea, so its own right and up axes are world x and z
 // and a drag moves it across the water.
 class Crosshair : public engine::Behaviour {
@@ -16,3 +18,5 @@ public:
     // Euler (90, 0, 0) and world y SEA_HEIGHT, world x and z kept.
     void Flatten();
 };
+
+}  // namespace game

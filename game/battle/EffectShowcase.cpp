@@ -4,6 +4,8 @@
 
 #include "game/battle/ParticleManager.h"
 
+namespace game {
+
 void EffectShowcase::Start() { StartRoutine(PlayRoutine()); }
 
 glm::vec3 EffectShowcase::Place(int index) const {
@@ -33,3 +35,5 @@ engine::Routine EffectShowcase::PlayRoutine() {
         co_await engine::WaitSeconds{period};
     } while (period > 0.0f);
 }
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Behaviour.h"
 
+namespace game {
+
 // Drives the effects showcase scene: starts the named effects through the particle manager every
 // `period` seconds, either all at once on a grid, or one at a time at the centre (effect k in the
 // round starting at k x period), so every effect can be looked at, and screenshotted, as the game
@@ -35,3 +37,5 @@ private:
     engine::Routine PlayRoutine();
     void PlayRound(int round);
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include "engine/scene/Object.h"
 #include "game/battle/ObjectSpawner.h"
 
+namespace game {
+
 void EnvironmentSpawn::OnTriggerEnter(engine::Object& other) {
     if (isSpawn || other.tag != "Player") return;
     isSpawn = true;
@@ -10,3 +12,5 @@ void EnvironmentSpawn::OnTriggerEnter(engine::Object& other) {
     if (ObjectSpawner* spawner = ObjectSpawner::Instance()) spawner->SpawnGround(NEXT_TILE_AHEAD);
     isSpawn = false;
 }
+
+}  // namespace game

@@ -10,6 +10,8 @@
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
 
+namespace game {
+
 void FiringRange::Awake() {
     // The game manager's record is not loaded here: a save would write defaults over the player's
     // real progress. An in-memory store takes every write instead.
@@ -40,3 +42,5 @@ void FiringRange::Equip(GameManager& game) {
         vessel->UpgradeDefense();
     }
 }
+
+}  // namespace game

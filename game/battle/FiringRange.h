@@ -3,6 +3,8 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 
+namespace game {
+
 class GameManager;
 class PlayerControl;
 
@@ -29,3 +31,5 @@ public:
 private:
     void Equip(GameManager& game);
 };
+
+}  // namespace game

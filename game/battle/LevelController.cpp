@@ -17,6 +17,8 @@
 #include "game/opponents/Enemy.h"
 #include "game/screens/UIGameplay.h"
 
+namespace game {
+
 SALVO_FIELDS_DEFINE(LevelController, SALVO_FIELD(nodeParent), SALVO_FIELD(hullPaints), SALVO_FIELD(weaponFinishes))
 
 void LevelController::Init() {
@@ -193,3 +195,5 @@ void LevelController::ApplyChosenLooks() {
     ChangeSkin(game->SkinUsed());
     ChangeWeapon(game->WeaponUsed());
 }
+
+}  // namespace game

@@ -6,14 +6,17 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 
-class PlayerControl;
-class Enemy;
-class Boss;
-class Cargo;
 namespace engine {
 class Material;
 class MeshRenderer;
 }  // namespace engine
+
+namespace game {
+
+class PlayerControl;
+class Enemy;
+class Boss;
+class Cargo;
 
 // The behaviour at the root of every stage template: drives the stage's chain of nodes (waves),
 // places each node around the vessel as it is reached, paces the vessel and the enemies while
@@ -81,3 +84,5 @@ private:
     std::vector<engine::Ref<engine::MeshRenderer>> hullParts;
     std::vector<engine::Ref<engine::MeshRenderer>> weaponParts;
 };
+
+}  // namespace game

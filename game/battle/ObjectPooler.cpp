@@ -4,6 +4,8 @@
 #include "engine/scene/Object.h"
 #include "game/core/DevLog.h"
 
+namespace game {
+
 void ObjectPooler::Start() {
     for (const Pool& pool : pools)
         if (!BuildPool(pool)) break;
@@ -54,3 +56,5 @@ void ObjectPooler::Reset() {
     for (auto& envi : allEnvis)
         if (envi) envi->SetActive(false);
 }
+
+}  // namespace game

@@ -12,6 +12,8 @@
 #include "engine/scene/Ref.h"
 #include "game/core/Singleton.h"
 
+namespace game {
+
 // Named pools of pre-made environment tiles, handed out in turn. Every tile is made when the scene
 // starts; afterwards tiles are only shown, moved and hidden.
 class ObjectPooler : public Singleton<ObjectPooler> {
@@ -48,3 +50,5 @@ public:
 private:
     bool BuildPool(const Pool& pool);
 };
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "game/core/Const.h"
 #include "game/core/GameManager.h"
 
+namespace game {
+
 int ObjectSpawner::GroupBase(int level) { return ((level - 1) % Const::TOTAL_LEVEL) / 10 * KINDS_PER_GROUP; }
 
 std::string ObjectSpawner::KindName(int n) { return KIND_PREFIX + std::to_string(n); }
@@ -25,3 +27,5 @@ void ObjectSpawner::SpawnGround(float posZ) {
     tile->CollectComponentsInChildren(triggers, true);
     for (EnvironmentSpawn* trigger : triggers) trigger->GetObject().SetActive(true);
 }
+
+}  // namespace game

@@ -4,6 +4,8 @@
 
 #include "game/core/Singleton.h"
 
+namespace game {
+
 // Lays the environment tiles of the route ahead of the player's vessel, in the scenery group that
 // suits the player's level.
 class EnvironmentSpawn;
@@ -28,3 +30,5 @@ private:
     // Reused, so laying a tile allocates nothing once it has grown.
     std::vector<EnvironmentSpawn*> triggers;
 };
+
+}  // namespace game

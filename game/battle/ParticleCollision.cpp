@@ -5,6 +5,8 @@
 #include "game/battle/ParticleManager.h"
 #include "game/core/Messages.h"
 
+namespace game {
+
 void ParticleCollision::Awake() {
     RegisterMessage<engine::Object*>(Messages::PARTICLE_COLLISION,
                                      [this](engine::Object* other) { OnParticleCollision(other); });
@@ -27,3 +29,5 @@ void ParticleCollision::OnParticleCollision(engine::Object* other) {
         pos.push_back(p);
     }
 }
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 
+namespace game {
+
 // On an effect whose particles fall into the sea (debris, spray): each distinct point where one of
 // its first particles lands starts a "Water_Splash". Once more than three points are recorded the
 // system splashes no more, so a burst of debris gives a handful of splashes, not hundreds.
@@ -33,3 +35,5 @@ public:
     // A particle of `part` met `other` (null: the sea) in the last step.
     void OnParticleCollision(engine::Object* other);
 };
+
+}  // namespace game

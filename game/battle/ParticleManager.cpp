@@ -7,6 +7,8 @@
 #include "game/core/Const.h"
 #include "game/core/DevLog.h"
 
+namespace game {
+
 using engine::Object;
 using engine::Ref;
 using engine::Routine;
@@ -113,3 +115,5 @@ Routine ParticleManager::StartParticleRoutine(std::string obj, float time, Objec
     }
     if (effect) co_await Expire(effect, time);
 }
+
+}  // namespace game

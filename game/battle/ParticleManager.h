@@ -10,6 +10,8 @@
 #include "engine/scene/Object.h"
 #include "game/core/Singleton.h"
 
+namespace game {
+
 // Plays an effect by name: loads "Prefabs/VFX/<name>", places it and destroys it after its lifetime
 // (game seconds; 0 keeps it until something else destroys it). Each StartParticle starts its routine
 // on the manager's own object, so an effect outlives whatever caused it. Nothing is pooled: every
@@ -51,3 +53,5 @@ private:
     // Waits the lifetime, then destroys the effect unless the lifetime is 0.
     static engine::Routine Expire(engine::Ref<engine::Object> effect, float time);
 };
+
+}  // namespace game

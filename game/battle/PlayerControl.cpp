@@ -22,6 +22,8 @@
 #include "game/screens/UIGameplay.h"
 #include "game/screens/UIManager.h"
 
+namespace game {
+
 namespace {
 constexpr const char* CANNON_FIRE = "Cannon_Fire";
 constexpr const char* WATER_SPLASH = "Water_Splash";
@@ -334,3 +336,5 @@ void PlayerControl::WarnAboutTemplate() const {
             DevLog::LogWarning(where + "weapon tier " + std::to_string(i) +
                                " needs at least two gun models and one shell per muzzle");
 }
+
+}  // namespace game

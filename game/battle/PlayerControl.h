@@ -12,6 +12,8 @@
 #include "game/battle/CannonDetails.h"
 #include "game/battle/Trajectory.h"
 
+namespace game {
+
 // The player's vessel. While a battle runs it sails forward, turns a drag into an aim point on the
 // sea (one world unit per 10 pixels), draws the predicted arc, and on release fires one shell from
 // every muzzle of its weapon tier, each at its own scattered aim point. Every hostile hit costs 20
@@ -129,3 +131,5 @@ private:
 
     engine::Ref<UIGameplay> display;
 };
+
+}  // namespace game

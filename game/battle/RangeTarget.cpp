@@ -9,6 +9,8 @@
 #include "game/core/DevLog.h"
 #include "game/core/Messages.h"
 
+namespace game {
+
 void RangeTarget::Awake() {
     RegisterMessage<float>(Messages::DAMAGED, std::function<void(float)>([this](float amount) { Damaged(amount); }));
 }
@@ -24,3 +26,5 @@ void RangeTarget::Damaged(float amount) {
     engine::Object* mark = GetObject().GetScene().CreateObject("Hit " + std::to_string(hits), &GetObject());
     mark->tag = "RangeHit";
 }
+
+}  // namespace game

@@ -2,6 +2,8 @@
 #include "engine/data/FieldTable.h"
 #include "engine/scene/Behaviour.h"
 
+namespace game {
+
 // A static target of the firing range: takes "Damaged" like an enemy or a cargo vessel would, logs
 // each hit, keeps the count and adds a child "Hit N" per hit, so a run's log and scene dump show
 // what the shells did.
@@ -18,3 +20,5 @@ public:
     void Awake() override;
     void Damaged(float amount);
 };
+
+}  // namespace game

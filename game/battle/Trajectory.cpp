@@ -7,6 +7,8 @@
 #include "engine/render/scene/LineRenderer.h"
 #include "engine/scene/Object.h"
 
+namespace game {
+
 namespace {
 const glm::vec3 WORLD_UP{0.0f, 1.0f, 0.0f};
 }
@@ -86,3 +88,5 @@ void Trajectory::FlyTo(engine::Object& shell, const glm::vec3& point) {
     shell.LookAt(point);
     shell.SetPosition(point);
 }
+
+}  // namespace game

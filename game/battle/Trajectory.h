@@ -6,6 +6,8 @@ class LineRenderer;
 class Object;
 }  // namespace engine
 
+namespace game {
+
 // What a shooter needs to fly a shell from a launch point L to an aim point A: the launch speed, the
 // elevation in radians, the flight time in trajectory seconds and the unit horizontal direction
 // from L toward A (zero when A is straight above or below L).
@@ -73,3 +75,5 @@ public:
     // One flight step of a shell: turn it to face `point` (along its flight), then move it there.
     static void FlyTo(engine::Object& shell, const glm::vec3& point);
 };
+
+}  // namespace game

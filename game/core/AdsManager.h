@@ -5,6 +5,8 @@
 #include "engine/data/FieldTable.h"
 #include "game/core/Singleton.h"
 
+namespace game {
+
 // The advertising facade. This build shows no advertising: every operation is empty, no rewarded
 // video is ever ready, and no callback is ever called.
 class AdsManager : public Singleton<AdsManager> {
@@ -29,3 +31,5 @@ public:
     }
     void SendFirebaseAnalytics(const std::string& /*name*/) {}
 };
+
+}  // namespace game

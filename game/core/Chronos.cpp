@@ -4,6 +4,8 @@
 #include "engine/core/EngineContext.h"
 #include "game/core/DevLog.h"
 
+namespace game {
+
 Chronos::Record& Chronos::Current() {
     return engine::EngineContext::Current().Get<Record>(engine::EngineContext::Inherit::INHERIT_NONE);
 }
@@ -68,3 +70,5 @@ engine::Routine Chronos::DelayRoutine(std::function<void()> act, float delay, bo
     IsInitDone();
     if (act) act();
 }
+
+}  // namespace game

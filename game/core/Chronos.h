@@ -4,6 +4,8 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 
+namespace game {
+
 // Runs an action once after a delay in game time (stops while the time scale is 0) or in real time
 // (does not). All delayed calls of an engine run as routines on its one hidden host object, made on
 // first use; they die with it, and the action never runs inside the call that schedules it, even for
@@ -36,3 +38,5 @@ private:
     static void Schedule(std::function<void()> act, float delay, bool realTime);
     engine::Routine DelayRoutine(std::function<void()> act, float delay, bool realTime);
 };
+
+}  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace game {
+
 // Fixed resource paths (relative store paths, no extension) and totals the whole game shares.
 class Const {
 public:
@@ -16,3 +18,5 @@ public:
     static constexpr int TOTAL_BGM = 1;
     static constexpr int TOTAL_LEVEL = 30;
 };
+
+}  // namespace game

@@ -7,6 +7,10 @@
 #include "game/core/ResourceManager.h"
 #include "game/core/ScreenOptimizer.h"
 
+namespace game {
+
 void RegisterCore(engine::ComponentRegistry& registry) {
     registry.RegisterAll<AdsManager, Chronos, GameManager, ResourceManager, ScreenOptimizer>();
 }
+
+}  // namespace game

@@ -6,6 +6,8 @@
 
 #include "engine/core/Log.h"
 
+namespace game {
+
 // The log all game code writes to. Information and warnings are written while isDebugBuild is set
 // (it is, from the start, and never cleared); errors always.
 class DevLog {
@@ -47,3 +49,5 @@ public:
         }
     }
 };
+
+}  // namespace game

@@ -20,6 +20,8 @@
 #include "game/core/PreferenceExt.h"
 #include "game/screens/UIManager.h"
 
+namespace game {
+
 using engine::Routine;
 
 SALVO_FIELDS_DEFINE(GameManager, SALVO_FIELD(cam), SALVO_FIELD(camMove), SALVO_FIELD(objectParent),
@@ -27,8 +29,8 @@ SALVO_FIELDS_DEFINE(GameManager, SALVO_FIELD(cam), SALVO_FIELD(camMove), SALVO_F
                     SALVO_FIELD(height), SALVO_FIELD(water), SALVO_FIELD(waterRender), SALVO_FIELD(skyboxMat),
                     SALVO_FIELD(waterMat))
 
-::LevelController* GameManager::LevelController() const { return levelController.Get(); }
-void GameManager::SetLevelController(::LevelController* value) { levelController.Reset(value); }
+game::LevelController* GameManager::LevelController() const { return levelController.Get(); }
+void GameManager::SetLevelController(game::LevelController* value) { levelController.Reset(value); }
 
 float GameManager::CalcVertivalFOV(float hFOVInDeg, float aspectRatio) {
     const double half = std::tan(hFOVInDeg * std::numbers::pi / 360.0) / aspectRatio;
@@ -90,7 +92,7 @@ Routine GameManager::LoadLevel() {
     engine::Object* root = InstantiateStage(stage);
     environment.Reset(root);
     co_await engine::WaitFixedStep{};
-    levelController.Reset(environment ? environment->GetComponent<::LevelController>() : nullptr);
+    levelController.Reset(environment ? environment->GetComponent<game::LevelController>() : nullptr);
     if (levelController)
         levelController->Init();
     else if (environment)
@@ -199,3 +201,5 @@ void GameManager::LoadSkinBought() { LoadFlags(skinBought, SKIN_KEY); }
 void GameManager::SaveSkinBought() { SaveFlags(skinBought, SKIN_KEY); }
 void GameManager::LoadWeaponBought() { LoadFlags(weaponBought, WEAPON_KEY); }
 void GameManager::SaveWeaponBought() { SaveFlags(weaponBought, WEAPON_KEY); }
+
+}  // namespace game

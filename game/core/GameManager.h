@@ -14,6 +14,9 @@ class Camera;
 class Material;
 class MeshRenderer;
 }  // namespace engine
+
+namespace game {
+
 class CameraMovement;
 class LevelController;
 
@@ -107,8 +110,8 @@ public:
     void SetUpgradeReload(int value) { Store(userData.upgradeReload, value); }
 
     // The battle in progress; plain values, not saved.
-    ::LevelController* LevelController() const;
-    void SetLevelController(::LevelController* value);
+    game::LevelController* LevelController() const;
+    void SetLevelController(game::LevelController* value);
     int TempMoney() const { return tempMoney; }
     void SetTempMoney(int value) { tempMoney = value; }
     int CurrLevel() const { return currLevel; }
@@ -143,7 +146,7 @@ private:
     UserData userData;
     engine::Ref<engine::Object> environment;
     engine::RoutineHandle IFinishGame;
-    engine::Ref<::LevelController> levelController;
+    engine::Ref<game::LevelController> levelController;
     int tempMoney = 0;
     int currLevel = 0;
     int killCount = 0;
@@ -151,3 +154,5 @@ private:
     bool isPerfectShot = false;
     engine::Ref<engine::Object> player;
 };
+
+}  // namespace game

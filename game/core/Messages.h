@@ -1,5 +1,7 @@
 #pragma once
 
+namespace game {
+
 // The names of the messages game objects send each other, in one place so a typo is a compile
 // error rather than a silently unanswered call.
 namespace Messages {
@@ -18,3 +20,5 @@ inline constexpr const char* DISABLE_UI = "DisableUI";
 // object met (Object*, null for the sea). The engine's ParticleSystem default collisionMessage.
 inline constexpr const char* PARTICLE_COLLISION = "OnParticleCollision";
 }  // namespace Messages
+
+}  // namespace game

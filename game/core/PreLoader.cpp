@@ -5,6 +5,8 @@
 #include "engine/data/Services.h"
 #include "game/core/DevLog.h"
 
+namespace game {
+
 using engine::Object;
 using engine::Routine;
 
@@ -73,3 +75,5 @@ Routine PreLoader::LoadAudio(std::string path, AudioCallback act) {
     if (!clip) WarnMissing(path);
     if (act) act(std::move(clip));
 }
+
+}  // namespace game

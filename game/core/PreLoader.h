@@ -10,6 +10,8 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Ref.h"
 
+namespace game {
+
 // Loads a template or an audio clip from the resource store without blocking a frame, optionally
 // instantiates it, and hands the result (or none) to a callback exactly once. Each Load... returns
 // a routine: await it inside a routine, or start it on a behaviour. Completion is polled once per
@@ -50,3 +52,5 @@ private:
                                         const Placement& placement);
     static void WarnMissing(const std::string& path);
 };
+
+}  // namespace game

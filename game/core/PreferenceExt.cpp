@@ -7,6 +7,8 @@
 #include "engine/data/Services.h"
 #include "game/core/DevLog.h"
 
+namespace game {
+
 void PreferenceExt::SetBool(const std::string& name, bool booleanValue) {
     engine::Services::Preferences().SetInt(name, booleanValue ? 1 : 0);
 }
@@ -48,3 +50,5 @@ double PreferenceExt::StringToDouble(const std::string& text) {
     }
     return value;
 }
+
+}  // namespace game

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+namespace game {
+
 // Bools and doubles on top of the preference store's integers and strings. A bool is the integer 1
 // (true) or 0 (false) and reads true only for exactly 1. A double is its shortest round-trip text.
 class PreferenceExt {
@@ -18,3 +20,5 @@ public:
     // 0 for empty text; 0 with a warning for text that is not a number.
     static double StringToDouble(const std::string& text);
 };
+
+}  // namespace game

@@ -13,6 +13,8 @@ class Material;
 class MeshRenderer;
 }  // namespace engine
 
+namespace game {
+
 // Tables set on the scene for looks that vary per character. Nothing in play reads them; the
 // holder stays so scenes that set them keep loading.
 class ResourceManager : public Singleton<ResourceManager> {
@@ -43,3 +45,5 @@ public:
     void ChangeBackground(engine::Object* camera);
     void ReloadName();
 };
+
+}  // namespace game

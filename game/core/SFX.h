@@ -4,6 +4,8 @@
 #include "engine/data/FieldEnum.h"
 #include "game/core/Const.h"
 
+namespace game {
+
 // The sound effects; the value is the index into the effect clip table (Const::TOTAL_SFX entries).
 enum class SFX : std::int32_t {
     ACCEPT = 0,
@@ -24,3 +26,5 @@ SALVO_ENUM_NAMES(SFX, ACCEPT, BUY, COIN, DECLINE, WIN, LOSE, RANDOM, GETSKIN, FI
                  SPLASH)
 
 static_assert(static_cast<int>(SFX::SPLASH) + 1 == Const::TOTAL_SFX, "the clip table has one entry per effect");
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "engine/device/Device.h"
 #include "engine/time/Time.h"
 
+namespace game {
+
 namespace {
 
 engine::Screen& CurrentScreen() { return engine::Device::Instance().screen; }
@@ -122,3 +124,5 @@ std::string ScreenOptimizer::ResolutionAfterText(int width, int height, const st
 void ScreenOptimizer::ShowText(const Label& label, const std::string& text) {
     if (label) label->SetText(text);
 }
+
+}  // namespace game

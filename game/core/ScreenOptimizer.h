@@ -8,6 +8,8 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/Text.h"
 
+namespace game {
+
 // Watches the frame rate and, once asked, lowers the render resolution in proportion to how far
 // the rate falls short of 30 frames a second (down to 0.4 of the starting size). Also offers fixed
 // steps of 75 %, 50 % and back to 100 %. Nothing in the game asks for the check: controls placed
@@ -77,3 +79,5 @@ private:
     // The one place the diagnostic labels are written.
     static void ShowText(const Label& label, const std::string& text);
 };
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 
+namespace game {
+
 // The base of every manager: Instance() hands out the one live T of the running engine, found in
 // its scene or made on first use, and none at all once any T of that engine has been destroyed (the
 // run is shutting down, and a manager made now would outlive everything it talks to). Each engine
@@ -86,3 +88,5 @@ void Singleton<T>::OnDestroy() {
     engine::EngineContext& owner = GetObject().GetScene().GetEngine().Context();
     owner.Get<Record>(NOT_INHERITED).applicationIsQuitting = true;
 }
+
+}  // namespace game

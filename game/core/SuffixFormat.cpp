@@ -4,6 +4,8 @@
 
 #include "game/core/DevLog.h"
 
+namespace game {
+
 namespace {
 
 constexpr int DECIMALS = 2;
@@ -77,3 +79,5 @@ std::string SuffixFormat::BlockPrefix(int block) {
     }
     return prefix;
 }
+
+}  // namespace game

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+namespace game {
+
 // Short texts for big whole numbers: 1234 → "1.23K", 5000000 → "5M". Two decimals at most, cut off
 // rather than rounded, trailing zeros dropped. The suffix list is open-ended and grows on demand:
 // K, M, B, T, then the single letters a to z without k, then aa..az, ba..bz and so on.
@@ -29,3 +31,5 @@ private:
     static std::string MagnitudeDigits(int num);
     static std::string BlockPrefix(int block);
 };
+
+}  // namespace game

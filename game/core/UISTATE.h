@@ -3,6 +3,8 @@
 
 #include "engine/data/FieldEnum.h"
 
+namespace game {
+
 // The screen states of the screen manager. The values index tables elsewhere: never renumber.
 enum class UISTATE : std::int32_t {
     MENU = 0,
@@ -14,3 +16,5 @@ enum class UISTATE : std::int32_t {
     SHOP = 6,
 };
 SALVO_ENUM_NAMES(UISTATE, MENU, LEAVE, INGAME, SETTINGS, WIN, LOSE, SHOP)
+
+}  // namespace game

@@ -12,6 +12,8 @@
 #include "engine/data/Services.h"
 #include "game/core/DevLog.h"
 
+namespace game {
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -253,3 +255,5 @@ void UserData::Save() const {
     store.SetString(KEY, ToJson());
     store.Flush();
 }
+
+}  // namespace game

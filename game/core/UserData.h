@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+namespace game {
+
 // The saved player record: one flat JSON object under the preference key "_data", keys in the
 // order of the fields below, no whitespace. The weapon and defense upgrade levels are stored under
 // "upgradeIncome" and "upgradeHP": records already on devices use those keys.
@@ -64,3 +66,5 @@ private:
     // The stored "_data" as text, and whether it was stored as text at all (else `text` describes it).
     static bool StoredText(std::string& text);
 };
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "engine/tween/Tween.h"
 #include "game/core/DevLog.h"
 
+namespace game {
+
 namespace Anim {
 
 namespace {
@@ -100,3 +102,5 @@ void AnimationObjectManager::GrowthStage(engine::Object* transform, const glm::v
 }
 
 }  // namespace Anim
+
+}  // namespace game

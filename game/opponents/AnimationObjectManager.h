@@ -8,6 +8,8 @@ namespace engine {
 class Object;
 }
 
+namespace game {
+
 namespace Anim {
 
 // Appear and disappear effects with a small overshoot, on an object or on each of its direct
@@ -42,3 +44,5 @@ private:
 };
 
 }  // namespace Anim
+
+}  // namespace game

@@ -15,6 +15,8 @@
 #include "game/screens/UIGameplay.h"
 #include "game/screens/UIManager.h"
 
+namespace game {
+
 void BattleFeedback::Effect(const char* name, const glm::vec3& pos, float life, float delay) {
     if (ParticleManager* effects = ParticleManager::Instance()) effects->StartParticle(name, pos, life, delay);
 }
@@ -77,3 +79,5 @@ void BattleFeedback::AddTempMoney(int amount) {
 void BattleFeedback::AddKill() {
     if (GameManager* game = GameManager::Instance()) game->SetKillCount(game->KillCount() + 1);
 }
+
+}  // namespace game

@@ -6,6 +6,9 @@
 namespace engine {
 class Object;
 }
+
+namespace game {
+
 class LevelController;
 class UIGameplay;
 
@@ -57,3 +60,5 @@ public:
     static void AddTempMoney(int amount);
     static void AddKill();
 };
+
+}  // namespace game

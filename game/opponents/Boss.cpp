@@ -18,6 +18,8 @@
 #include "game/opponents/HostileVessel.h"
 #include "game/screens/UIGameplay.h"
 
+namespace game {
+
 using engine::Tween;
 
 void Boss::Awake() {
@@ -112,3 +114,5 @@ void Boss::OnDestroy() {
     DamageDisplay::KillBar(hpFill.Get(), hpFillWhite.Get());
     Tween::KillTarget(&GetObject());
 }
+
+}  // namespace game

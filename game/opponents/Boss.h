@@ -9,6 +9,8 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/UiImage.h"
 
+namespace game {
+
 // The large vessel that holds a node of some stages. It fights like an enemy, but cannot be sunk
 // while any of its legs (escort enemies whose `boss` names it) is afloat, and opens fire with its
 // last two legs when the others are gone.
@@ -81,3 +83,5 @@ private:
     // A ram does not restore the cruising speed; a kill does.
     void Die(bool checkSpeed);
 };
+
+}  // namespace game

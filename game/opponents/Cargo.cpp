@@ -9,6 +9,8 @@
 #include "game/opponents/BattleFeedback.h"
 #include "game/opponents/DamageDisplay.h"
 
+namespace game {
+
 using engine::Tween;
 
 void Cargo::Awake() {
@@ -87,3 +89,5 @@ void Cargo::OnDestroy() {
     DamageDisplay::KillBar(hpFill.Get(), hpFillWhite.Get());
     Tween::KillTarget(&GetObject());
 }
+
+}  // namespace game

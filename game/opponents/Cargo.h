@@ -9,6 +9,8 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/UiImage.h"
 
+namespace game {
+
 // A harmless supply vessel that crosses a node: in from its spawn point, a linger, a turn and back
 // out. Sunk in time it heals the player's vessel or pays into the battle's purse. It is no kill and
 // the node never waits for it.
@@ -58,3 +60,5 @@ private:
 };
 
 SALVO_ENUM_NAMES(Cargo::CARGO_TYPE, HEAL, MONEY, GEAR)
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiTweens.h"
 
+namespace game {
+
 bool DamageDisplay::PassImpactGate(float& delayExplode) {
     if (delayExplode <= 1.0f) return false;
     delayExplode = 0.0f;
@@ -45,3 +47,5 @@ void DamageDisplay::AnimateBar(engine::UiImage* fill, engine::UiImage* trail, fl
         });
     });
 }
+
+}  // namespace game

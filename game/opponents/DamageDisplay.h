@@ -9,6 +9,8 @@ class Object;
 class UiImage;
 }  // namespace engine
 
+namespace game {
+
 // How a hostile vessel shows a hit: the impact gate, the damage smokes and the floating health bar.
 class DamageDisplay {
 public:
@@ -28,3 +30,5 @@ public:
                            std::function<void()> whenHidden);
     static void KillBar(engine::UiImage* fill, engine::UiImage* trail);
 };
+
+}  // namespace game

@@ -14,6 +14,8 @@
 #include "game/opponents/DamageDisplay.h"
 #include "game/opponents/HostileFire.h"
 
+namespace game {
+
 using engine::Tween;
 
 Enemy::Difficulty Enemy::DifficultyFor(int level) {
@@ -137,3 +139,5 @@ void Enemy::OnDestroy() {
     DamageDisplay::KillBar(hpFill.Get(), hpFillWhite.Get());
     Tween::KillTarget(&GetObject());
 }
+
+}  // namespace game

@@ -11,6 +11,8 @@
 #include "game/opponents/Boss.h"
 #include "game/opponents/HostileVessel.h"
 
+namespace game {
+
 // A hostile vessel of a stage node: gunboat, submarine, rammer or a boss's leg. It sails in from its
 // spawn point, turns to its battle heading, keeps pace with the player's vessel and fires volleys
 // decided in advance to hit or miss; at zero hit points it explodes, drops a crate, pays or heals,
@@ -108,3 +110,5 @@ private:
     void Ram();
     void Die();
 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "engine/time/Time.h"
 #include "game/opponents/BattleFeedback.h"
 
+namespace game {
+
 HostileFire::Aim HostileFire::Roll(float chanceMissPercentage) {
     Aim aim;
     aim.lateral = static_cast<float>(engine::Random::Range(-1, 1));
@@ -49,3 +51,5 @@ void HostileFire::Land(engine::Object* shell, bool miss, bool carriesHit) {
     BattleFeedback::Sound(SFX::EXPLODE);
     BattleFeedback::HitPlayer();
 }
+
+}  // namespace game

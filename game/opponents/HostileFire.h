@@ -11,6 +11,8 @@ namespace engine {
 class Object;
 }
 
+namespace game {
+
 // The volleys of enemies and the boss: each decided in advance to hit or miss, every muzzle aimed
 // at one point by the shared solver, and shells that land with the shooter's latest outcome.
 class HostileFire {
@@ -45,3 +47,5 @@ public:
                                   BallisticSolution shot, const float& timeFactor, const bool& isMiss, bool carriesHit);
     static void Land(engine::Object* shell, bool miss, bool carriesHit);
 };
+
+}  // namespace game

@@ -17,6 +17,8 @@
 #include "game/opponents/DamageDisplay.h"
 #include "game/opponents/HostileFire.h"
 
+namespace game {
+
 // What an enemy and the boss do alike. Both keep their own field tables (templates name those
 // fields), so the shared steps are written once here against the field names the two have in common.
 class HostileVessel {
@@ -153,3 +155,5 @@ public:
         v.GetObject().GetScene().Destroy(&v.GetObject());
     }
 };
+
+}  // namespace game

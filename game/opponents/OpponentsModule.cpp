@@ -5,4 +5,8 @@
 #include "game/opponents/Cargo.h"
 #include "game/opponents/Enemy.h"
 
+namespace game {
+
 void RegisterOpponents(engine::ComponentRegistry& registry) { registry.RegisterAll<Boss, Cargo, Enemy>(); }
+
+}  // namespace game

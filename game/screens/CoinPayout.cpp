@@ -13,6 +13,8 @@
 #include "game/core/GameManager.h"
 #include "game/screens/UIManager.h"
 
+namespace game {
+
 namespace {
 
 void Play(SFX sfx) {
@@ -81,3 +83,5 @@ void CoinPayout::ReturnToMenuLater() {
         },
         RETURN_DELAY);
 }
+
+}  // namespace game

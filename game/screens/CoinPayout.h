@@ -7,6 +7,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+namespace game {
+
 // The flying-coin payout the win and lose screens share: the earned money is paid in one share per
 // coin, each coin saved as it lands, and the last coin settles the exact total so the remainder of
 // the division is never lost. Input stays blocked from the start of the payout until the next
@@ -41,3 +43,5 @@ private:
     static void Launch(engine::RectTransform& coin, int index, engine::Ref<engine::Object> coinObj,
                        std::function<void()> landed);
 };
+
+}  // namespace game

@@ -15,7 +15,11 @@
 #include "game/screens/UITransition.h"
 #include "game/screens/UIWin.h"
 
+namespace game {
+
 void RegisterScreens(engine::ComponentRegistry& registry) {
     registry.RegisterAll<SkinButton, SkinPreview, UIGameplay, UILeave, UILoading, UILose, UIManager, UIMenu, UIPause,
                          UISettings, UIShop, UITransition, UIWin>();
 }
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
 
+namespace game {
+
 namespace {
 // False, with a warning, when the cell has no flag to set.
 bool Mark(std::vector<bool>& flags, int id, const char* kind) {
@@ -29,3 +31,5 @@ void SkinButton::UnlockWeapon() {
 }
 
 bool SkinButton::IsLockedShown() const { return locked && locked->ActiveInHierarchy(); }
+
+}  // namespace game

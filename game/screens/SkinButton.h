@@ -5,6 +5,8 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/ToggleGroup.h"
 
+namespace game {
+
 // One cell of the shop: a hull or weapon look, its toggle and the lock overlay shown while it is
 // still to be unlocked.
 class SkinButton : public engine::Behaviour {
@@ -27,3 +29,5 @@ public:
     // The lock overlay is shown in the scene: the cell is still locked and on screen.
     bool IsLockedShown() const;
 };
+
+}  // namespace game

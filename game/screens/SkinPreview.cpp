@@ -8,6 +8,8 @@
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
 
+namespace game {
+
 namespace {
 void HideAll(std::vector<engine::Ref<engine::Object>>& models) {
     for (auto& model : models)
@@ -56,3 +58,5 @@ void SkinPreview::Update() {
     const glm::vec3 turn = self.Up() * (engine::Time::DeltaTime() * ROTATION_SPEED);
     self.SetLocalRotation(self.LocalRotation() * engine::MathUtil::EulerToQuat(turn));
 }
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 
+namespace game {
+
 // A turntable showing the chosen hull with its chosen weapon models, turning slowly about its up
 // axis on game time (so it stands still while the game is paused).
 class SkinPreview : public engine::Behaviour {
@@ -40,3 +42,5 @@ public:
 private:
     static void ShowEntry(std::vector<engine::Ref<engine::Object>>& models, int index, const char* what);
 };
+
+}  // namespace game

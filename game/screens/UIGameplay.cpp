@@ -20,6 +20,8 @@
 #include "game/screens/UIManager.h"
 #include "game/screens/UIPause.h"
 
+namespace game {
+
 using engine::Ref;
 using engine::Tween;
 using engine::UiTweens;
@@ -292,3 +294,5 @@ void UIGameplay::OpenPause() {
 void UIGameplay::OnFocusChanged(bool hasFocus) {
     if (!hasFocus && CanPause()) OpenPause();
 }
+
+}  // namespace game

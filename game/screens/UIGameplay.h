@@ -11,6 +11,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 
+namespace game {
+
 // The in-battle screen: level caption, home and pause buttons, node progress, boss bar, reload
 // indicator, perfect label, the first-battle tutorial, and the timing mechanic. While the player
 // aims, a bar shows under the aim point with a knob swinging ±50° on real time; where the knob
@@ -103,3 +105,5 @@ private:
 
     int focusListener = 0;
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "game/core/Messages.h"
 #include "game/screens/UIManager.h"
 
+namespace game {
+
 void UILeave::Awake() {
     RegisterMessage(Messages::ANIMATION_DONE, [this] { AnimationDone(); });
 }
@@ -35,3 +37,5 @@ void UILeave::Cancel() {
 }
 
 void UILeave::Confirm() { engine::Device::Instance().application.Quit(); }
+
+}  // namespace game

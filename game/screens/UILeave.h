@@ -5,6 +5,8 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
 
+namespace game {
+
 // The dialog the back key opens on the main menu: cancel closes it, confirm quits the game.
 class UILeave : public engine::Behaviour {
     SALVO_COMPONENT(UILeave)
@@ -32,3 +34,5 @@ public:
     // Quits the application at once; every setting was saved when it changed.
     void Confirm();
 };
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "engine/ui/UiTweens.h"
 #include "game/core/DevLog.h"
 
+namespace game {
+
 void UILoading::Start() {
     anim.Reset(GetObject().GetComponent<engine::Animator>());
     StartRoutine(LoadingTextRoutine());
@@ -55,3 +57,5 @@ engine::Routine UILoading::FadeRoutine() {
     co_await engine::WaitSeconds{CLOSE_SECONDS};
     GetObject().SetActive(false);
 }
+
+}  // namespace game

@@ -9,6 +9,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
+namespace game {
+
 // The loading screen of start-up: a bar the start-up routine fills in steps, a text that shows the
 // percentage or cycles its dots, and a closing animation. Runs on game time.
 class UILoading : public engine::Behaviour {
@@ -50,3 +52,5 @@ private:
     engine::Routine FadeRoutine();
     void ShowText(const std::string& text);
 };
+
+}  // namespace game

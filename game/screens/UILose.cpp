@@ -6,6 +6,8 @@
 #include "game/core/GameManager.h"
 #include "game/screens/CoinPayout.h"
 
+namespace game {
+
 namespace {
 void SetLabel(const engine::Ref<engine::Text>& label, std::string text) {
     if (label) label->SetText(std::move(text));
@@ -36,3 +38,5 @@ void UILose::Retry() {
 void UILose::Continue() { Retry(); }
 
 void UILose::GetMoneyAnimation() { CoinPayout::Fly(getCoin, coinObj, playerCoin, temp, tempTotalCoin); }
+
+}  // namespace game

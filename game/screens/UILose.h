@@ -8,6 +8,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+namespace game {
+
 // The screen after a lost battle. Whatever the battle earned, a loss pays the consolation of 50;
 // the kills still show. Retry pays it in six flying coins and returns to the menu through the
 // stage-reload transition, which loads the same stage again.
@@ -39,3 +41,5 @@ public:
     void Continue();
     void GetMoneyAnimation();
 };
+
+}  // namespace game

@@ -20,6 +20,8 @@
 #include "game/screens/UITransition.h"
 #include "game/screens/UIWin.h"
 
+namespace game {
+
 using engine::Routine;
 
 namespace {
@@ -236,3 +238,5 @@ void UIManager::OnBack() {
             break;
     }
 }
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include "game/core/Singleton.h"
 #include "game/core/UISTATE.h"
 
+namespace game {
+
 class UILoading;
 class UIMenu;
 class UIGameplay;
@@ -106,3 +108,5 @@ private:
     int startupsDone = 0;
     bool firstMenuShown = false;
 };
+
+}  // namespace game

@@ -11,6 +11,8 @@
 #include "game/core/GameManager.h"
 #include "game/screens/UIManager.h"
 
+namespace game {
+
 namespace {
 void SetText(engine::Ref<engine::Text>& label, std::string text) {
     if (label) label->SetText(std::move(text));
@@ -119,7 +121,7 @@ void UIMenu::Buy(const Upgrade& upgrade) {
     if (game->Money() < price) return;
     game->SetMoney(game->Money() - price);
     (game->*upgrade.set)(current + 1);
-    if (::LevelController* stage = game->LevelController()) {
+    if (game::LevelController* stage = game->LevelController()) {
         (stage->*upgrade.equip)();
     } else {
         DevLog::LogWarning("UIMenu: no stage loaded to re-equip the vessel");
@@ -146,3 +148,5 @@ void UIMenu::UpgradeReload() {
     game->SetUpgradeReload(game->UpgradeReload() + 1);
     EnableUI();
 }
+
+}  // namespace game

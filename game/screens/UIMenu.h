@@ -10,6 +10,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 
+namespace game {
+
 class GameManager;
 class LevelController;
 
@@ -88,3 +90,5 @@ private:
     void RefreshProgress(int playerLevel);
     static void Feedback(bool purchase);
 };
+
+}  // namespace game

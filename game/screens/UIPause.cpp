@@ -10,6 +10,8 @@
 #include "game/screens/UIManager.h"
 #include "game/screens/UISettings.h"
 
+namespace game {
+
 using engine::Tween;
 
 namespace {
@@ -138,3 +140,5 @@ void UIPause::Vibrate(bool active) {
     }
     AnimateSwitch(VIBRATE, active);
 }
+
+}  // namespace game

@@ -15,6 +15,8 @@
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/UiImage.h"
 
+namespace game {
+
 // The pause dialog inside the in-battle display (opened with the time scale at 0): sound, music and
 // vibration switches, a resume button that counts 3, 2, 1 in real time before play goes on, and a
 // home button that leaves the battle. The sound and vibration switches set the settings dialog's
@@ -79,3 +81,5 @@ private:
     engine::Toggle* SwitchToggle(int index) const;
     bool wired = false;
 };
+
+}  // namespace game

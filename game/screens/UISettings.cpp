@@ -9,6 +9,8 @@
 #include "game/core/Messages.h"
 #include "game/screens/UIManager.h"
 
+namespace game {
+
 namespace {
 void Play(SFX sfx) {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(sfx);
@@ -85,3 +87,5 @@ void UISettings::Vibrate(bool active) {
     if (GameManager* game = GameManager::Instance()) game->SetVibrate(active);
     Haptics::SetEnabled(active);
 }
+
+}  // namespace game

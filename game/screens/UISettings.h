@@ -13,6 +13,8 @@
 #include "engine/ui/ToggleGroup.h"
 #include "engine/ui/UiImage.h"
 
+namespace game {
+
 // The settings dialog over the main menu: sound-effect and vibration switches saved in the record,
 // and an accept button that closes it. Its set-up at start-up applies the saved settings by setting
 // the switches, so a saved "off" runs the same handler a press would (silently: the dialog is hidden).
@@ -67,3 +69,5 @@ private:
     void AnimateSwitch(int index, bool active);
     bool wired = false;
 };
+
+}  // namespace game

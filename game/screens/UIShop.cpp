@@ -15,6 +15,8 @@
 #include "game/core/PreLoader.h"
 #include "game/screens/UIManager.h"
 
+namespace game {
+
 // One kind of look (hull or weapon): the shop's lists for it and the record's counters.
 struct UIShop::Side {
     bool weapon;
@@ -82,7 +84,7 @@ void Wire(engine::Ref<engine::Button>& button, const char* name, std::function<v
     button->onClick.AddListener(std::move(action));
 }
 
-::LevelController* Stage() {
+game::LevelController* Stage() {
     GameManager* game = GameManager::Instance();
     return game ? game->LevelController() : nullptr;
 }
@@ -285,7 +287,7 @@ void UIShop::Choose(const Side& side, bool act, int skinID) {
 }
 
 void UIShop::ApplyToVessel(const Side& side, int id) {
-    ::LevelController* stage = Stage();
+    game::LevelController* stage = Stage();
     if (!stage) return;
     if (side.weapon) {
         stage->ChangeWeapon(id);
@@ -468,3 +470,5 @@ void UIShop::PlacePreview() {
     const float heading = camera->GetObject().EulerAngles().y;
     turntable.SetRotation(engine::MathUtil::EulerToQuat({0.0f, heading + previewYaw, 0.0f}));
 }
+
+}  // namespace game

@@ -16,6 +16,8 @@
 #include "game/screens/SkinButton.h"
 #include "game/screens/SkinPreview.h"
 
+namespace game {
+
 class GameManager;
 
 // The shop: hull looks (six cells) and weapon looks (three cells) on two tabs. A purchase runs a
@@ -151,3 +153,5 @@ private:
     // The vessel put away while the shop is open.
     engine::Ref<engine::Object> hiddenVessel;
 };
+
+}  // namespace game

@@ -7,6 +7,8 @@
 #include "game/core/GameManager.h"
 #include "game/screens/UIManager.h"
 
+namespace game {
+
 using engine::Routine;
 using engine::Tween;
 using engine::WaitRealSeconds;
@@ -120,3 +122,5 @@ Routine UITransition::StartTransitionTreasureRoutine(UISTATE state) {
     EnterState(state);
     Uncover();
 }
+
+}  // namespace game

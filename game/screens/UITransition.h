@@ -8,6 +8,8 @@
 #include "engine/ui/UiImage.h"
 #include "game/core/UISTATE.h"
 
+namespace game {
+
 // The full-screen overlay that hides the screen while the stage reloads or the state changes: the
 // background shrinks over the screen, the logo pops in, the work happens behind them, then the logo
 // fades and the background grows away. Every wait and tween runs on real time, so the overlay moves
@@ -53,3 +55,5 @@ private:
     void Uncover();
     static engine::Routine ReloadStage();
 };
+
+}  // namespace game

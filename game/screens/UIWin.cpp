@@ -6,6 +6,8 @@
 #include "game/core/GameManager.h"
 #include "game/screens/CoinPayout.h"
 
+namespace game {
+
 namespace {
 void SetLabel(const engine::Ref<engine::Text>& label, std::string text) {
     if (label) label->SetText(std::move(text));
@@ -33,3 +35,5 @@ void UIWin::Continue() {
 }
 
 void UIWin::GetMoneyAnimation() { CoinPayout::Fly(getCoin, coinObj, playerCoin, temp, tempTotalCoin); }
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+namespace game {
+
 // The screen after a won battle: level just won, vessels destroyed, money earned and the player's
 // money. Continue pays the earned money in six flying coins and returns to the menu through the
 // stage-reload transition (the level has already risen, so the next stage loads).
@@ -38,3 +40,5 @@ public:
     void Continue();
     void GetMoneyAnimation();
 };
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "engine/tween/Tween.h"
 #include "game/opponents/AnimationObjectManager.h"
 
+using namespace game;
+
 using Anim::AnimationObjectManager;
 using engine::Object;
 using engine::Tween;

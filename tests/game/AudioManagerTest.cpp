@@ -18,6 +18,8 @@
 #include "game/core/GameManager.h"
 #include "game/core/UserData.h"
 
+using namespace game;
+
 using coretest::CoreTestWorld;
 using coretest::TempFolder;
 

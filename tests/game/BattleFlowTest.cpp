@@ -17,6 +17,8 @@
 #include "game/screens/UIManager.h"
 #include "game/screens/UIMenu.h"
 
+using namespace game;
+
 using coretest::CoreTestWorld;
 using coretest::TempFolder;
 

@@ -11,6 +11,8 @@
 #include "game/opponents/Boss.h"
 #include "game/opponents/Enemy.h"
 
+using namespace game;
+
 using opptest::OpponentsWorld;
 
 namespace {

@@ -6,6 +6,8 @@
 #include "game/core/GameManager.h"
 #include "game/opponents/Cargo.h"
 
+using namespace game;
+
 using opptest::OpponentsWorld;
 
 namespace {

@@ -17,6 +17,8 @@
 #include "game/core/GameRun.h"
 #include "game/screens/UIManager.h"
 
+using namespace game;
+
 namespace coretest {
 
 CoreTestWorld::CoreTestWorld(const std::filesystem::path& assets, const std::string& dataDir,

@@ -12,10 +12,15 @@
 namespace engine {
 class ComponentRegistry;
 }
+namespace game {
 class GameManager;
 class UIManager;
+}  // namespace game
 
 namespace coretest {
+
+using game::GameManager;
+using game::UIManager;
 
 // Starts routines for a test and tells when they have ended.
 class RoutineHost : public engine::Behaviour {

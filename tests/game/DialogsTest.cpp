@@ -20,6 +20,8 @@
 #include "game/screens/UIPause.h"
 #include "game/screens/UISettings.h"
 
+using namespace game;
+
 using screentest::RectAt;
 using screentest::ScreenTestWorld;
 

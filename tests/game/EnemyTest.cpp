@@ -12,6 +12,8 @@
 #include "game/opponents/Enemy.h"
 #include "game/opponents/HostileFire.h"
 
+using namespace game;
+
 using opptest::OpponentsWorld;
 
 namespace {

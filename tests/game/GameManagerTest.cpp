@@ -17,6 +17,8 @@
 #include "game/core/GameManager.h"
 #include "game/screens/UIManager.h"
 
+using namespace game;
+
 using coretest::CoreTestWorld;
 using coretest::TempFolder;
 using engine::LogCapture;

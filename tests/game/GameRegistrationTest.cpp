@@ -11,6 +11,8 @@
 #include "engine/data/ComponentRegistry.h"
 #include "game/GameModules.h"
 
+using namespace game;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -14,6 +14,8 @@
 #include "game/screens/UIGameplay.h"
 #include "game/screens/UIManager.h"
 
+using namespace game;
+
 using opptest::OpponentsWorld;
 
 namespace {

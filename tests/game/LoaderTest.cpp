@@ -8,6 +8,8 @@
 #include "game/core/Chronos.h"
 #include "game/core/PreLoader.h"
 
+using namespace game;
+
 using coretest::CoreTestWorld;
 using engine::LogCapture;
 using engine::LogLevel;

@@ -23,6 +23,8 @@
 #include "game/screens/UIManager.h"
 #include "game/screens/UIMenu.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Object;

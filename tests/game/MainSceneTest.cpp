@@ -11,6 +11,8 @@
 #include "game/core/ResourceManager.h"
 #include "game/screens/UIManager.h"
 
+using namespace game;
+
 using coretest::CoreTestWorld;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "game/opponents/Cargo.h"
 #include "game/opponents/Enemy.h"
 
+using namespace game;
+
 namespace opptest {
 
 void HitRecorder::Awake() {

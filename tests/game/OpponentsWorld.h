@@ -7,12 +7,19 @@
 #include "CoreTestWorld.h"
 #include "engine/scene/Behaviour.h"
 
+namespace game {
 class GameManager;
 class Enemy;
 class Boss;
 class Cargo;
+}  // namespace game
 
 namespace opptest {
+
+using game::Boss;
+using game::Cargo;
+using game::Enemy;
+using game::GameManager;
 
 // Stands in for the player's vessel where a test needs only its place and the hits it takes.
 class HitRecorder : public engine::Behaviour {

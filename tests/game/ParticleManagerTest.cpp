@@ -9,6 +9,8 @@
 #include "game/battle/ParticleCollision.h"
 #include "game/battle/ParticleManager.h"
 
+using namespace game;
+
 using coretest::CoreTestWorld;
 using engine::Object;
 

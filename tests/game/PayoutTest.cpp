@@ -14,6 +14,8 @@
 #include "game/screens/UITransition.h"
 #include "game/screens/UIWin.h"
 
+using namespace game;
+
 using screentest::ScreenTestWorld;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "game/core/Messages.h"
 #include "tests/game/VesselRig.h"
 
+using namespace game;
+
 using battletest::EffectProbe;
 using battletest::RigOptions;
 using battletest::VesselRig;

@@ -13,6 +13,8 @@
 #include "tests/game/CoreTestWorld.h"
 #include "tools/meshgen/PlayerShipTemplate.h"
 
+using namespace game;
+
 namespace fs = std::filesystem;
 namespace player = meshgen::player;
 

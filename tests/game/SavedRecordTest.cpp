@@ -16,6 +16,8 @@
 #include "game/core/PreferenceExt.h"
 #include "game/core/UserData.h"
 
+using namespace game;
+
 using coretest::CoreTestWorld;
 using coretest::TempFolder;
 using engine::LogCapture;

@@ -22,6 +22,8 @@
 #include "game/screens/UITransition.h"
 #include "game/screens/UIWin.h"
 
+using namespace game;
+
 using coretest::CoreTestWorld;
 using screentest::ScreenTestWorld;
 

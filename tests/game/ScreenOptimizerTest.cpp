@@ -17,6 +17,8 @@
 #include "engine/time/Clock.h"
 #include "game/core/ScreenOptimizer.h"
 
+using namespace game;
+
 namespace {
 
 constexpr int PHONE_WIDTH = 1080;

@@ -12,6 +12,10 @@
 
 namespace shopkit {
 
+using game::AudioManager;
+using game::Const;
+using game::SFX;
+
 // Counts the plays of one sound effect: an audio manager whose only clip is that effect's, a few
 // milliseconds long, so the effects source is playing right after a play and silent once the device
 // clock moves on. Poll after every frame (and after a call that may play): each poll that finds it

@@ -8,6 +8,8 @@
 #include "game/core/GameManager.h"
 #include "game/screens/UIManager.h"
 
+using namespace game;
+
 namespace fs = std::filesystem;
 
 namespace screentest {

@@ -7,11 +7,17 @@
 #include "CoreTestWorld.h"
 #include "engine/ui/RectTransform.h"
 
+namespace game {
 class AudioManager;
 class GameManager;
 class UIManager;
+}  // namespace game
 
 namespace screentest {
+
+using game::AudioManager;
+using game::GameManager;
+using game::UIManager;
 
 // A resource store for the screen tests, made in a temporary folder: the game's own loading,
 // transition, blocker, win, lose, settings, leave and pause templates with their atlas, font,

@@ -17,6 +17,8 @@
 #include "game/battle/ObjectSpawner.h"
 #include "game/core/GameManager.h"
 
+using namespace game;
+
 using opptest::OpponentsWorld;
 
 namespace {

@@ -7,6 +7,8 @@
 #include "game/core/GameManager.h"
 #include "tests/game/VesselRig.h"
 
+using namespace game;
+
 using battletest::EffectProbe;
 using battletest::RigOptions;
 using battletest::VesselRig;

@@ -18,6 +18,8 @@
 #include "game/screens/UIManager.h"
 #include "game/screens/UIShop.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Object;

@@ -10,6 +10,8 @@
 #include "game/core/Singleton.h"
 #include "game/screens/UIManager.h"
 
+using namespace game;
+
 using coretest::CoreTestWorld;
 using engine::LogCapture;
 using engine::LogLevel;

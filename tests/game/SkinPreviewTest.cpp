@@ -10,6 +10,8 @@
 #include "game/core/GameManager.h"
 #include "game/screens/SkinPreview.h"
 
+using namespace game;
+
 namespace {
 
 using engine::Object;

@@ -16,6 +16,8 @@
 #include "game/opponents/Enemy.h"
 #include "game/screens/UIGameplay.h"
 
+using namespace game;
+
 using coretest::CoreTestWorld;
 
 namespace {

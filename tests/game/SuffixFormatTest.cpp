@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "game/core/SuffixFormat.h"
 
+using namespace game;
+
 namespace {
 
 // The formatter keeps its list and sign in statics; every test starts from the first-use state.

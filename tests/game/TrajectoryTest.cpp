@@ -7,6 +7,8 @@
 #include "engine/render/scene/LineRenderer.h"
 #include "game/battle/Trajectory.h"
 
+using namespace game;
+
 namespace {
 
 constexpr float G = -9.81f;

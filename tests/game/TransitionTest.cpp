@@ -17,6 +17,8 @@
 #include "game/screens/UIManager.h"
 #include "game/screens/UITransition.h"
 
+using namespace game;
+
 using screentest::ScreenStore;
 using screentest::ScreenTestWorld;
 

@@ -14,6 +14,8 @@
 #include "game/core/Chronos.h"
 #include "game/core/Singleton.h"
 
+using namespace game;
+
 namespace {
 
 class DockMaster : public Singleton<DockMaster> {

@@ -19,6 +19,8 @@
 #include "game/screens/UIManager.h"
 #include "game/screens/UIPause.h"
 
+using namespace game;
+
 using coretest::CoreTestWorld;
 using engine::Object;
 

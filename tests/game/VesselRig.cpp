@@ -20,6 +20,8 @@
 #include "game/core/GameManager.h"
 #include "game/screens/UIGameplay.h"
 
+using namespace game;
+
 namespace battletest {
 
 std::map<std::string, std::vector<glm::vec3>>& EffectProbe::Seen() {

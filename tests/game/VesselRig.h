@@ -9,12 +9,21 @@
 #include "game/battle/PlayerControl.h"
 #include "tests/game/CoreTestWorld.h"
 
+namespace game {
 class AudioManager;
 class GameManager;
 class RangeTarget;
 class UIGameplay;
+}  // namespace game
 
 namespace battletest {
+
+using game::AudioManager;
+using game::CannonDetails;
+using game::GameManager;
+using game::PlayerControl;
+using game::RangeTarget;
+using game::UIGameplay;
 
 // Counts the effects the battle starts: every effect template of the battle test store carries
 // one, so each started effect shows up here under its name, with where it appeared.
