@@ -137,6 +137,9 @@ int RunGame(const AppOptions& options, engine::Backend& backend, engine::InputSc
     if (!options.dumpSceneFile.empty() && !engine::SceneDump::WriteFile(engine.GetScene(), options.dumpSceneFile))
         status = 1;
     engine::Log::Info("salvo stopped after " + std::to_string(frame) + " frames");
+    // A load still parsing on a worker reads the engine's component registry: it finishes before
+    // the engine, and the registry with it, goes away.
+    resources->WaitForWorkers();
     return status;
 }
 
