@@ -37,8 +37,8 @@ engine::Routine AudioManager::Preload() {
     co_await engine::WaitFixedStep{};
     for (int i = 0; i < Const::TOTAL_SFX; ++i) co_await LoadSFX(i);
     for (int i = 0; i < Const::TOTAL_BGM; ++i) co_await LoadBGM(i);
+    // The sea starts with the main menu (UIManager); muted now if saved off, so it never sounds.
     if (audioSourceBGM) audioSourceBGM->SetMute(!SavedMusicOn());
-    PlayBGM(BGM{0});
 }
 
 engine::Routine AudioManager::LoadSFX(int index) {

@@ -39,7 +39,8 @@ public:
     SALVO_FIELDS(AudioManager, SALVO_FIELD(bgmNames), SALVO_FIELD(bgmVolume))
 
     // Creates the two sources, then loads the thirteen effect clips in SFX order (one wait per load)
-    // and the music track. Missing clips leave their slot empty; the loader has logged them.
+    // and the music track, its source muted if the music is saved off (the screen manager plays it
+    // when the menu first shows). Missing clips leave their slot empty; the loader has logged them.
     engine::Routine Preload();
     // The clip name of effect `tag`; the empty string for a value outside the table.
     static std::string SBSFX(int tag);

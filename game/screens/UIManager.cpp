@@ -131,7 +131,7 @@ void UIManager::UIState(UISTATE state, float duration) {
 void UIManager::SwitchTo(UISTATE state) {
     switch (state) {
         case UISTATE::MENU:
-            LogFirstMenu();
+            OnFirstMenu();
             if (uiMenu) uiMenu->EnableUI();
             for (auto* screen : {&loadingScreen, &leave}) Show(*screen, false);
             Show(mainMenu, true);
@@ -180,10 +180,12 @@ void UIManager::SwitchTo(UISTATE state) {
     DevLog::Log("screen state " + (name ? *name : std::to_string(static_cast<int>(state))));
 }
 
-// How long the start-up took, for timing runs of the game.
-void UIManager::LogFirstMenu() {
+// The sea's music starts with the first menu, not under the loading screen; and how long the
+// start-up took, for timing runs of the game.
+void UIManager::OnFirstMenu() {
     if (firstMenuShown) return;
     firstMenuShown = true;
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayBGM(BGM{0});
     DevLog::Log("main menu first shown at " + std::to_string(engine::Time::RealTime()) + " s of real time, frame " +
                 std::to_string(engine::Time::FrameCount()));
 }

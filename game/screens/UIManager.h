@@ -103,7 +103,7 @@ private:
     void SwitchTo(UISTATE state);
     void OnBack();
     static void Show(engine::Ref<engine::Object>& screen, bool on);
-    void LogFirstMenu();
+    void OnFirstMenu();
 
     int startupsDone = 0;
     bool firstMenuShown = false;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CoreTestWorld.h"
+#include "ScreenTestWorld.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/WavEncoder.h"
@@ -17,6 +18,7 @@
 #include "game/audio/Haptics.h"
 #include "game/core/GameManager.h"
 #include "game/core/UserData.h"
+#include "game/screens/UIManager.h"
 
 using namespace game;
 
@@ -78,6 +80,7 @@ TEST(AudioManager, MuteSwitchesFlipTheSavedRecord) {
     AudioManager& audio = PlaceAudio(world);
     ASSERT_TRUE(world.RunToEnd(audio.Preload()));
     ASSERT_TRUE(world.Preload(game));
+    audio.PlayBGM(BGM{0});
     struct Case {
         bool mute;
         bool savedOn;
@@ -94,7 +97,8 @@ TEST(AudioManager, MuteSwitchesFlipTheSavedRecord) {
     }
 }
 
-// The music switch saved off keeps the sea silent from the first frame it plays.
+// The music switch saved off keeps the sea silent from the first frame it plays: the preload mutes
+// the source before anything plays on it.
 TEST(AudioManager, MusicSavedOffStartsMuted) {
     for (bool savedOn : {true, false}) {
         TempFolder data;
@@ -108,9 +112,51 @@ TEST(AudioManager, MusicSavedOffStartsMuted) {
         AudioManager& audio = PlaceAudio(world);
         ASSERT_TRUE(world.RunToEnd(audio.Preload()));
         ASSERT_TRUE(audio.BGMClip[0]) << "Audio/BGM/Sea loads";
+        EXPECT_FALSE(audio.audioSourceBGM->IsPlaying()) << "the sea waits for the menu";
+        EXPECT_EQ(audio.audioSourceBGM->mute, !savedOn) << "saved " << savedOn;
+        audio.PlayBGM(BGM{0});
         EXPECT_TRUE(audio.audioSourceBGM->IsPlaying());
         EXPECT_TRUE(audio.audioSourceBGM->loop);
+        EXPECT_EQ(audio.audioSourceBGM->clip, audio.BGMClip[0]);
         EXPECT_EQ(audio.audioSourceBGM->mute, !savedOn) << "saved " << savedOn;
+    }
+}
+
+// The real start-up: silence under the loading screen, the sea from the frame the main menu first
+// shows, looping, muted all along when saved off.
+TEST(AudioManager, SeaStartsWhenTheMenuFirstShows) {
+    for (bool savedOn : {true, false}) {
+        SCOPED_TRACE(savedOn ? "music saved on" : "music saved off");
+        coretest::TempFolder data;
+        {
+            CoreTestWorld first(SALVO_SOURCE_ASSETS, data.Path().string());
+            UserData record;
+            record.BGM = savedOn;
+            record.Save();
+        }
+        screentest::ScreenTestWorld screens({}, data.Path().string());
+        UIManager& ui = screens.Screens();
+        AudioManager& audio = screens.Audio();
+        bool playedEarly = false, mutedAsSaved = true;
+        screens.World().RunUntil([&] {
+            const bool menu = ui.mainMenu && ui.mainMenu->ActiveSelf();
+            if (audio.audioSourceBGM) {
+                playedEarly = playedEarly || (!menu && audio.audioSourceBGM->IsPlaying());
+                // Whenever it plays, it plays muted if saved off.
+                if (audio.audioSourceBGM->IsPlaying())
+                    mutedAsSaved = mutedAsSaved && audio.audioSourceBGM->mute == !savedOn;
+            }
+            return menu;
+        });
+        ASSERT_TRUE(ui.mainMenu && ui.mainMenu->ActiveSelf());
+        EXPECT_FALSE(playedEarly) << "music under the loading screen";
+        EXPECT_TRUE(mutedAsSaved);
+        ASSERT_TRUE(audio.audioSourceBGM);
+        EXPECT_TRUE(audio.audioSourceBGM->IsPlaying());
+        EXPECT_TRUE(audio.audioSourceBGM->loop);
+        ASSERT_TRUE(audio.BGMClip[0]);
+        EXPECT_EQ(audio.audioSourceBGM->clip, audio.BGMClip[0]);
+        EXPECT_EQ(audio.audioSourceBGM->mute, !savedOn);
     }
 }
 

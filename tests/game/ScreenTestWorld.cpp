@@ -41,7 +41,7 @@ const char* GAMEPLAY = R"({"name": "Gameplay",
 ScreenStore::ScreenStore(const std::set<std::string>& without) {
     const fs::path source = SALVO_SOURCE_ASSETS;
     const fs::path& root = folder.Path();
-    for (const char* part : {"UI", "Fonts", "Animations/Screens", "Audio/SFX"}) {
+    for (const char* part : {"UI", "Fonts", "Animations/Screens", "Audio/SFX", "Audio/BGM"}) {
         fs::create_directories((root / part).parent_path());
         fs::copy(source / part, root / part, fs::copy_options::recursive);
     }
