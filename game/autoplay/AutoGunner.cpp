@@ -11,6 +11,7 @@
 #include "engine/render/scene/Camera.h"
 #include "engine/time/Time.h"
 #include "game/autoplay/AutoPointer.h"
+#include "game/battle/LevelController.h"
 #include "game/battle/PlayerControl.h"
 #include "game/battle/Trajectory.h"
 #include "game/core/GameManager.h"
@@ -72,18 +73,21 @@ std::optional<NodeOpponents::Opponent> AutoGunner::ChooseTarget(PlayerControl& p
     game::LevelController* controller = game ? game->LevelController() : nullptr;
     if (!controller) return std::nullopt;
     const glm::vec3 from = player.GetObject().Position();
-    std::optional<NodeOpponents::Opponent> best;
-    float bestDistance = std::numeric_limits<float>::max();
+    // The best of all, and the best but the one given up on (shells keep meeting something else).
+    std::optional<NodeOpponents::Opponent> best, bestOther;
+    float bestDistance = std::numeric_limits<float>::max(), otherDistance = bestDistance;
+    const bool givenUp = unanswered >= GIVE_UP_AFTER;
     for (const auto& o : NodeOpponents::Of(*controller, HpShare(player))) {
         // One still sailing in stops and turns before the shell lands: wait for it.
         if (!o.hittable || !o.engaged || !OnScreen(o.object->Position())) continue;
         if (o.kind == NodeOpponents::Kind::CARGO && !o.pays) continue;
-        if (o.object == lastShotAt.Get() && unanswered >= GIVE_UP_AFTER && best) continue;
         // A paying cargo vessel leaves soon: it goes first.
         const float distance = glm::distance(from, o.object->Position()) - (o.pays ? 1e4f : 0.0f);
         if (distance < bestDistance) bestDistance = distance, best = o;
+        const bool other = !givenUp || o.object != lastShotAt.Get();
+        if (other && distance < otherDistance) otherDistance = distance, bestOther = o;
     }
-    return best;
+    return bestOther ? bestOther : best;
 }
 
 void AutoGunner::SetTarget(const NodeOpponents::Opponent& chosen) {

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiLayout.h"
+#include "game/battle/LevelController.h"
 #include "game/battle/PlayerControl.h"
 #include "game/core/GameManager.h"
 #include "game/screens/UIGameplay.h"
@@ -182,7 +183,8 @@ bool AutoPlayer::FinishTap() {
 // Back in the menu, so the last battle's payout has been saved and the next stage loaded.
 bool AutoPlayer::StopWhenDone(UIManager& ui) {
     if (settings.stages <= 0 || log.Won() + log.Lost() < settings.stages) return false;
-    if (ui.currState != UISTATE::MENU || stateAge < SETTLE_SECONDS) return false;
+    // Half the settling time: before the menu would be tapped again.
+    if (ui.currState != UISTATE::MENU || stateAge < SETTLE_SECONDS * 0.5f) return false;
     if (engine::Engine* engine = engine::Engine::Current(); engine && !engine->QuitRequested()) {
         AutoPlayLog::Line("played " + std::to_string(settings.stages) + " stages; stopping");
         engine->RequestQuit();
