@@ -13,7 +13,8 @@ echo "== format"
 bash scripts/check-format.sh
 
 echo "== build (release with debug info, warnings are errors)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSALVO_WERROR=ON
+# The benchmarks are built once, by the clang build below.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSALVO_WERROR=ON -DSALVO_BENCH=OFF
 cmake --build build -j "$jobs"
 echo "== tests"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
@@ -39,9 +40,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 if [ -f fuzz/CMakeLists.txt ]; then
   # About 2.5 minutes of fuzzing on any machine: 60 s for templates, 15 s for each other target.
   echo "== fuzzing: templates 60 s, fonts, OBJ, PNG, saved record, animations, materials 15 s each"
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSALVO_FUZZ=ON -DSALVO_BENCH=OFF -DSALVO_WERROR=ON
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSALVO_FUZZ=ON -DSALVO_BENCH=ON -DSALVO_WERROR=ON
   # The same clang folder builds everything once, warnings as errors (libraries, game, binary, tools
-  # and test binaries; not run): a second compiler's warnings for the price of one more build.
+  # test binaries and benchmarks; not run): a second compiler's warnings for the price of one more build.
   echo "== clang build of every target, warnings are errors"
   cmake --build build-fuzz -j "$jobs"
   fuzz_targets="templates fonts obj png saved_record anim material"
