@@ -5,13 +5,13 @@
 #include "bench/AllocCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/device/Device.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FileBytes.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/text/Text.h"
+#include "engine/ui/widgets/Button.h"
 using namespace engine;
 namespace {
 struct Screen {

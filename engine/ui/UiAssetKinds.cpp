@@ -10,7 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/UiAnimation.h"
-#include "engine/ui/UiFont.h"
+#include "engine/ui/text/UiFont.h"
 
 namespace engine {
 namespace {

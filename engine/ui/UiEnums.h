@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/data/FieldEnum.h"
-#include "engine/ui/TextStyle.h"
 #include "engine/ui/UiImageDesc.h"
+#include "engine/ui/text/TextStyle.h"
 
 namespace engine {
 

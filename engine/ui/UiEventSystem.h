@@ -2,7 +2,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/scene/Ref.h"
-#include "engine/ui/Selectable.h"
+#include "engine/ui/widgets/Selectable.h"
 
 namespace engine {
 

@@ -7,9 +7,9 @@
 #include "engine/render/scene/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Selectable.h"
 #include "engine/ui/UiGraphic.h"
 #include "engine/ui/UiGroup.h"
+#include "engine/ui/widgets/Selectable.h"
 
 namespace engine {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Selectable.h"
 #include "engine/ui/UiGraphic.h"
 #include "engine/ui/UiLayout.h"
+#include "engine/ui/widgets/Selectable.h"
 
 namespace engine {
 namespace {

@@ -2,10 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Slider.h"
 #include "engine/ui/UiGraphic.h"
 #include "engine/ui/UiGroup.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/widgets/Slider.h"
 
 namespace engine {
 namespace {

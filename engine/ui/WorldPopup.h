@@ -7,8 +7,8 @@
 #include "engine/data/AssetRef.h"
 #include "engine/data/FieldTable.h"
 #include "engine/scene/Behaviour.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/UiFont.h"
+#include "engine/ui/text/Text.h"
+#include "engine/ui/text/UiFont.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 #include <numeric>
 
 #include "engine/core/Engine.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/UiLayout.h"
+#include "engine/ui/widgets/Button.h"
 #include "game/battle/LevelController.h"
 #include "game/battle/PlayerControl.h"
 #include "game/core/GameManager.h"

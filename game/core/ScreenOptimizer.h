@@ -6,7 +6,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Ref.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/text/Text.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Animator.h"
-#include "engine/ui/Button.h"
+#include "engine/ui/widgets/Button.h"
 
 namespace game {
 

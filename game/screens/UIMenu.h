@@ -6,9 +6,9 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Animator.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/text/Text.h"
+#include "engine/ui/widgets/Button.h"
 
 namespace game {
 

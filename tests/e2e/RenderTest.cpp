@@ -26,9 +26,9 @@
 #include "engine/render/Bitmap.h"
 #include "engine/render/CameraView.h"
 #include "engine/render/scene/RenderSettings.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiLayout.h"
+#include "engine/ui/text/Text.h"
 
 #include "SalvoProcess.h"
 #include "ShowcaseLayout.h"

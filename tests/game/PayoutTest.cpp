@@ -5,7 +5,7 @@
 
 #include "ScreenTestWorld.h"
 #include "engine/device/Device.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/text/Text.h"
 #include "game/core/GameManager.h"
 #include "game/core/UserData.h"
 #include "game/screens/CoinPayout.h"

@@ -10,7 +10,7 @@
 #include "engine/device/Device.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Animator.h"
-#include "engine/ui/Slider.h"
+#include "engine/ui/widgets/Slider.h"
 #include "game/core/GameManager.h"
 #include "game/screens/UIGameplay.h"
 #include "game/screens/UILeave.h"

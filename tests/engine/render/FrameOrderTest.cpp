@@ -14,10 +14,10 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/time/Clock.h"
 #include "engine/tween/Tween.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/widgets/Button.h"
 
 namespace engine {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/FileBytes.h"
-#include "engine/ui/Font.h"
-#include "engine/ui/FontFileCheck.h"
+#include "engine/ui/text/Font.h"
+#include "engine/ui/text/FontFileCheck.h"
 
 namespace engine {
 namespace {

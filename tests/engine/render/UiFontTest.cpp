@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/FileBytes.h"
-#include "engine/ui/Font.h"
+#include "engine/ui/text/Font.h"
 
 namespace engine {
 namespace {

@@ -9,10 +9,10 @@
 #include "engine/core/Engine.h"
 #include "engine/device/Device.h"
 #include "engine/input/InputScript.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/widgets/Button.h"
 
 namespace engine {
 namespace {

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/ui/Font.h"
 #include "engine/ui/SpriteAtlas.h"
-#include "engine/ui/TextLayout.h"
-#include "engine/ui/Utf8.h"
+#include "engine/ui/text/Font.h"
+#include "engine/ui/text/TextLayout.h"
+#include "engine/ui/text/Utf8.h"
 
 namespace engine {
 namespace {

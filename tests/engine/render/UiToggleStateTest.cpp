@@ -15,9 +15,9 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Toggle.h"
-#include "engine/ui/ToggleGroup.h"  // completes the group field of Toggle
 #include "engine/ui/UiImage.h"
+#include "engine/ui/widgets/Toggle.h"
+#include "engine/ui/widgets/ToggleGroup.h"  // completes the group field of Toggle
 
 namespace engine {
 namespace {

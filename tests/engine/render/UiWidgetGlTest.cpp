@@ -19,10 +19,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FileBytes.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/gl/UiGlRenderer.h"
+#include "engine/ui/text/Text.h"
 
 namespace engine {
 namespace {

@@ -11,11 +11,11 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Slider.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/UiGroup.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiTweens.h"
+#include "engine/ui/text/Text.h"
+#include "engine/ui/widgets/Slider.h"
 
 namespace engine {
 namespace {

@@ -13,9 +13,9 @@
 #include "engine/render/scene/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
 #include "engine/ui/WorldPopup.h"
+#include "engine/ui/text/Text.h"
 
 namespace engine {
 namespace {

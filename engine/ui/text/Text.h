@@ -4,10 +4,10 @@
 
 #include "engine/data/AssetRef.h"
 #include "engine/ui/SpriteAtlas.h"
-#include "engine/ui/TextLayout.h"
 #include "engine/ui/UiEnums.h"
-#include "engine/ui/UiFont.h"
 #include "engine/ui/UiGraphic.h"
+#include "engine/ui/text/TextLayout.h"
+#include "engine/ui/text/UiFont.h"
 
 namespace engine {
 

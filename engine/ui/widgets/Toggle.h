@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/ui/Animator.h"
-#include "engine/ui/Selectable.h"
 #include "engine/ui/UiEvent.h"
+#include "engine/ui/widgets/Selectable.h"
 
 namespace engine {
 

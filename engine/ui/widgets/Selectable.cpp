@@ -1,4 +1,4 @@
-#include "engine/ui/Selectable.h"
+#include "engine/ui/widgets/Selectable.h"
 
 #include "engine/scene/Object.h"
 #include "engine/ui/UiGroup.h"

@@ -1,4 +1,4 @@
-#include "engine/ui/UiFont.h"
+#include "engine/ui/text/UiFont.h"
 
 #include <cmath>
 

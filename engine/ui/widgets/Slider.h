@@ -1,8 +1,8 @@
 #pragma once
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Selectable.h"
 #include "engine/ui/UiEnums.h"
 #include "engine/ui/UiEvent.h"
+#include "engine/ui/widgets/Selectable.h"
 
 namespace engine {
 

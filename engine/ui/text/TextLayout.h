@@ -4,9 +4,9 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/ui/TextStyle.h"
 #include "engine/ui/UiQuad.h"
 #include "engine/ui/UiRect.h"
+#include "engine/ui/text/TextStyle.h"
 
 namespace engine {
 

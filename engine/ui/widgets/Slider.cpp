@@ -1,4 +1,4 @@
-#include "engine/ui/Slider.h"
+#include "engine/ui/widgets/Slider.h"
 
 #include <algorithm>
 #include <cmath>

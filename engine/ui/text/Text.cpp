@@ -1,4 +1,4 @@
-#include "engine/ui/Text.h"
+#include "engine/ui/text/Text.h"
 
 #include "engine/core/Log.h"
 #include "engine/scene/Object.h"

@@ -1,4 +1,4 @@
-#include "engine/ui/TextLayout.h"
+#include "engine/ui/text/TextLayout.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,10 +7,10 @@
 #include <glm/common.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/ui/Font.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/SpriteAtlas.h"
-#include "engine/ui/Utf8.h"
+#include "engine/ui/text/Font.h"
+#include "engine/ui/text/Utf8.h"
 
 namespace engine {
 namespace {

@@ -1,10 +1,10 @@
-#include "engine/ui/Toggle.h"
+#include "engine/ui/widgets/Toggle.h"
 
 #include <algorithm>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Object.h"
-#include "engine/ui/ToggleGroup.h"
+#include "engine/ui/widgets/ToggleGroup.h"
 
 namespace engine {
 

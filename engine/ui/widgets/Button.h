@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/ui/Selectable.h"
 #include "engine/ui/UiEvent.h"
+#include "engine/ui/widgets/Selectable.h"
 
 namespace engine {
 

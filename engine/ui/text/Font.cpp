@@ -1,4 +1,4 @@
-#include "engine/ui/Font.h"
+#include "engine/ui/text/Font.h"
 
 #include <stb/stb_truetype.h>
 
@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/FileBytes.h"
-#include "engine/ui/FontFileCheck.h"
+#include "engine/ui/text/FontFileCheck.h"
 
 namespace engine {
 

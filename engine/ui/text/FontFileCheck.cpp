@@ -1,4 +1,4 @@
-#include "engine/ui/FontFileCheck.h"
+#include "engine/ui/text/FontFileCheck.h"
 
 namespace engine {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/Font.h"
+#include "engine/ui/text/Font.h"
 
 namespace engine {
 
