@@ -39,7 +39,11 @@ void AutoPlayLog::ObserveBattle(GameManager& game) {
         tracked.clear();
         Line("stage " + std::to_string(stage) + " started");
     }
+    const bool ended = inBattle && !game.IsGameplay();
     inBattle = game.IsGameplay();
+    // The kill that wins a battle ends it in the same frame: it is still reported. The purse then
+    // holds the win bonus too, which the result line reports.
+    if (ended) ObserveOpponents(game);
     if (!inBattle) return;
     ObserveOpponents(game);
     if (game.TempMoney() > purse)

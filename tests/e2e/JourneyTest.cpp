@@ -1,4 +1,6 @@
 // Journeys of a player through the real game, played by the autoplayer through touch events.
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "JourneyWorld.h"
@@ -64,6 +66,35 @@ TEST_F(JourneyWorld, LostBattlePaysTheConsolationAndRetryLoadsTheSameStage) {
     EXPECT_TRUE(MenuShown());
     EXPECT_EQ(LoadedStages(), std::vector<std::string>{"Stage7"});
     EXPECT_EQ(UnexpectedProblems(), std::vector<std::string>{});
+}
+
+// The fortress stages, each from a record with the upgrades a player has by then: at full skill
+// every escort is sunk (each in sight and clear of the fortress's hull, so shells can reach it),
+// the fortress last, once none is left to shield it, and the stage is won.
+TEST_F(JourneyWorld, EveryFortressFallsAfterItsEscorts) {
+    struct Case {
+        int level, weapon, defense, escorts;
+    };
+    for (const Case& c : {Case{10, 5, 4, 3}, Case{20, 9, 8, 4}, Case{30, 12, 12, 5}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data);
+        Seed(R"({"sound":true,"vibrate":false,"BGM":true,"tutorial":false,"skinUsed":0,"weaponUsed":0,"totalSkin":0,)"
+             R"("totalWeapon":0,"level":)" +
+             std::to_string(c.level) + R"(,"money":0,"upgradeIncome":)" + std::to_string(c.weapon) +
+             R"(,"upgradeHP":)" + std::to_string(c.defense) + R"(,"upgradeReload":1})");
+        const e2e::ChildRun run = Play("--autoplay --autoplay-stages 1 --seed 4 --seconds 900");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_EQ(Matches("stage " + std::to_string(c.level) + " won").size(), 1u) << "the fortress stage was lost";
+        const auto kills = Matches(R"(kill (enemy 'Leg(\d)'|boss 'Boss'))");
+        std::set<std::string> escorts;
+        for (const auto& k : kills)
+            if (!k[2].empty()) escorts.insert(k[2]);
+        EXPECT_EQ(static_cast<int>(escorts.size()), c.escorts) << "every escort sunk";
+        ASSERT_FALSE(kills.empty());
+        EXPECT_TRUE(kills.back()[2].empty()) << "the fortress falls last";
+        EXPECT_EQ(Record()["level"], c.level + 1);
+    }
 }
 
 // Thirty stages and the rule past them: at full skill every stage from 1 to 31 is won in one run,
