@@ -15,50 +15,19 @@
 #include "engine/data/Prefab.h"
 #include "engine/data/TemplateParser.h"
 #include "engine/scene/Behaviour.h"
+#include "tests/helpers/FleetParts.h"
 
 using namespace engine;
 
 namespace {
 
-enum class HullKind { GUNBOAT, SUBMARINE };
-SALVO_ENUM_NAMES(HullKind, GUNBOAT, SUBMARINE)
-
-class Hull : public Component {
-    SALVO_COMPONENT(Hull)
-public:
-    int hp = 0;
-    HullKind kind = HullKind::GUNBOAT;
-    SALVO_FIELDS(Hull, SALVO_FIELD(hp), SALVO_FIELD(kind))
-};
-
-class Cannon : public Behaviour {
-    SALVO_COMPONENT(Cannon)
-public:
-    float damage = 0.0f;
-    int count = 0;
-    Ref<Object> target;
-    Ref<Hull> mount;
-    std::vector<Ref<Object>> muzzles;
-    SALVO_FIELDS(Cannon, SALVO_FIELD(damage), SALVO_FIELD(count), SALVO_FIELD(target), SALVO_FIELD(mount),
-                 SALVO_FIELD(muzzles))
-};
-
-class Recorder : public Behaviour {
-    SALVO_COMPONENT(Recorder)
-public:
-    std::string label;
-    Ref<Object> target;
-    Ref<Recorder> partner;
-    SALVO_FIELDS(Recorder, SALVO_FIELD(label), SALVO_FIELD(target), SALVO_FIELD(partner))
-};
-
-class Speaker : public Behaviour {
-    SALVO_COMPONENT(Speaker)
-public:
-    AssetRef<std::string> clip;
-    std::vector<AssetRef<std::string>> clips;
-    SALVO_FIELDS(Speaker, SALVO_FIELD(clip), SALVO_FIELD(clips))
-};
+// The template fixtures' parts (the seed corpus holds those fixtures); Kitchen adds every other
+// field kind.
+using fleet::Cannon;
+using fleet::Hull;
+using fleet::HullKind;
+using fleet::Recorder;
+using fleet::Speaker;
 
 class Kitchen : public Behaviour {
     SALVO_COMPONENT(Kitchen)
@@ -97,10 +66,7 @@ const char* const RED_GUNBOAT = R"({"template": "Prefabs/Ships/Gunboat", "name":
 struct Harness {
     Harness() {
         Log::SetEchoToStderr(false);
-        registry.Register<Hull>();
-        registry.Register<Cannon>();
-        registry.Register<Recorder>();
-        registry.Register<Speaker>();
+        fleet::RegisterFleetParts(registry);
         registry.Register<Kitchen>();
     }
     ComponentRegistry registry;

@@ -1,9 +1,11 @@
 #pragma once
-// The components the template fixtures under tests/data/templates name (Ships, Stages, Errors), one
-// definition for every test that loads them, so a fixture and its types cannot drift apart.
+// The components the template fixtures under tests/data/templates name (Ships, Stages, Props, Errors),
+// one definition for every test and fuzz target that loads them, so a fixture and its types cannot
+// drift apart.
 #include <string>
 #include <vector>
 
+#include "engine/data/AssetRef.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/FieldJson.h"
 #include "engine/scene/Behaviour.h"
@@ -46,10 +48,34 @@ public:
     }
 };
 
-// Both parts in `registry`, as the fixtures expect.
+// Notes its hooks with its object's scene path, and whether its target was already set.
+class Recorder : public engine::Behaviour {
+    SALVO_COMPONENT(Recorder)
+public:
+    std::string label;
+    engine::Ref<engine::Object> target;
+    engine::Ref<Recorder> partner;
+    SALVO_FIELDS(Recorder, SALVO_FIELD(label), SALVO_FIELD(target), SALVO_FIELD(partner))
+
+    void Awake() override {
+        Note("Awake " + engine::FieldJson::ObjectPath(GetObject()) +
+             (target ? " target=" + engine::FieldJson::ObjectPath(*target) : std::string()));
+    }
+    void Start() override { Note("Start " + engine::FieldJson::ObjectPath(GetObject())); }
+};
+
+// Names assets by path: a clip and a list of clips, read as the store's built-in raw bytes.
+class Speaker : public engine::Behaviour {
+    SALVO_COMPONENT(Speaker)
+public:
+    engine::AssetRef<std::string> clip;
+    std::vector<engine::AssetRef<std::string>> clips;
+    SALVO_FIELDS(Speaker, SALVO_FIELD(clip), SALVO_FIELD(clips))
+};
+
+// Every part in `registry`, as the fixtures expect.
 inline void RegisterFleetParts(engine::ComponentRegistry& registry) {
-    registry.Register<Hull>();
-    registry.Register<Cannon>();
+    registry.RegisterAll<Hull, Cannon, Recorder, Speaker>();
 }
 
 }  // namespace fleet

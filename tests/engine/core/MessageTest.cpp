@@ -3,15 +3,17 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Behaviour.h"
+#include "helpers/HookRecorder.h"
 
 using namespace engine;
 
 namespace {
 
-class Hull : public Behaviour {
-    SALVO_COMPONENT(Hull)
+// Takes the hits and damage its object is sent.
+class Armour : public Behaviour {
+    SALVO_COMPONENT(Armour)
 public:
-    Hull() = default;
+    Armour() = default;
     float damage = 0;
     int hits = 0;
     void Awake() override {
@@ -20,58 +22,44 @@ public:
     }
 };
 
-class Recorder : public Behaviour {
-    SALVO_COMPONENT(Recorder)
-public:
-    Recorder() = default;
-    std::vector<int>* order = nullptr;
-    int id = 0;
-    void Awake() override {
-        RegisterMessage("Hit", [this] {
-            if (order) order->push_back(id);
-        });
-    }
-};
+using helpers::HookRecorder;
+using helpers::Journal;
 
 TEST(MessageTest, EveryReceiverOnTheObjectIsCalledInComponentOrder) {
     Engine engine;
     Object* ship = engine.GetScene().CreateObject("ship");
-    std::vector<int> order;
-    auto* r1 = ship->AddComponent<Recorder>();
-    r1->order = &order;
-    r1->id = 1;
-    Hull* hull = ship->AddComponent<Hull>();
-    auto* r2 = ship->AddComponent<Recorder>();
-    r2->order = &order;
-    r2->id = 2;
+    Journal heard;
+    ship->AddComponent<HookRecorder>(&heard, "1", std::vector<std::string>{"Hit"});
+    Armour* armour = ship->AddComponent<Armour>();
+    ship->AddComponent<HookRecorder>(&heard, "2", std::vector<std::string>{"Hit"});
     ship->SendMessage("Hit");
     ship->SendMessage("Damaged", 20.0f);
-    EXPECT_EQ(order, (std::vector<int>{1, 2}));
-    EXPECT_EQ(hull->hits, 1);
-    EXPECT_FLOAT_EQ(hull->damage, 20.0f);
+    EXPECT_EQ(heard, (Journal{"1:Hit", "2:Hit"}));
+    EXPECT_EQ(armour->hits, 1);
+    EXPECT_FLOAT_EQ(armour->damage, 20.0f);
 }
 
 TEST(MessageTest, MissingReceiverOrWrongArgumentIsLoggedNotFatal) {
     Engine engine;
     Object* ship = engine.GetScene().CreateObject("ship");
-    Hull* hull = ship->AddComponent<Hull>();
+    Armour* armour = ship->AddComponent<Armour>();
     LogCapture capture;
     ship->SendMessage("ActivateShoot");
     EXPECT_EQ(capture.Count(LogLevel::ERROR, "ActivateShoot"), 1);
     ship->SendMessage("Damaged", 3);  // an int where a float is received
     ship->SendMessage("Damaged");
     EXPECT_EQ(capture.Count(LogLevel::ERROR, "Damaged"), 2);
-    EXPECT_FLOAT_EQ(hull->damage, 0.0f);
+    EXPECT_FLOAT_EQ(armour->damage, 0.0f);
 }
 
 TEST(MessageTest, CopiesRegisterTheirOwnReceivers) {
     Engine engine;
     Object* ship = engine.GetScene().CreateObject("ship");
-    Hull* hull = ship->AddComponent<Hull>();
+    Armour* armour = ship->AddComponent<Armour>();
     Object* copy = engine.GetScene().Clone(*ship);
     copy->SendMessage("Damaged", 5.0f);
-    EXPECT_FLOAT_EQ(hull->damage, 0.0f) << "the copy's message must not reach the original";
-    EXPECT_FLOAT_EQ(copy->GetComponent<Hull>()->damage, 5.0f);
+    EXPECT_FLOAT_EQ(armour->damage, 0.0f) << "the copy's message must not reach the original";
+    EXPECT_FLOAT_EQ(copy->GetComponent<Armour>()->damage, 5.0f);
 }
 
 }  // namespace

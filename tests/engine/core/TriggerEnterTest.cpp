@@ -14,28 +14,14 @@
 #include "engine/physics/Intersection.h"
 #include "engine/physics/SphereVolume.h"
 #include "engine/scene/Behaviour.h"
+#include "helpers/HookRecorder.h"
 
 using namespace engine;
 
 namespace {
 
-using Journal = std::vector<std::string>;
-
-// Writes "<label><-<other object's name>" for every enter hook, then runs an optional action.
-class Recorder : public Behaviour {
-    SALVO_COMPONENT(Recorder)
-public:
-    Recorder() = default;
-    Recorder(Journal* j, std::string l) : journal(j), label(std::move(l)) {}
-    Journal* journal = nullptr;
-    std::string label;
-    std::function<void(Object& other)> onEnter;
-
-    void OnTriggerEnter(Object& other) override {
-        if (journal) journal->push_back(label + "<-" + other.name);
-        if (onEnter) onEnter(other);
-    }
-};
+using helpers::Journal;
+using Recorder = helpers::HookRecorder;
 
 class TriggerEnterTest : public ::testing::Test {
 protected:

@@ -25,31 +25,8 @@ namespace {
 using fleet::Cannon;
 using fleet::Hull;
 using fleet::journal;
-using fleet::Note;
-
-// Notes its hooks with its object's scene path, and whether its target was already set.
-class Recorder : public Behaviour {
-    SALVO_COMPONENT(Recorder)
-public:
-    std::string label;
-    Ref<Object> target;
-    Ref<Recorder> partner;
-    SALVO_FIELDS(Recorder, SALVO_FIELD(label), SALVO_FIELD(target), SALVO_FIELD(partner))
-
-    void Awake() override {
-        Note("Awake " + FieldJson::ObjectPath(GetObject()) +
-             (target ? " target=" + FieldJson::ObjectPath(*target) : std::string()));
-    }
-    void Start() override { Note("Start " + FieldJson::ObjectPath(GetObject())); }
-};
-
-class Speaker : public Behaviour {
-    SALVO_COMPONENT(Speaker)
-public:
-    AssetRef<std::string> clip;
-    std::vector<AssetRef<std::string>> clips;
-    SALVO_FIELDS(Speaker, SALVO_FIELD(clip), SALVO_FIELD(clips))
-};
+using fleet::Recorder;
+using fleet::Speaker;
 
 bool Near(const glm::vec3& a, const glm::vec3& b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
 
@@ -57,8 +34,6 @@ class TemplateInstance : public ::testing::Test {
 protected:
     TemplateInstance() : store(fs::path(SALVO_TEST_DATA) / "templates") {
         fleet::RegisterFleetParts(registry);
-        registry.Register<Recorder>();
-        registry.Register<Speaker>();
         TemplateKind::Register(store, registry);
         journal = &notes;
     }
