@@ -3,20 +3,30 @@
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
+#include <string>
 
 #include "engine/core/Log.h"
 
-void FrameReport::Frame(double nowMs) {
-    if (last >= 0.0) intervals.push_back(nowMs - last);
-    last = nowMs;
+namespace {
+
+std::string Summary(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const double mean = std::accumulate(values.begin(), values.end(), 0.0) / static_cast<double>(values.size());
+    char text[96];
+    std::snprintf(text, sizeof text, "mean %.2f ms, median %.2f ms, 95th percentile %.2f ms", mean,
+                  values[values.size() / 2], values[values.size() * 95 / 100]);
+    return text;
+}
+
+}  // namespace
+
+void FrameReport::Frame(double startMs, double workMs) {
+    if (last >= 0.0) intervals.push_back(startMs - last);
+    last = startMs;
+    work.push_back(workMs);
     if (static_cast<int>(intervals.size()) < frames) return;
-    std::vector<double> sorted = intervals;
-    std::sort(sorted.begin(), sorted.end());
-    const double mean = std::accumulate(sorted.begin(), sorted.end(), 0.0) / sorted.size();
-    char line[160];
-    std::snprintf(line, sizeof line,
-                  "frame time over %zu frames: mean %.2f ms, median %.2f ms, 95th percentile %.2f ms", sorted.size(),
-                  mean, sorted[sorted.size() / 2], sorted[sorted.size() * 95 / 100]);
-    engine::Log::Info(line);
+    engine::Log::Info("frames " + std::to_string(intervals.size()) + ": interval " + Summary(intervals) + "; work " +
+                      Summary(work));
     intervals.clear();
+    work.clear();
 }

@@ -86,7 +86,7 @@ void RunFrame() {
     if (target > 0 && page->lastFrame > 0.0 && now - page->lastFrame < 1000.0 / target - 2.0) return;
     page->lastFrame = now;
     page->engine->Frame();
-    if (page->report) page->report->Frame(now);
+    if (page->report) page->report->Frame(now, emscripten_get_now() - now);
 }
 
 void LoadScene(engine::ResourceStore& resources, const std::string& path) {

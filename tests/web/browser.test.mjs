@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 
-import { BUILD_DIR, Finger, PageLog, launch, phone, serve, until, where } from "./page.mjs";
+import { BUILD_DIR, Finger, PageLog, launch, phone, serve, tapUntil, until, where } from "./page.mjs";
 import { describe as picture } from "./picture.mjs";
 
 const RECORD_KEY = "salvo/prefs";
@@ -62,8 +62,8 @@ describe("the game in a phone's browser", () => {
     assertRealPicture(await page.screenshot(), "the menu");
 
     const finger = await Finger.on(page);
-    await finger.tap(await until(page, (w) => w.play, "a Play button to press"));
-    await log.waitFor(/screen state INGAME/, "the battle screen");
+    await tapUntil(page, finger, (w) => w.play, (w) => w.state === STATES.INGAME, "the battle screen");
+    await log.waitFor(/screen state INGAME/, "the battle screen in the log");
 
     // The first battle starts behind its tutorial, which a tap puts away; then every reloaded gun
     // gets a drag onto the nearest opponent and a release, until a shell hits.
@@ -96,18 +96,18 @@ describe("the game in a phone's browser", () => {
     assert.equal((await savedRecord(page)).sound, true, "a new player starts with sound on");
 
     const finger = await Finger.on(page);
-    await finger.tap(await until(page, (w) => w.settings, "a settings button"));
-    const switchAt = await until(page, (w) => w.state === STATES.SETTINGS && w.soundOn === true && w.soundSwitch, "the settings dialog");
-    await finger.tap(switchAt);
-    await until(page, (w) => w.soundOn === false, "the sound switch going off");
+    await tapUntil(page, finger, (w) => w.settings, (w) => w.state === STATES.SETTINGS && w.soundSwitch, "the settings dialog");
+    assert.equal((await where(page)).soundOn, true);
+    await tapUntil(page, finger, (w) => w.soundSwitch, (w) => w.soundOn === false, "the sound switch going off");
     assert.equal((await savedRecord(page)).sound, false, "the switch was not saved when it changed");
 
     await page.reload();
     log.lines = [];
     await log.waitFor(MENU, "main menu after the reload");
     assert.equal((await savedRecord(page)).sound, false);
-    await finger.tap(await until(page, (w) => w.settings, "a settings button"));
-    await until(page, (w) => w.state === STATES.SETTINGS && w.soundOn === false, "the dialog showing sound off after the reload");
+    const dialog = await tapUntil(page, finger, (w) => w.settings, (w) => w.state === STATES.SETTINGS && w.soundSwitch,
+                                  "the settings dialog after the reload");
+    assert.equal(dialog.soundOn, false, "the dialog shows sound on after the reload");
     await context.close();
   });
 

@@ -106,6 +106,21 @@ export async function until(page, ready, what, timeout = LONG_WAIT_MS) {
   }
 }
 
+// Taps `at(report)` until `done(report)` holds: a screen that just opened may still be settling or
+// behind the input blocker, so a tap that changed nothing within `frames` page frames is made again,
+// as a player would.
+export async function tapUntil(page, finger, at, done, what, tries = 5, frames = 90) {
+  for (let attempt = 0; attempt < tries; ++attempt) {
+    await finger.tap(await until(page, at, `a place to tap for ${what}`));
+    for (let frame = 0; frame < frames; ++frame) {
+      const report = await where(page);
+      if (done(report)) return report;
+      await finger.nextFrame();
+    }
+  }
+  throw new Error(`${tries} taps did not bring ${what}; last report ${JSON.stringify(await where(page))}`);
+}
+
 export class Finger {
   constructor(cdp, page) { this.cdp = cdp; this.page = page; }
   static async on(page) { return new Finger(await page.context().newCDPSession(page), page); }

@@ -49,8 +49,9 @@ bool WebBackend::Init(const BackendOptions&) {
     attributes.depth = EM_TRUE;
     attributes.stencil = EM_FALSE;
     attributes.antialias = EM_FALSE;
-    // Kept so the page (and a browser test) can read back the frame last shown.
-    attributes.preserveDrawingBuffer = EM_TRUE;
+    // Not kept after it is shown: keeping it costs a copy a frame, and the page's own capture (what a
+    // browser test screenshots) reads what the compositor shows.
+    attributes.preserveDrawingBuffer = EM_FALSE;
     attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
     context = emscripten_webgl_create_context(CANVAS, &attributes);
     if (context <= 0) {
