@@ -139,11 +139,13 @@ std::optional<glm::vec2> BattleWatch::AimDrag(PlayerControl& player) const {
 }
 
 std::string BattleWatch::Where() const {
-    nlohmann::json where{{"state", nullptr},    {"play", nullptr},   {"closeTutor", nullptr},  {"aim", nullptr},
-                         {"settings", nullptr}, {"accept", nullptr}, {"soundSwitch", nullptr}, {"soundOn", nullptr}};
+    nlohmann::json where{{"state", nullptr},       {"play", nullptr},     {"closeTutor", nullptr},
+                         {"aim", nullptr},         {"settings", nullptr}, {"accept", nullptr},
+                         {"soundSwitch", nullptr}, {"soundOn", nullptr},  {"timeScale", nullptr}};
     UIManager* ui = Find<UIManager>();
     if (!ui) return where.dump();
     where["state"] = static_cast<int>(ui->currState);
+    where["timeScale"] = engine::Engine::Current()->GetTime().timeScale;
     if (ui->uiMenu) where["play"] = CentreOf(ui->uiMenu->play.Get());
     if (ui->uiGameplay) where["closeTutor"] = CentreOf(ui->uiGameplay->closeTutor.Get());
     if (ui->uiMenu) where["settings"] = CentreOf(ui->uiMenu->settings.Get());

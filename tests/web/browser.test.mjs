@@ -51,7 +51,7 @@ function assertRealPicture(png, what) {
 }
 
 describe("the game in a phone's browser", () => {
-  test("opens at the menu, and a touch on Play then a drag and release fire a shell that hits", async () => {
+  test("opens at the menu; a touch on Play, then a drag and release fire a shell that hits; a hidden page pauses the battle", async () => {
     const context = await phone(browser);
     const { page, log, loaded } = await open(context);
     const menu = await log.waitFor(MENU, "main menu");
@@ -85,6 +85,16 @@ describe("the game in a phone's browser", () => {
     assert.ok(log.has(/shot fired/), "no shell was fired");
     await log.waitFor(/hit /, "a hit on an opponent", 30_000);
     assertRealPicture(await page.screenshot(), "the battle");
+
+    // The tab is hidden (another app, the lock button): the battle pauses, as on a desktop when its
+    // window loses focus. The browser says so through the document's visibility.
+    assert.equal((await where(page)).timeScale, 1);
+    await page.evaluate(() => {
+      Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+      Object.defineProperty(document, "hidden", { value: true, configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    });
+    await until(page, (w) => w.timeScale === 0, "the battle pausing when the page is hidden");
     assert.ok(!log.has(/page error/), "the page reported errors:\n" + log.lines.filter((l) => /page error/.test(l.text)).map((l) => l.text).join("\n"));
     await context.close();
   });
