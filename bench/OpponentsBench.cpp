@@ -126,7 +126,7 @@ void BusiestStage30Frame(benchmark::State& state) {
 }
 BENCHMARK(BusiestStage30Frame)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
-// Laying one sea tile from the pools: the Part's promise is that it makes no object.
+// Laying one sea tile from the pools: the tiles are pooled, so laying one makes no object.
 void LayTile(benchmark::State& state) {
     Game g;
     ObjectSpawner* spawner = ObjectSpawner::Instance();
