@@ -85,6 +85,12 @@ describe("the game in a phone's browser", () => {
     assert.ok(log.has(/shot fired/), "no shell was fired");
     await log.waitFor(/hit /, "a hit on an opponent", 30_000);
     assertRealPicture(await page.screenshot(), "the battle");
+    // The battle sounded through Web Audio, one-shots over one another (the sea's loop, the guns, the
+    // hit).
+    const voices = await page.evaluate(() => ({ started: Module.salvoAudio.started, mostAtOnce: Module.salvoAudio.mostAtOnce }));
+    console.log(`# sounds started ${voices.started}, at most ${voices.mostAtOnce} at once`);
+    assert.ok(voices.started >= 3, `only ${voices.started} sounds started`);
+    assert.ok(voices.mostAtOnce >= 2, "no two sounds ever played at once");
 
     // The tab is hidden (another app, the lock button): the battle pauses, as on a desktop when its
     // window loses focus. The browser says so through the document's visibility.

@@ -18,7 +18,8 @@ namespace {
 EM_JS(int, JsAudioOpen, (int count), {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
-    const audio = {context : new Context(), buffers : [ null ], channels : []};
+    // started and mostAtOnce count voices, for whoever looks at the page (a browser test does).
+    const audio = {context: new Context(), buffers: [null], channels: [], started: 0, mostAtOnce: 0};
     for (let i = 0; i < count; ++i) audio.channels.push({source : null, gain : null, busy : false});
     const resume = () => {
         if (audio.context.state !== "running") audio.context.resume();
@@ -76,6 +77,8 @@ EM_JS(void, JsAudioStart, (int channel, int buffer, int loop, float volume), {
     slot.gain = gain;
     slot.busy = true;
     source.start();
+    audio.started += 1;
+    audio.mostAtOnce = Math.max(audio.mostAtOnce, audio.channels.filter((c) => c.busy).length);
 });
 // clang-format on
 
