@@ -107,6 +107,14 @@ std::size_t GlContext::PendingReleases() { return State().pending.size(); }
 
 bool GlContext::CheckErrors(const char* where) {
     if (!IsAlive()) return true;
+#ifdef __EMSCRIPTEN__
+    // WebGL answers glGetError only once the GPU process has run every command sent before it, which
+    // stalls each frame for as long as drawing it takes (30 ms of a 33 ms frame of the range scene in
+    // headless Chromium, 0.5 ms without). The browser reports every GL error on its console itself, so
+    // past the set-up the engine asks only every 300th time.
+    static unsigned calls = 0;
+    if (++calls > 8 && calls % 300 != 0) return true;
+#endif
     bool clean = true;
     // Bounded: a lost context can report errors forever.
     for (int i = 0; i < 16; ++i) {
