@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "bench/AllocCounter.h"
+#include "bench/HeadlessGame.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/data/ComponentRegistry.h"
@@ -90,20 +91,9 @@ void ShellFlightStep(benchmark::State& state) {
 BENCHMARK(ShellFlightStep)->Arg(0)->Arg(20)->Arg(100);
 
 // The firing range on the headless loop with the real vessel template at weapon level 12.
-class RangeRun {
+class RangeRun : public HeadlessGame {
 public:
-    RangeRun() {
-        GameRun::Begin();
-        store = std::make_shared<engine::ResourceStore>(SALVO_SOURCE_ASSETS);
-        engine::TemplateKind::Register(*store, engine::ComponentRegistry::Global());
-        engine::EngineModules::RegisterAssetKinds(*store, engine::AudioDevice::Default());
-        engine::Services::SetResources(store);
-        engine::Services::SetPreferences(std::make_shared<engine::PreferenceStore>());
-        engine = std::make_unique<engine::Engine>(std::make_unique<engine::VirtualClock>(1.0 / 60.0));
-        engine->AddHook(engine::Engine::Phase::FRAME_BEGIN, [this] {
-            store->WaitForWorkers();
-            store->Pump();
-        });
+    RangeRun() : HeadlessGame(std::make_unique<engine::VirtualClock>(1.0 / 60.0)) {
         engine::Prefab::Instantiate(*store, "Scenes/Range", nullptr);
         engine->RunFrames(2);
         vessel = engine->GetScene().FindObjectOfType<PlayerControl>();
@@ -111,10 +101,6 @@ public:
         if (!game || !vessel) return;
         game->SetUpgradeWeapon(12);
         vessel->UpgradeWeapon();
-    }
-    ~RangeRun() {
-        engine.reset();
-        engine::Services::Reset();
     }
     // Presses as soon as the gun is ready and releases two frames later: a volley every 1.5 s.
     void FiringFrame() {
@@ -130,8 +116,6 @@ public:
         for (const auto& shell : vessel->CurrentTier()->cannon) n += shell->GetObject().ActiveSelf() ? 1 : 0;
         return n;
     }
-    std::shared_ptr<engine::ResourceStore> store;
-    std::unique_ptr<engine::Engine> engine;
     PlayerControl* vessel = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "bench/AllocCounter.h"
+#include "bench/HeadlessGame.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -27,38 +28,15 @@ using namespace game;
 
 namespace {
 
-const std::filesystem::path STORE = std::filesystem::path(SALVO_TEST_DATA) / ".." / ".." / "assets";
-
-// The main scene on the headless loop with stage 1 in battle and the vessel immortal.
-struct Battle {
-    std::shared_ptr<engine::ResourceStore> store = std::make_shared<engine::ResourceStore>(STORE);
-    std::unique_ptr<engine::Engine> engine;
-    GameManager* game = nullptr;
+// The main scene with stage 1 in battle and the vessel immortal.
+struct Battle : MainSceneGame {
     LevelController* level = nullptr;
 
     Battle() {
-        GameRun::Begin();
-        engine::TemplateKind::Register(*store, engine::ComponentRegistry::Global());
-        engine::EngineModules::RegisterAssetKinds(*store, engine::AudioDevice::Default());
-        engine::Services::SetResources(store);
-        engine::Services::SetPreferences(std::make_shared<engine::PreferenceStore>());
-        engine = std::make_unique<engine::Engine>();
-        engine->AddHook(engine::Engine::Phase::FRAME_BEGIN, [this] {
-            store->WaitForWorkers();
-            store->Pump();
-        });
-        engine::Prefab::Instantiate(*store, "Scenes/Main");
-        game = GameManager::Instance();
-        game->isImmortal = true;
-        for (int i = 0; i < 1200 && !game->LevelController(); ++i) engine->Frame();
-        level = game->LevelController();
+        level = game ? game->LevelController() : nullptr;
         if (!level) return;
         game->SetIsGameplay(true);
         level->StartGame();
-    }
-    ~Battle() {
-        engine.reset();
-        engine::Services::Reset();
     }
 
     // `count` gunboats on a grid 40..100 units ahead of the vessel, each in its battle place.

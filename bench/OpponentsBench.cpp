@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/AllocCounter.h"
+#include "bench/HeadlessGame.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -31,43 +32,7 @@ using namespace game;
 
 namespace {
 
-const std::filesystem::path ASSETS = std::filesystem::path(SALVO_TEST_DATA) / ".." / ".." / "assets";
-
-// The game's own store and main scene on the headless loop, loads finishing before each frame.
-struct Game {
-    std::shared_ptr<engine::ResourceStore> store = std::make_shared<engine::ResourceStore>(ASSETS);
-    std::unique_ptr<engine::Engine> engine;
-    GameManager* game = nullptr;
-
-    Game() {
-        GameRun::Begin();
-        engine::TemplateKind::Register(*store, engine::ComponentRegistry::Global());
-        engine::EngineModules::RegisterAssetKinds(*store, engine::AudioDevice::Default());
-        engine::Services::SetResources(store);
-        engine::Services::SetPreferences(std::make_shared<engine::PreferenceStore>());
-        engine = std::make_unique<engine::Engine>();
-        engine->AddHook(engine::Engine::Phase::FRAME_BEGIN, [this] {
-            store->WaitForWorkers();
-            store->Pump();
-        });
-        engine::Prefab::Instantiate(*store, "Scenes/Main");
-        game = GameManager::Instance();
-        game->isImmortal = true;
-        // The start-up: screens loaded, the record read, the first stage set up.
-        for (int i = 0; i < 1200 && !game->LevelController(); ++i) engine->Frame();
-    }
-    // Loads the stage of `level` the way a transition does, to its end.
-    LevelController* Load(int level) {
-        game->SetLevel(level);
-        engine::RoutineHandle load = game->StartRoutine(game->LoadLevel());
-        for (int i = 0; i < 600 && load.IsRunning(); ++i) engine->Frame();
-        return game->LevelController();
-    }
-    ~Game() {
-        engine.reset();
-        engine::Services::Reset();
-    }
-};
+using Game = MainSceneGame;
 
 // Stage 30 with every node placed at once: the boss, its five legs opened to fire, and every enemy of
 // the stage sailing and firing, shells in flight and effects alive. Reports the slowest frame's game

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "bench/AllocCounter.h"
+#include "bench/HeadlessGame.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/data/ComponentRegistry.h"
@@ -21,28 +22,10 @@ using namespace game;
 
 namespace {
 
-struct EffectWorld {
-    std::shared_ptr<engine::ResourceStore> store = std::make_shared<engine::ResourceStore>(SALVO_SOURCE_ASSETS);
-    std::unique_ptr<engine::Engine> engine;
+struct EffectWorld : HeadlessGame {
     ParticleManager* manager = nullptr;
 
-    EffectWorld() {
-        GameRun::Begin();
-        engine::TemplateKind::Register(*store, engine::ComponentRegistry::Global());
-        engine::EngineModules::RegisterAssetKinds(*store, engine::AudioDevice::Default());
-        engine::Services::SetResources(store);
-        engine = std::make_unique<engine::Engine>();
-        // As the app does on a virtual clock: a load started in one frame completes in the next.
-        engine->AddHook(engine::Engine::Phase::FRAME_BEGIN, [this] {
-            store->WaitForWorkers();
-            store->Pump();
-        });
-        manager = engine->GetScene().CreateObject("ParticleManager")->AddComponent<ParticleManager>();
-    }
-    ~EffectWorld() {
-        engine.reset();
-        engine::Services::Reset();
-    }
+    EffectWorld() { manager = engine->GetScene().CreateObject("ParticleManager")->AddComponent<ParticleManager>(); }
 
     int LiveRoots() const { return static_cast<int>(engine->GetScene().Roots().size()); }
 };
