@@ -105,6 +105,25 @@ describe("the game in a phone's browser", () => {
     await context.close();
   });
 
+  test("a WebGL context the browser takes away and gives back draws the game again", async () => {
+    const context = await phone(browser);
+    const { page, log } = await open(context);
+    await log.waitFor(MENU, "main menu");
+    await page.evaluate(() => {
+      window.salvoLoseContext = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
+      window.salvoLoseContext.loseContext();
+    });
+    await log.waitFor(/took the WebGL context away/, "the context loss noticed");
+    await page.evaluate(() => window.salvoLoseContext.restoreContext());
+    await log.waitFor(/WebGL context given back/, "the context given back");
+    // A few frames in the new context, then the picture is the menu again.
+    await page.evaluate(() => new Promise((done) => { let n = 0; const step = () => (++n < 10 ? requestAnimationFrame(step) : done()); requestAnimationFrame(step); }));
+    assertRealPicture(await page.screenshot(), "the menu after the context came back");
+    assert.ok(!log.has(/GL error|page error/), "errors after the context came back:\n" +
+      log.lines.filter((l) => /GL error|page error/.test(l.text)).map((l) => l.text).join("\n"));
+    await context.close();
+  });
+
   test("a setting switched off is still off after the page is reloaded", async () => {
     const context = await phone(browser);
     const { page, log } = await open(context);

@@ -60,14 +60,18 @@ bool WebBackend::Init(const BackendOptions&) {
         return false;
     }
     emscripten_webgl_make_context_current(context);
-    glContext = GlContext::Created();
+    StartRenderers();
     Log::Info("web: " + GlContext::Describe());
     FitCanvas();
-    if (!renderer.Initialise()) Log::Error("the renderer is not ready: frames show only the clear colour");
-    if (!ui.Initialise()) Log::Error("the UI renderer is not ready: no widgets are drawn");
     ListenToPage();
     SetUpDevice(Device::Instance());
     return true;
+}
+
+void WebBackend::StartRenderers() {
+    glContext = GlContext::Created();
+    if (!renderer.Initialise()) Log::Error("the renderer is not ready: frames show only the clear colour");
+    if (!ui.Initialise()) Log::Error("the UI renderer is not ready: no widgets are drawn");
 }
 
 void WebBackend::ListenToPage() {
@@ -85,6 +89,8 @@ void WebBackend::ListenToPage() {
     emscripten_set_blur_callback(window, this, EM_TRUE, &WebBackend::OnFocus);
     emscripten_set_focus_callback(window, this, EM_TRUE, &WebBackend::OnFocus);
     emscripten_set_resize_callback(window, this, EM_TRUE, &WebBackend::OnResize);
+    emscripten_set_webglcontextlost_callback(CANVAS, this, EM_TRUE, &WebBackend::OnContextLost);
+    emscripten_set_webglcontextrestored_callback(CANVAS, this, EM_TRUE, &WebBackend::OnContextRestored);
 }
 
 // The canvas's drawing buffer: its CSS size (the whole screen, set by the page) times the device's
@@ -152,7 +158,7 @@ void WebBackend::PumpEvents(Engine& engine) {
 
 void WebBackend::Present(Engine& engine) {
     SetUpDevice(engine.GetDevice());
-    if (!context) return;
+    if (!context || contextLost) return;
     const Screen& screen = engine.GetDevice().screen;
     renderer.SetRenderResolution({screen.Width(), screen.Height()});
     builder.Build(engine, frame);
@@ -231,6 +237,25 @@ EM_BOOL WebBackend::OnFocus(int type, const EmscriptenFocusEvent*, void* self) {
 EM_BOOL WebBackend::OnResize(int, const EmscriptenUiEvent*, void* self) {
     static_cast<WebBackend*>(self)->events.resized = true;
     return EM_FALSE;
+}
+
+// Handled (true), so the browser may give the context back; until then frames run undrawn.
+EM_BOOL WebBackend::OnContextLost(int, const void*, void* self) {
+    auto* backend = static_cast<WebBackend*>(self);
+    Log::Warning("web: the browser took the WebGL context away; drawing stops until it is given back");
+    backend->contextLost = true;
+    return EM_TRUE;
+}
+
+// The same context object, but empty: its old names are gone, so it counts as a new context.
+EM_BOOL WebBackend::OnContextRestored(int, const void*, void* self) {
+    auto* backend = static_cast<WebBackend*>(self);
+    GlContext::Destroyed(backend->glContext);
+    emscripten_webgl_make_context_current(backend->context);
+    backend->StartRenderers();
+    backend->contextLost = false;
+    Log::Info("web: WebGL context given back; meshes, textures and programs are made again");
+    return EM_TRUE;
 }
 
 void WebBackend::Vibrate(int milliseconds, void*) { JsVibrate(milliseconds); }

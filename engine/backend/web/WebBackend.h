@@ -17,7 +17,9 @@ namespace engine {
 // pixel ratio; touch and mouse from the canvas's events into Input (the page never scrolls, zooms
 // or selects while they are taken), Escape as "back"; the page being hidden or losing focus into
 // Application's focus, so a battle pauses as on a desktop; navigator.vibrate as the vibration;
-// Web Audio as the sound output and localStorage as the preference store.
+// Web Audio as the sound output and localStorage as the preference store. A WebGL context the browser
+// takes away (a phone short of memory, a GPU reset) is waited for and, when given back, counts as a
+// new context: every mesh, texture and program is made again in it.
 //
 // Present draws as the SDL backend does (the 3D pass at the screen's render resolution, then the UI
 // at the canvas's size); the browser shows the canvas when the animation callback returns.
@@ -50,9 +52,12 @@ private:
     static EM_BOOL OnVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
     static EM_BOOL OnFocus(int type, const EmscriptenFocusEvent* event, void* self);
     static EM_BOOL OnResize(int type, const EmscriptenUiEvent* event, void* self);
+    static EM_BOOL OnContextLost(int type, const void* reserved, void* self);
+    static EM_BOOL OnContextRestored(int type, const void* reserved, void* self);
     static void Vibrate(int milliseconds, void* self);
 
     void ListenToPage();
+    void StartRenderers();
     void FitCanvas();
     void LoseFocus();
 
@@ -68,6 +73,7 @@ private:
     glm::ivec2 canvasPixels{0};
     bool visible = true;
     bool focused = true;
+    bool contextLost = false;
     std::string lastError;
 };
 
