@@ -124,6 +124,25 @@ describe("the game in a phone's browser", () => {
     await context.close();
   });
 
+  test("once loaded, the page plays offline", async () => {
+    const context = await phone(browser);
+    const { page, log } = await open(context);
+    await log.waitFor(MENU, "main menu");
+    // The offline copy is complete once the service worker is active with every file kept.
+    const kept = await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      const names = await caches.keys();
+      const cache = await caches.open(names[0]);
+      return (await cache.keys()).map((request) => new URL(request.url).pathname.split("/").pop()).sort();
+    });
+    assert.deepEqual(kept, ["", "index.html", "manifest.json", "salvo.data", "salvo.js", "salvo.wasm"]);
+    await context.setOffline(true);
+    log.lines = [];
+    await page.reload();
+    await log.waitFor(MENU, "main menu with the network gone");
+    await context.close();
+  });
+
   test("a setting switched off is still off after the page is reloaded", async () => {
     const context = await phone(browser);
     const { page, log } = await open(context);
