@@ -19,6 +19,8 @@ install_web_test_driver() {
   (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 }
 cd "$(dirname "$0")/.."
+# The browser test runs on node; Debian's packages bring it where the machine has none.
+command -v npm > /dev/null || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -24,6 +24,8 @@ if command -v emcmake > /dev/null && [ -x /usr/bin/chromium ] && [ -d tests/web/
   echo "== web build and browser test"
   ./scripts/web.sh --build-only
   (cd tests/web && node --test browser.test.mjs)
+else
+  echo "== web build and browser test SKIPPED: needs emcmake, /usr/bin/chromium and tests/web/node_modules (scripts/install-deps.sh)"
 fi
 
 if [ -x build/salvo-check-assets ]; then
