@@ -20,6 +20,7 @@
 #include "engine/data/TemplateKind.h"
 #include "engine/modules/EngineModules.h"
 #include "game/battle/LevelController.h"
+#include "game/battle/ParticleManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameRun.h"
 #include "game/opponents/Enemy.h"
@@ -67,19 +68,37 @@ void EnemiesFiring(benchmark::State& state) {
     engine::Random::Seed(1);
     battle.AddGunboats(static_cast<int>(state.range(0)));
     battle.engine->RunFrames(600);  // every gunboat engaged, volleys in flight
+    const ParticleManager* effects = ParticleManager::Instance();
     double total = 0.0;
     std::uint64_t frames = 0;
+    std::uint64_t steadyFrames = 0;
+    std::uint64_t steadyAllocations = 0;
     const std::uint64_t before = AllocCount();
     for (auto _ : state) {
+        // Steady: no effect asked for, loading or instantiated in this frame.
+        const std::uint64_t requested = effects ? effects->EffectsRequested() : 0;
+        const bool loadingBefore = effects && effects->EffectsLoading() > 0;
+        const std::uint64_t allocationsBefore = AllocCount();
+        TraceAllocations(!loadingBefore);
         const auto start = std::chrono::steady_clock::now();
         battle.engine->Frame();
         total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        TraceAllocations(false);
         ++frames;
+        const bool steady =
+            !loadingBefore && effects && effects->EffectsLoading() == 0 && effects->EffectsRequested() == requested;
+        if (!steady) continue;
+        ++steadyFrames;
+        steadyAllocations += AllocCount() - allocationsBefore;
     }
     state.counters["enemies"] = static_cast<double>(state.range(0));
     state.counters["mean_frame_us"] = frames ? total / static_cast<double>(frames) : 0.0;
     state.counters["allocs_per_frame"] =
         frames ? static_cast<double>(AllocCount() - before) / static_cast<double>(frames) : 0.0;
+    // Frames in which no effect starts must allocate nothing (volleys and hits start effects).
+    state.counters["steady_frames"] = static_cast<double>(steadyFrames);
+    state.counters["steady_allocs_per_frame"] =
+        steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0.0;
 }
 BENCHMARK(EnemiesFiring)->Arg(0)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 

@@ -56,6 +56,11 @@ int BroadPhase::SweepAxis(const std::vector<Aabb>& boxes) {
     return axis;
 }
 
+void BroadPhase::Reserve(std::size_t boxes) {
+    sorted.reserve(boxes);
+    pairs.reserve(boxes);
+}
+
 void BroadPhase::Sweep(const std::vector<Aabb>& boxes) {
     const int axis = SweepAxis(boxes);
     sorted.clear();

@@ -21,6 +21,8 @@ public:
     // Every pair of overlapping (or touching) boxes, lower index first, in no set order. The result
     // lives until the next call.
     const std::vector<IndexPair>& FindPairs(const std::vector<Aabb>& boxes);
+    // Room for `boxes` boxes and as many pairs, made ahead of the steps that use it.
+    void Reserve(std::size_t boxes);
 
     // More cells than this for one box, and it is compared with all others instead.
     static constexpr std::int64_t MAX_CELLS_PER_BOX = 64;

@@ -30,6 +30,14 @@ void Physics::Register(TriggerVolume& volume) {
     volume.id = nextId++;
     volume.slot = volumes.size();
     volumes.push_back(&volume);
+    // A step's buffers grow here, as a volume joins (a shell or hull appearing), not in a later step.
+    proxies.reserve(volumes.size());
+    bounds.reserve(volumes.size());
+    broadPhase.Reserve(volumes.size());
+    current.reserve(volumes.size());
+    overlaps.reserve(volumes.size());
+    spareEntered.reserve(volumes.size());
+    spareTargets.reserve(MIN_TARGETS);
 }
 
 void Physics::Unregister(TriggerVolume& volume) {
@@ -56,11 +64,14 @@ void Physics::FixedStep(Scene& scene) {
     GatherProxies(scene);
     FindOverlaps();
     // The set is updated before any hook runs: hooks that query it see this step's overlaps.
-    std::vector<Entered> entered = TakeEntered();
+    std::vector<Entered> entered = std::move(spareEntered);
+    TakeEntered(entered);
     for (const Entered& pair : entered) {
         CallEnter(pair.first, pair.second, pair);
         CallEnter(pair.second, pair.first, pair);
     }
+    entered.clear();
+    spareEntered = std::move(entered);
 }
 
 void Physics::GatherProxies(const Scene& scene) {
@@ -88,8 +99,8 @@ void Physics::FindOverlaps() {
     std::sort(current.begin(), current.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
 }
 
-std::vector<Physics::Entered> Physics::TakeEntered() {
-    std::vector<Entered> entered;
+void Physics::TakeEntered(std::vector<Entered>& entered) {
+    entered.clear();
     auto before = overlaps.begin();
     for (const Contact& contact : current) {
         while (before != overlaps.end() && *before < contact.key) ++before;
@@ -99,7 +110,6 @@ std::vector<Physics::Entered> Physics::TakeEntered() {
     }
     overlaps.clear();
     for (const Contact& contact : current) overlaps.push_back(contact.key);
-    return entered;
 }
 
 bool Physics::StillTouching(const Entered& pair) {
@@ -109,16 +119,19 @@ bool Physics::StillTouching(const Entered& pair) {
 void Physics::CallEnter(const Ref<TriggerVolume>& self, const Ref<TriggerVolume>& other, const Entered& pair) {
     if (!StillTouching(pair)) return;
     // Hooks may add components to this object: call only the behaviours present now.
-    std::vector<Ref<Behaviour>> targets;
+    std::vector<Ref<Behaviour>> targets = std::move(spareTargets);
+    targets.clear();
     for (const auto& component : self->GetObject().Components())
         if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) targets.emplace_back(behaviour);
     for (const Ref<Behaviour>& target : targets) {
         // An earlier hook may have destroyed or deactivated either side.
-        if (!StillTouching(pair)) return;
+        if (!StillTouching(pair)) break;
         Behaviour* behaviour = target.Get();
         if (!behaviour || behaviour->IsBeingDestroyed() || !behaviour->IsActiveAndEnabled()) continue;
         behaviour->OnTriggerEnter(other->GetObject());
     }
+    targets.clear();
+    spareTargets = std::move(targets);
 }
 
 std::vector<TriggerVolume*> Physics::OverlapSphere(const glm::vec3& point, float radius) const {

@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class Behaviour;
 class Object;
 class Scene;
 class TriggerVolume;
@@ -75,11 +76,11 @@ private:
     };
     static PairKey KeyOf(const TriggerVolume& a, const TriggerVolume& b);
     static bool StillTouching(const Entered& pair);
-    static void CallEnter(const Ref<TriggerVolume>& self, const Ref<TriggerVolume>& other, const Entered& pair);
+    void CallEnter(const Ref<TriggerVolume>& self, const Ref<TriggerVolume>& other, const Entered& pair);
 
     void GatherProxies(const Scene& scene);
     void FindOverlaps();
-    std::vector<Entered> TakeEntered();
+    void TakeEntered(std::vector<Entered>& entered);
 
     std::vector<TriggerVolume*> volumes;
     std::vector<PairKey> overlaps;  // sorted
@@ -89,6 +90,10 @@ private:
     std::vector<Proxy> proxies;
     std::vector<Aabb> bounds;
     std::vector<Contact> current;
+    // Lent out while hooks run (a hook may start another step) and given back after.
+    std::vector<Entered> spareEntered;
+    std::vector<Ref<Behaviour>> spareTargets;
+    static constexpr std::size_t MIN_TARGETS = 8;
     BroadPhase broadPhase;
 };
 

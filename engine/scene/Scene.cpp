@@ -9,7 +9,12 @@
 
 namespace engine {
 
-Scene::Scene(Engine& owner) : engine(owner) { startQueue.reserve(256); }
+Scene::Scene(Engine& owner) : engine(owner) {
+    startQueue.reserve(256);
+    // Room for a busy frame's destroys, so the first effects to expire do not grow the queues.
+    for (auto* queue : {&destroyQueue, &spareDestroyQueue}) queue->reserve(64);
+    for (auto* queue : {&componentDestroyQueue, &spareComponentQueue}) queue->reserve(64);
+}
 
 Scene::~Scene() {
     // Tear down without hooks reaching a half-dead engine: hooks may still run, the lists stay valid.
@@ -283,7 +288,9 @@ std::unique_ptr<Object> Scene::Detach(Object& object) {
 void Scene::RunDestroys() {
     // OnDestroy may destroy more: loop until nothing is queued.
     while (!destroyQueue.empty() || !componentDestroyQueue.empty()) {
-        std::vector<Component*> components;
+        // Taken from the spare lists (and given back below) so the queues keep their room.
+        std::vector<Component*> components = std::move(spareComponentQueue);
+        components.clear();
         components.swap(componentDestroyQueue);
         for (Component* c : components) {
             Object* owner = c->ObjectPtr();
@@ -292,7 +299,8 @@ void Scene::RunDestroys() {
             auto& list = owner->components;
             std::erase_if(list, [c](const auto& p) { return p.get() == c; });
         }
-        std::vector<Object*> objects;
+        std::vector<Object*> objects = std::move(spareDestroyQueue);
+        objects.clear();
         objects.swap(destroyQueue);
         for (Object* o : objects) {
             // A destroyed ancestor is queued too (destroy marks a whole subtree): it takes this one along.
@@ -300,6 +308,8 @@ void Scene::RunDestroys() {
             Teardown(*o);
             std::unique_ptr<Object> owned = Detach(*o);
         }
+        spareComponentQueue = std::move(components);
+        spareDestroyQueue = std::move(objects);
     }
 }
 

@@ -85,6 +85,8 @@ private:
     std::vector<Behaviour*> startQueue;
     std::vector<Object*> destroyQueue;
     std::vector<Component*> componentDestroyQueue;
+    std::vector<Object*> spareDestroyQueue;
+    std::vector<Component*> spareComponentQueue;
 };
 
 template <class T>

@@ -14,23 +14,28 @@ using engine::Ref;
 using engine::Routine;
 
 void ParticleManager::StartParticle(const std::string& obj, glm::vec3 pos, glm::quat rot, float time) {
+    ++requested;
     StartRoutine(StartParticleRoutine(obj, pos, rot, time));
 }
 
 void ParticleManager::StartParticle(const std::string& obj, glm::vec3 pos, float time, float delay) {
+    ++requested;
     StartRoutine(StartParticleRoutine(obj, pos, time, delay));
 }
 
 void ParticleManager::StartParticle(const std::string& obj, glm::vec3 pos, float time, Object* parent) {
+    ++requested;
     StartRoutine(StartParticleRoutine(obj, pos, time, parent));
 }
 
 void ParticleManager::StartParticle(const std::string& obj, float time, Object* parent) {
+    ++requested;
     StartRoutine(StartParticleRoutine(obj, time, parent));
 }
 
 void ParticleManager::StartParticle(const std::string& obj, float time, Object* parent, const std::string& msg,
                                     std::any par) {
+    ++requested;
     StartRoutine(StartParticleRoutine(obj, time, parent, msg, std::move(par)));
 }
 
@@ -53,6 +58,14 @@ Routine ParticleManager::LoadParticle(std::string path, ParticleCallback callbac
 }
 
 Routine ParticleManager::Spawn(const std::string& obj, Object* parent, Ref<Object>& into) {
+    // Counted down however the routine ends, a stop included.
+    struct Loading {
+        int& count;
+        explicit Loading(int& c) : count(c) { ++count; }
+        ~Loading() { --count; }
+        Loading(const Loading&) = delete;
+        Loading& operator=(const Loading&) = delete;
+    } counted(loading);
     co_await LoadParticle(
         Const::PARTICLE_PATH + obj, [&into](Object* made) { into.Reset(made); }, parent);
 }

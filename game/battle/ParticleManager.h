@@ -1,5 +1,6 @@
 #pragma once
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -47,11 +48,19 @@ public:
     // local placement) and hands the instance, or none, to `callback`.
     engine::Routine LoadParticle(std::string path, ParticleCallback callback, engine::Object* parent);
 
+    // Effects asked for so far, and those whose template is loading or being instantiated now: a
+    // frame in which neither changes started no effect (what allocation counts are measured against).
+    std::uint64_t EffectsRequested() const { return requested; }
+    int EffectsLoading() const { return loading; }
+
 private:
     // Loads and instantiates the effect; empty when the name has no template.
     engine::Routine Spawn(const std::string& obj, engine::Object* parent, engine::Ref<engine::Object>& into);
     // Waits the lifetime, then destroys the effect unless the lifetime is 0.
     static engine::Routine Expire(engine::Ref<engine::Object> effect, float time);
+
+    std::uint64_t requested = 0;
+    int loading = 0;
 };
 
 }  // namespace game

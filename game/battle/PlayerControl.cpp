@@ -221,10 +221,21 @@ void PlayerControl::AnimateBar(engine::UiImage* lead, engine::UiImage* trail, fl
     engine::UiTweens::Fill(lead, ratio, BAR_FILL_TIME).OnComplete([leader, bar, ratio] {
         if (!leader) return;
         // The hold: the same value again, so the bar stays up a moment before it hides.
-        engine::UiTweens::Fill(leader.Get(), ratio, BAR_HOLD_TIME).OnComplete([bar] {
-            if (bar) bar->SetActive(false);
-        });
+        engine::UiTweens::Fill(leader.Get(), ratio, BAR_HOLD_TIME).OnComplete(HideBar(*leader, bar));
     });
+}
+
+// The action that hides the bar once the hold ends. A tween dies with its target, and the target
+// with the bar above it, so when the bar holds the fill a plain pointer is safe and small enough
+// for the action to keep without allocating (the hold starts in a frame where nothing else does).
+std::function<void()> PlayerControl::HideBar(const engine::UiImage& fill, const engine::Ref<engine::Object>& bar) {
+    if (!bar) return {};
+    engine::Object* holder = bar.Get();
+    for (const engine::Object* o = fill.GetObject().Parent(); o; o = o->Parent())
+        if (o == holder) return [holder] { holder->SetActive(false); };
+    return [bar] {
+        if (bar) bar->SetActive(false);
+    };
 }
 
 void PlayerControl::UpgradeWeapon() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -125,6 +126,7 @@ private:
     void ShowSmokes(float hp);
     void HideHealedSmokes(float hp);
     void AnimateBar(engine::UiImage* lead, engine::UiImage* trail, float ratio);
+    static std::function<void()> HideBar(const engine::UiImage& fill, const engine::Ref<engine::Object>& bar);
     void Sink();
     void WarnAboutTemplate() const;
     static void ShowAll(const std::vector<engine::Ref<engine::Object>>& objects, bool on);

@@ -91,6 +91,15 @@ void ParticleSystem::Play() {
     playing = true;
     playTime = 0.0f;
     rateCarry = 0.0f;
+    Reserve();
+}
+
+// The room an effect needs is made as it starts, so emitting and colliding later in its life (in
+// frames where nothing starts) never grows a list.
+void ParticleSystem::Reserve() {
+    const auto room = static_cast<std::size_t>(std::clamp(maxParticles, 0, MAX_RESERVED_PARTICLES));
+    particles.reserve(room);
+    if (collideWithSea || collideWithVolumes) collisions.reserve(room);
 }
 
 void ParticleSystem::Stop(bool clear) {

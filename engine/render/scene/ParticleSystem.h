@@ -176,6 +176,9 @@ private:
     glm::vec3 ToWorld(const glm::vec3& p) const;
     glm::vec3 Acceleration() const;
     void Seed();
+    void Reserve();
+    // More than this is grown into as needed rather than held by every system from its start.
+    static constexpr int MAX_RESERVED_PARTICLES = 1024;
 
     std::vector<Particle> particles;
     std::vector<ParticleCollisionEvent> collisions;
