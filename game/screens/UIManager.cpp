@@ -1,5 +1,7 @@
 #include "game/screens/UIManager.h"
 
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/time/Time.h"
 #include "game/audio/AudioManager.h"
@@ -58,20 +60,23 @@ Routine UIManager::LoadAllScreens() {
     }
     uiLoading.Reset(FindOn<UILoading>(loadingScreen, "Loading", "UILoading"));
     AddLoadingBar(0.1f);
-    co_await LoadScreen("MainMenu", mainMenu, false);
-    // Drawn over the main menu and everything before it; later screens stay hidden while it shows.
-    if (loadingScreen) loadingScreen->SetAsLastSibling();
-    co_await LoadScreen("Gameplay", gameplay, false);
-    co_await LoadScreen("Tutorial", tutorial, false);
-    AddLoadingBar(0.1f);
-    co_await LoadScreen("Shop", shop, false);
-    co_await LoadScreen("Settings", settings, false);
-    co_await LoadScreen("Win", win, false);
-    co_await LoadScreen("Lose", lose, false);
-    AddLoadingBar(0.1f);
-    co_await LoadScreen("Leave", leave, false);
-    co_await LoadScreen("Transition", transition, false);
-    co_await LoadScreen("Raycast", raycast, false);
+    // The other screens load side by side (one after another each waited its own frames), then are
+    // put in drawing order whichever arrived first.
+    const struct {
+        const char* name;
+        engine::Ref<engine::Object>* into;
+    } screens[] = {{"MainMenu", &mainMenu},     {"Gameplay", &gameplay}, {"Tutorial", &tutorial}, {"Shop", &shop},
+                   {"Settings", &settings},     {"Win", &win},           {"Lose", &lose},         {"Leave", &leave},
+                   {"Transition", &transition}, {"Raycast", &raycast}};
+    std::vector<engine::RoutineHandle> loads;
+    for (const auto& screen : screens) loads.push_back(StartRoutine(LoadScreen(screen.name, *screen.into, false)));
+    for (const engine::RoutineHandle& load : loads) co_await engine::WaitRoutine{load};
+    for (const auto& screen : screens) {
+        if (*screen.into) (*screen.into)->SetAsLastSibling();
+        // Drawn over the main menu and everything before it; later screens stay hidden while it shows.
+        if (screen.into == &mainMenu && loadingScreen) loadingScreen->SetAsLastSibling();
+    }
+    AddLoadingBar(0.2f);
 }
 
 void UIManager::FindScreenBehaviours() {

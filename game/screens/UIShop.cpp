@@ -169,8 +169,11 @@ engine::Routine UIShop::InitCells(Side side) {
         side.toggles[i].Reset(PreLoader::Get<engine::Toggle>(cell));
         side.buttons[i].Reset(PreLoader::Get<SkinButton>(cell));
         if (side.buttons[i]) side.buttons[i]->skinID = static_cast<int>(i);
-        co_await engine::WaitFixedStep{};
-        cell = side.cells[i].Get();
+    }
+    // One fixed step for every cell together (one each made the shop's set-up take a frame a cell).
+    co_await engine::WaitFixedStep{};
+    for (std::size_t i = 0; i < count; ++i) {
+        engine::Object* cell = side.cells[i].Get();
         engine::Object* lockObject = cell && cell->ChildCount() > 1 ? cell->Child(1) : nullptr;
         side.lockImages.emplace_back(PreLoader::Get<engine::UiImage>(lockObject));
         side.lockButtons.push_back(side.buttons[i]);

@@ -61,10 +61,11 @@ TEST(ScreenStartUp, FillsTheBarInItsStepsBetweenTheLoads) {
         float sum;
         int screensLoaded;
     };
-    // Each change of the bar's sum, with the screens loaded when it happened: three 0.1 steps among
-    // the loads, three more in one frame once the behaviours are found, 0.3 a fixed step later, and
-    // the last 0.1 after the preloads.
-    const std::vector<Step> expected = {{0.1f, 1}, {0.2f, 4}, {0.3f, 8}, {0.6f, 11}, {0.9f, 11}, {1.0f, 11}};
+    // Each change of the bar's sum, with the screens loaded when it happened: 0.1 once the loading
+    // screen is in; 0.2 once every other screen (loaded side by side) is, with three 0.1 steps in
+    // that same frame as the behaviours are found; 0.3 a fixed step later; the last 0.1 after the
+    // preloads.
+    const std::vector<Step> expected = {{0.1f, 1}, {0.6f, 11}, {0.9f, 11}, {1.0f, 11}};
     std::vector<Step> seen;
     float last = 0.0f;
     screens.World().RunUntil([&] {
