@@ -59,6 +59,12 @@ int ProbeWithSpareDescriptors(int spare, const std::string& dir) {
     int lowest = ::dup(STDOUT_FILENO);
     if (lowest < 0) return 4;
     ::close(lowest);
+    {
+        // The sanitizer build checks the type behind each virtual call, and its first check of a type
+        // needs a descriptor of its own (a pipe): the store's medium is called once while they are free.
+        engine::PreferenceStore warm;
+        warm.Close();
+    }
     rlimit previous{};
     ::getrlimit(RLIMIT_NOFILE, &previous);
     rlimit lowered = previous;
