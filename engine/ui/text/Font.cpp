@@ -3,6 +3,7 @@
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -12,7 +13,8 @@
 namespace engine {
 
 struct Font::Impl {
-    std::vector<std::uint8_t> data;
+    std::shared_ptr<const std::vector<std::uint8_t>> file;  // padded; shared by every size of the file
+    const std::vector<std::uint8_t>& data() const { return *file; }
     stbtt_fontinfo info{};
     float scale = 0.0f;  // font units to pixels
 
@@ -62,26 +64,39 @@ Font::Font(Font&&) noexcept = default;
 Font& Font::operator=(Font&&) noexcept = default;
 
 Font Font::FromBytes(std::vector<std::uint8_t> ttf, float size, std::string_view fontName) {
+    return FromShared(Share(std::move(ttf)), size, fontName);
+}
+
+Font::SharedFile Font::Share(std::vector<std::uint8_t> ttf) {
+    SharedFile shared;
+    shared.length = ttf.size();
+    ttf.resize(ttf.size() + FontFileCheck::SAFETY_PADDING, 0);
+    shared.padded = std::make_shared<const std::vector<std::uint8_t>>(std::move(ttf));
+    return shared;
+}
+
+Font Font::FromShared(const SharedFile& ttf, float size, std::string_view fontName) {
     Font font;
     font.name = fontName;
     font.pixelSize = ClampPixelSize(size);
     if (font.pixelSize != size)
         Log::Warning("font '" + font.name + "': pixel size " + std::to_string(size) + " out of range; using " +
                      std::to_string(font.pixelSize));
-    if (!font.Open(std::move(ttf))) {
+    if (!font.Open(ttf)) {
         font.impl.reset();
         font.glyphs.clear();
     }
     return font;
 }
 
-bool Font::Open(std::vector<std::uint8_t> ttf) {
+bool Font::Open(const SharedFile& ttf) {
     impl = std::make_unique<Impl>();
-    impl->data = std::move(ttf);
-    const FontFileCheck check(impl->data);  // judged on the real bytes, before the padding
-    impl->data.resize(impl->data.size() + FontFileCheck::SAFETY_PADDING, 0);
+    if (!ttf.padded) return Refuse("is not a readable TrueType font (no bytes)");
+    impl->file = ttf.padded;
+    // Judged on the real bytes, before the padding.
+    const FontFileCheck check(std::span<const std::uint8_t>(impl->data().data(), ttf.length));
     if (check.FontOffset() < 0) return Refuse("is not a readable TrueType font (" + check.Problem() + ")");
-    if (!stbtt_InitFont(&impl->info, impl->data.data(), static_cast<int>(check.FontOffset())))
+    if (!stbtt_InitFont(&impl->info, impl->data().data(), static_cast<int>(check.FontOffset())))
         return Refuse("is not a readable TrueType font");
     int damaged = 0;
     const std::vector<int> drawable = impl->Drawable(BakedCodepoints(), pixelSize, check, damaged);
@@ -181,7 +196,7 @@ bool Font::Impl::Pack(const std::vector<int>& codepoints, float pixelSize, int w
     if (!stbtt_PackBegin(&context, coverage.data(), width, height, 0, GLYPH_PADDING, nullptr)) return false;
     stbtt_PackSetSkipMissingCodepoints(&context, 1);
     // Takes a font index, not an offset: a collection's first font is index 0.
-    const int packedAll = stbtt_PackFontRanges(&context, data.data(), 0, &range, 1);
+    const int packedAll = stbtt_PackFontRanges(&context, data().data(), 0, &range, 1);
     stbtt_PackEnd(&context);
     return packedAll != 0;
 }

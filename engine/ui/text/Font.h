@@ -39,6 +39,14 @@ public:
 
     // `name` is used in warnings only. Sizes outside [MIN_PIXEL_SIZE, MAX_PIXEL_SIZE] are clamped.
     static Font FromBytes(std::vector<std::uint8_t> ttf, float pixelSize, std::string_view name);
+    // One font file for several sizes: each size reads the one copy (padded once for the reader)
+    // instead of keeping a copy of its own.
+    struct SharedFile {
+        std::shared_ptr<const std::vector<std::uint8_t>> padded;
+        std::size_t length = 0;  // the file's own bytes, before the padding
+    };
+    static SharedFile Share(std::vector<std::uint8_t> ttf);
+    static Font FromShared(const SharedFile& ttf, float pixelSize, std::string_view name);
     static Font LoadFile(const std::filesystem::path& path, float pixelSize);
 
     bool Valid() const { return impl != nullptr; }
@@ -64,7 +72,7 @@ public:
 private:
     struct Impl;
 
-    bool Open(std::vector<std::uint8_t> ttf);
+    bool Open(const SharedFile& ttf);
     bool Bake(const std::vector<int>& codepoints);
     bool Refuse(const std::string& why) const;
 

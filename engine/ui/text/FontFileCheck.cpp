@@ -12,7 +12,7 @@ constexpr std::uint32_t Tag(const char (&t)[5]) {
 
 }  // namespace
 
-FontFileCheck::FontFileCheck(const std::vector<std::uint8_t>& data) : d(data) {
+FontFileCheck::FontFileCheck(std::span<const std::uint8_t> data) : d(data) {
     ok = ReadDirectory() && CheckMetrics() && CheckLoca() && CheckCmap() && CheckKern();
 }
 

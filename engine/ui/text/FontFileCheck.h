@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ public:
     static constexpr std::size_t SAFETY_PADDING = 256 * 1024;
 
     // Keeps a reference to `data`, which must outlive the check.
-    explicit FontFileCheck(const std::vector<std::uint8_t>& data);
+    explicit FontFileCheck(std::span<const std::uint8_t> data);
 
     // Offset of the font inside the file (a collection's first font), or -1 with Problem() set.
     long FontOffset() const { return ok ? fontOffset : -1; }
@@ -54,7 +55,7 @@ private:
     std::uint32_t U32(std::size_t at) const;
     std::uint16_t U16(std::size_t at) const;
 
-    const std::vector<std::uint8_t>& d;
+    std::span<const std::uint8_t> d;
     long fontOffset = 0;
     bool ok = false;
     std::string problem;

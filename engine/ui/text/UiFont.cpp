@@ -11,9 +11,9 @@ constexpr float STEPS[] = {12, 16, 20, 24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 
 
 std::shared_ptr<UiFont> UiFont::FromBytes(std::vector<std::uint8_t> ttf, std::string name, std::string& error) {
     auto font = std::make_shared<UiFont>();
-    font->bytes = std::move(ttf);
+    font->file = Font::Share(std::move(ttf));
     font->name = std::move(name);
-    auto check = std::make_unique<Font>(Font::FromBytes(font->bytes, CHECK_SIZE, font->name));
+    auto check = std::make_unique<Font>(Font::FromShared(font->file, CHECK_SIZE, font->name));
     if (!check->Valid() || check->GlyphCount() == 0) {
         error = "not a usable TrueType font";
         return nullptr;
@@ -33,7 +33,7 @@ const Font& UiFont::At(float pixelSize) const {
     const int size = static_cast<int>(BakeSize(pixelSize));
     auto it = baked.find(size);
     if (it == baked.end())
-        it = baked.emplace(size, std::make_unique<Font>(Font::FromBytes(bytes, static_cast<float>(size), name))).first;
+        it = baked.emplace(size, std::make_unique<Font>(Font::FromShared(file, static_cast<float>(size), name))).first;
     return *it->second;
 }
 

@@ -27,7 +27,7 @@ public:
     std::size_t BakedCount() const { return baked.size(); }
 
 private:
-    std::vector<std::uint8_t> bytes;
+    Font::SharedFile file;
     std::string name;
     mutable std::map<int, std::unique_ptr<Font>> baked;
 };
