@@ -164,7 +164,7 @@ void ResourceStore::ClearCache() {
 }
 
 std::shared_ptr<const void> ResourceStore::LoadUntyped(const std::shared_ptr<const ResourceKind>& kind,
-                                                       std::string_view text) {
+                                                       std::string_view text, bool keep) {
     std::string why;
     auto path = AssetPath::Parse(text, &why);
     if (!path) {
@@ -183,7 +183,7 @@ std::shared_ptr<const void> ResourceStore::LoadUntyped(const std::shared_ptr<con
         Log::Warning(failure);
         return nullptr;
     }
-    return FinishAndCache(*kind, key, path->Str(), std::move(parsed));
+    return FinishAndCache(*kind, key, path->Str(), std::move(parsed), keep);
 }
 
 bool ResourceStore::FindFile(const ResourceKind& kind, const AssetPath& path, fs::path& file,
@@ -227,7 +227,8 @@ std::shared_ptr<void> ResourceStore::ReadAndParse(const ResourceKind& kind, cons
 }
 
 std::shared_ptr<const void> ResourceStore::FinishAndCache(const ResourceKind& kind, const std::string& key,
-                                                          const std::string& path, std::shared_ptr<void> parsed) {
+                                                          const std::string& path, std::shared_ptr<void> parsed,
+                                                          bool keep) {
     if (kind.finish) {
         std::string error;
         bool finished = false;
@@ -242,6 +243,7 @@ std::shared_ptr<const void> ResourceStore::FinishAndCache(const ResourceKind& ki
             return nullptr;
         }
     }
+    if (!keep) return parsed;
     std::lock_guard lock(mutex);
     // Another thread may have cached it meanwhile: hand out that one, so an asset has one identity.
     return cache.try_emplace(key, std::move(parsed)).first->second;

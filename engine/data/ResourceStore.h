@@ -70,6 +70,10 @@ public:
     std::shared_ptr<const T> Load(std::string_view path);
     template <class T>
     std::shared_ptr<const T> Load(std::string_view kind, std::string_view path);
+    // As Load, but what is read now is not kept in the cache (one cached already is handed out): for
+    // an asset copied at once into another, such as a picture into a sprite atlas's texture.
+    template <class T>
+    std::shared_ptr<const T> LoadOnce(std::string_view kind, std::string_view path);
 
     // Asynchronous load: reading and parsing run on the worker pool; the finish step and completion
     // happen in a later Pump. A cached asset's request is done at once. Requests for an asset that is
@@ -96,7 +100,8 @@ private:
     bool AddKind(std::shared_ptr<const ResourceKind> kind);
     std::shared_ptr<const ResourceKind> FindKind(std::type_index type, std::string_view name,
                                                  std::string_view path) const;
-    std::shared_ptr<const void> LoadUntyped(const std::shared_ptr<const ResourceKind>& kind, std::string_view path);
+    std::shared_ptr<const void> LoadUntyped(const std::shared_ptr<const ResourceKind>& kind, std::string_view path,
+                                            bool keep = true);
     void StartAsync(const std::shared_ptr<LoadRequestBase>& request, const std::shared_ptr<const ResourceKind>& kind);
     void RunJob(const std::shared_ptr<Job>& job);
     int CompleteJob(Job& job);
@@ -104,7 +109,7 @@ private:
                   std::string& failure) const;
     std::shared_ptr<void> ReadAndParse(const ResourceKind& kind, const AssetPath& path, std::string& failure);
     std::shared_ptr<const void> FinishAndCache(const ResourceKind& kind, const std::string& key,
-                                               const std::string& path, std::shared_ptr<void> parsed);
+                                               const std::string& path, std::shared_ptr<void> parsed, bool keep = true);
     std::shared_ptr<const void> Cached(const std::string& key) const;
     bool OnFrameThread() const { return std::this_thread::get_id() == frameThread; }
 
@@ -154,6 +159,13 @@ std::shared_ptr<const T> ResourceStore::Load(std::string_view kind, std::string_
     auto found = FindKind(std::type_index(typeid(T)), kind, path);
     if (!found) return nullptr;
     return std::static_pointer_cast<const T>(LoadUntyped(found, path));
+}
+
+template <class T>
+std::shared_ptr<const T> ResourceStore::LoadOnce(std::string_view kind, std::string_view path) {
+    auto found = FindKind(std::type_index(typeid(T)), kind, path);
+    if (!found) return nullptr;
+    return std::static_pointer_cast<const T>(LoadUntyped(found, path, false));
 }
 
 template <class T>

@@ -39,7 +39,8 @@ std::shared_ptr<SpriteAtlas> ParseSprite(AssetSource& source) {
     }
     auto atlas = std::make_shared<SpriteAtlas>(SpriteAtlas::FromJson(source.bytes, source.path));
     // A missing picture has been logged by the store; the atlas keeps its sprites and draws nothing.
-    auto picture = source.store.Load<Image>("image", atlas->TexturePath());
+    // The atlas copies the picture into its texture: the decoded picture is not kept besides.
+    auto picture = source.store.LoadOnce<Image>("image", atlas->TexturePath());
     atlas->SetTexture(picture ? *picture : Image{});
     return atlas;
 }

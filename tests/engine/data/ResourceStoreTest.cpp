@@ -131,6 +131,20 @@ TEST_F(ResourceStoreSync, CachesByKindAndPath) {
     EXPECT_EQ(parses, 2);
 }
 
+TEST_F(ResourceStoreSync, LoadOnceKeepsNothingButHandsOutWhatIsCached) {
+    auto once = store->LoadOnce<Counted>("clip", "Audio/OnlyOgg");
+    ASSERT_NE(once, nullptr);
+    EXPECT_EQ(once->text, "ogg");
+    EXPECT_FALSE(store->IsCached("clip", "Audio/OnlyOgg"));
+    EXPECT_NE(store->LoadOnce<Counted>("clip", "Audio/OnlyOgg"), once) << "read again, not kept";
+    EXPECT_EQ(parses, 2);
+
+    auto cached = store->Load<Counted>("Audio/OnlyOgg");
+    EXPECT_EQ(store->LoadOnce<Counted>("clip", "Audio/OnlyOgg"), cached) << "one asset, one identity";
+    EXPECT_EQ(parses, 3);
+    EXPECT_EQ(store->LoadOnce<Counted>("clip", "Audio/Missing"), nullptr);
+}
+
 TEST_F(ResourceStoreSync, TriesExtensionsInOrder) {
     auto both = store->Load<Counted>("Audio/Both");
     auto ogg = store->Load<Counted>("Audio/OnlyOgg");
