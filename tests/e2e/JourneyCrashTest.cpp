@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <regex>
@@ -33,6 +35,15 @@ struct Saved {
     int weapon = 1;
     int defense = 1;
 };
+
+// The lanes are threads of one process, so a child forked by one lane holds, until it execs, copies
+// of every descriptor the process has open: another lane's store lock among them. Were that lane
+// to start its next game then, the game would find its folder locked and play in memory. A lane's
+// checks (which open the store) and another lane's fork-to-exec never overlap.
+std::mutex& DescriptorGuard() {
+    static std::mutex guard;
+    return guard;
+}
 
 std::string Describe(const Saved& s) {
     return "level " + std::to_string(s.level) + " money " + std::to_string(s.money) + " weapon " +
@@ -97,6 +108,13 @@ private:
     void RunAndKill(std::uint64_t seed, int lines) {
         std::filesystem::remove(log());
         const std::string seedText = std::to_string(seed), dataDir = data().string(), logFile = log().string();
+        std::unique_lock guard(DescriptorGuard());
+        // Closed on exec: reading it returns once the child is the game, with no descriptor of ours.
+        int execed[2];
+        if (pipe2(execed, O_CLOEXEC) != 0) {
+            failure = "pipe failed";
+            return;
+        }
         const pid_t child = fork();
         if (child < 0) {
             failure = "fork failed";
@@ -110,6 +128,12 @@ private:
                   "--data-dir", dataDir.c_str(), "--log", logFile.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
+        ::close(execed[1]);
+        char ignored = 0;
+        while (::read(execed[0], &ignored, 1) < 0 && errno == EINTR) {
+        }
+        ::close(execed[0]);
+        guard.unlock();
         int status = 0;
         while (waitpid(child, &status, WNOHANG) == 0 && CountAutoplayLines() < lines) usleep(500);
         kill(child, SIGKILL);
@@ -125,6 +149,9 @@ private:
     }
 
     void Check(const std::string& when) {
+        std::lock_guard guard(DescriptorGuard());
+        if (e2e::ReadFile(log()).find("in-memory store") != std::string::npos)
+            return Fail(when, "the game could not open its store and played in memory");
         const std::optional<Saved> logged = LastLogged();
         if (logged) last = *logged, ++runsThatSaved;
         if (const std::string check = IntegrityCheck(); check != "ok")
