@@ -56,14 +56,7 @@ bool WorkerPool::NextJob(Job& job) {
 void WorkerPool::Run() {
     Job job;
     while (NextJob(job)) {
-        // A job that throws must not take the thread (and with it the process) down.
-        try {
-            job();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("worker job failed: ") + e.what());
-        } catch (...) {
-            Log::Error("worker job failed with an unknown exception");
-        }
+        RunGuarded(job);
         job = nullptr;
         {
             std::lock_guard lock(mutex);

@@ -2,10 +2,14 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -26,6 +30,18 @@ public:
     // Whether the calling thread is one of this pool's workers.
     bool IsWorkerThread() const;
     int ThreadCount() const { return static_cast<int>(threads.size()); }
+
+    // Runs one job; one that throws is logged and must not take the thread (and with it the
+    // process) down.
+    static void RunGuarded(const Job& job) {
+        try {
+            job();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("worker job failed: ") + e.what());
+        } catch (...) {
+            Log::Error("worker job failed with an unknown exception");
+        }
+    }
 
 private:
     void Run();

@@ -17,13 +17,7 @@ WorkerPool::~WorkerPool() { stopping = true; }
 void WorkerPool::Submit(Job job) {
     if (stopping) return;
     ++running;
-    try {
-        job();
-    } catch (const std::exception& e) {
-        Log::Error(std::string("worker job failed: ") + e.what());
-    } catch (...) {
-        Log::Error("worker job failed with an unknown exception");
-    }
+    RunGuarded(job);
     --running;
 }
 
