@@ -91,7 +91,7 @@ glm2 SpawnFor(float x, float z, float speedToCenter, float approachTime) {
 
 // One enemy of a node with its spawn and patrol points (siblings, so they stay put as it sails).
 void AddEnemy(const Design& d, Json& children, const std::string& nodePath, char kind, int slot) {
-    const Json& spec = d.table["kinds"][std::string(1, kind)];
+    const Json& kindRow = d.table["kinds"][std::string(1, kind)];
     const std::string name = std::string(1, kind) + std::to_string(slot + 1);
     const float side = slot % 2 == 0 ? -1.0f : 1.0f;
     const int row = slot / 2;
@@ -103,14 +103,14 @@ void AddEnemy(const Design& d, Json& children, const std::string& nodePath, char
         x = FORMATION_X + (x - FORMATION_X) * 0.6f, z = SUBMARINE_Z + 6.0f * static_cast<float>(row), heading = 180.0f;
     const float approach = d.table["approachTime"].get<float>();
     z += Lead(d, approach);
-    const glm2 spawn = SpawnFor(x, z, spec["speedToCenter"].get<float>(), approach);
+    const glm2 spawn = SpawnFor(x, z, kindRow["speedToCenter"].get<float>(), approach);
     children.push_back(Point(name + "Spawn", spawn.x, spawn.z));
     children.push_back(Point(name + "Patrol", x + side * PATROL_SWING, z));
-    Json fields{{"hp", HpFor(d, spec["hp"].get<int>())},
-                {"speedToCenter", spec["speedToCenter"]},
+    Json fields{{"hp", HpFor(d, kindRow["hp"].get<int>())},
+                {"speedToCenter", kindRow["speedToCenter"]},
                 {"spawnPoint", nodePath + "/" + name + "Spawn"},
                 {"patrolPoint", nodePath + "/" + name + "Patrol"}};
-    children.push_back(Json{{"template", spec["template"]},
+    children.push_back(Json{{"template", kindRow["template"]},
                             {"name", name},
                             {"position", Vec(x, 0, z)},
                             {"rotation", Vec(0, heading, 0)},

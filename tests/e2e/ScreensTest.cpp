@@ -43,10 +43,10 @@ engine::UiRect WidgetRect(const fs::path& templateFile, const std::string& path)
             auto vec = [&](const char* key, glm::vec2 fallback) {
                 return f.contains(key) ? glm::vec2(f[key][0], f[key][1]) : fallback;
             };
-            engine::RectSpec spec{vec("anchorMin", glm::vec2(0.5f)), vec("anchorMax", glm::vec2(0.5f)),
-                                  vec("pivot", glm::vec2(0.5f)), vec("anchoredPosition", glm::vec2(0.0f)),
-                                  vec("sizeDelta", glm::vec2(100.0f))};
-            rect = engine::RectLayout::Resolve(spec, rect);
+            engine::RectSpec layout{vec("anchorMin", glm::vec2(0.5f)), vec("anchorMax", glm::vec2(0.5f)),
+                                    vec("pivot", glm::vec2(0.5f)), vec("anchoredPosition", glm::vec2(0.0f)),
+                                    vec("sizeDelta", glm::vec2(100.0f))};
+            rect = engine::RectLayout::Resolve(layout, rect);
         }
     };
     apply(node);
