@@ -5,6 +5,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/data/PreferenceStore.h"
+#include "engine/data/ResourceStore.h"
 #include "engine/data/Services.h"
 #include "game/core/Const.h"
 #include "game/core/DevLog.h"
@@ -39,6 +40,17 @@ engine::Routine AudioManager::Preload() {
     for (int i = 0; i < Const::TOTAL_BGM; ++i) co_await LoadBGM(i);
     // The sea starts with the main menu (UIManager); muted now if saved off, so it never sounds.
     if (audioSourceBGM) audioSourceBGM->SetMute(!SavedMusicOn());
+}
+
+void AudioManager::Prefetch() {
+    engine::ResourceStore& store = engine::Services::Resources();
+    // The requests need no holder: a finished load stays in the store's cache.
+    for (int i = 0; i < Const::TOTAL_SFX; ++i) {
+        const std::string name = SBSFX(i);
+        if (!name.empty()) store.LoadAsync<engine::AudioClip>(Const::SFX_PATH + name);
+    }
+    for (const std::string& name : bgmNames)
+        if (!name.empty()) store.LoadAsync<engine::AudioClip>(Const::BGM_PATH + name);
 }
 
 engine::Routine AudioManager::LoadSFX(int index) {

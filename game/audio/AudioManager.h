@@ -42,6 +42,9 @@ public:
     // and the music track, its source muted if the music is saved off (the screen manager plays it
     // when the menu first shows). Missing clips leave their slot empty; the loader has logged them.
     engine::Routine Preload();
+    // Starts reading every clip Preload asks for, without waiting: each of Preload's loads, still
+    // made one after another, then finds its clip ready and takes its one fixed step instead of two.
+    void Prefetch();
     // The clip name of effect `tag`; the empty string for a value outside the table.
     static std::string SBSFX(int tag);
     // One-shot on the effects source; overlapping plays are allowed.

@@ -1,8 +1,11 @@
 #include "game/screens/UIManager.h"
 
+#include <array>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/data/Prefab.h"
+#include "engine/data/Services.h"
 #include "engine/time/Time.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/Haptics.h"
@@ -36,6 +39,10 @@ T* FindOn(const engine::Ref<engine::Object>& screen, const char* screenName, con
     return found;
 }
 
+// The screens after the loading screen, in drawing order.
+constexpr std::array<const char*, 10> OTHER_SCREENS{"MainMenu", "Gameplay", "Tutorial", "Shop",       "Settings",
+                                                    "Win",      "Lose",     "Leave",    "Transition", "Raycast"};
+
 }  // namespace
 
 void UIManager::Start() { StartRoutine(Preload()); }
@@ -52,7 +59,16 @@ void UIManager::AddLoadingBar(float value) {
     if (uiLoading) uiLoading->AddLoadingBar(value);
 }
 
+void UIManager::PrefetchStartupAssets() {
+    engine::ResourceStore& store = engine::Services::Resources();
+    for (const char* name : OTHER_SCREENS) engine::Prefab::LoadAsync(store, Const::UI_PATH + name);
+    if (AudioManager* audio = AudioManager::Instance()) audio->Prefetch();
+}
+
 Routine UIManager::LoadAllScreens() {
+    // Everything the start-up loads starts reading while the loading screen loads; each load below
+    // then finds its asset ready and waits only its own fixed step.
+    PrefetchStartupAssets();
     if (!loadingScreen) {
         co_await LoadScreen("Loading", loadingScreen, true);
     } else {
@@ -65,9 +81,10 @@ Routine UIManager::LoadAllScreens() {
     const struct {
         const char* name;
         engine::Ref<engine::Object>* into;
-    } screens[] = {{"MainMenu", &mainMenu},     {"Gameplay", &gameplay}, {"Tutorial", &tutorial}, {"Shop", &shop},
-                   {"Settings", &settings},     {"Win", &win},           {"Lose", &lose},         {"Leave", &leave},
-                   {"Transition", &transition}, {"Raycast", &raycast}};
+    } screens[] = {{OTHER_SCREENS[0], &mainMenu}, {OTHER_SCREENS[1], &gameplay}, {OTHER_SCREENS[2], &tutorial},
+                   {OTHER_SCREENS[3], &shop},     {OTHER_SCREENS[4], &settings}, {OTHER_SCREENS[5], &win},
+                   {OTHER_SCREENS[6], &lose},     {OTHER_SCREENS[7], &leave},    {OTHER_SCREENS[8], &transition},
+                   {OTHER_SCREENS[9], &raycast}};
     std::vector<engine::RoutineHandle> loads;
     for (const auto& screen : screens) loads.push_back(StartRoutine(LoadScreen(screen.name, *screen.into, false)));
     for (const engine::RoutineHandle& load : loads) co_await engine::WaitRoutine{load};

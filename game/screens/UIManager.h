@@ -97,6 +97,7 @@ public:
 private:
     engine::Routine LoadScreen(const char* name, engine::Ref<engine::Object>& into, bool active);
     engine::Routine LoadAllScreens();
+    void PrefetchStartupAssets();
     void FindScreenBehaviours();
     engine::Routine PreloadManagers();
     void AddLoadingBar(float value);

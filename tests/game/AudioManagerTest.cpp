@@ -77,6 +77,8 @@ TEST(AudioManager, PreloadWithoutOneClipLoadsTheOthers) {
 TEST(AudioManager, MuteSwitchesFlipTheSavedRecord) {
     CoreTestWorld world(SALVO_SOURCE_ASSETS);
     GameManager& game = world.PlaceGameManager();
+    // Placed with its start-up off: one made on first use would reload the record mid-test.
+    world.PlaceUIManager();
     AudioManager& audio = PlaceAudio(world);
     ASSERT_TRUE(world.RunToEnd(audio.Preload()));
     ASSERT_TRUE(world.Preload(game));

@@ -305,6 +305,9 @@ namespace {
 TEST(GameplayTemplate, WiresEveryPartTheDisplayDrives) {
     CoreTestWorld world(SALVO_SOURCE_ASSETS);
     GameManager& game = world.PlaceGameManager();
+    // The screen manager is placed with its start-up off: one made on first use would run the whole
+    // start-up, whose game-manager preload reloads the stage in the middle of this battle.
+    world.PlaceUIManager();
     Object* canvas = world.Scene().CreateObject("Canvas");
     canvas->AddComponent<engine::Canvas>();
     Object* screen = engine::Prefab::Instantiate(world.Resources(), "Prefabs/UI/Gameplay", canvas);
