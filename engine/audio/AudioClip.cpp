@@ -33,7 +33,16 @@ Mix_Chunk* AudioClip::MixerChunk(std::uint64_t generation) const {
     chunkGeneration = generation;
     chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     decodeError = chunk ? "" : Mix_GetError();
+    ShrinkToFit(chunk);
     return chunk;
+}
+
+// The mixer converts into a buffer sized for the conversion's widest step and keeps all of it: for a
+// 22 kHz mono clip played at 44 kHz stereo, several times the result (18.5 MB for our 14 clips, where
+// their samples take 5 MB).
+void AudioClip::ShrinkToFit(Mix_Chunk* decoded) {
+    if (!decoded || !decoded->allocated || decoded->alen == 0) return;
+    if (void* fitted = SDL_realloc(decoded->abuf, decoded->alen)) decoded->abuf = static_cast<Uint8*>(fitted);
 }
 
 // Mix_FreeChunk also halts any channel still playing the chunk, and is safe after the mixer closed.

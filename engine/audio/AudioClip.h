@@ -47,6 +47,7 @@ public:
 private:
     AudioClip(std::string name, std::string bytes, AudioClipInfo info);
     void ReleaseChunk() const;
+    static void ShrinkToFit(Mix_Chunk* decoded);
 
     std::string name;
     std::string bytes;

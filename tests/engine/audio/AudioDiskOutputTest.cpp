@@ -1,6 +1,7 @@
 // Plays through SDL's disk driver, which writes the final mix to a file, and reads the file back.
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <filesystem>
 
@@ -87,6 +88,27 @@ TEST_F(AudioDiskOutputTest, OneShotPutsItsToneInTheOutputForItsLength) {
     ASSERT_GE(start, 0);
     EXPECT_NEAR(capture.ToneLevel(440.0, start + 512, WINDOW, RATE), 0.5, 0.05);
     EXPECT_LT(capture.ToneLevel(1000.0, start + 512, WINDOW, RATE), UNHEARD);
+}
+
+// A clip decoded for the output keeps its samples and no more: the mixer's conversion buffer is
+// sized for its widest step, which for a 22 kHz mono clip is several times the 44 kHz stereo result.
+TEST_F(AudioDiskOutputTest, DecodedClipKeepsOnlyItsSamples) {
+    constexpr float SECONDS = 2.0f;
+    auto clip = ToneClip(440.0f, SECONDS);
+    const auto heldBefore = mallinfo2();
+    std::string why;
+    ASSERT_TRUE(device.Prepare(*clip, why)) << why;
+    const auto heldAfter = mallinfo2();
+    const double grown = static_cast<double>(heldAfter.uordblks + heldAfter.hblkhd) -
+                         static_cast<double>(heldBefore.uordblks + heldBefore.hblkhd);
+    const double samples = SECONDS * RATE * 2 * sizeof(std::int16_t);
+    EXPECT_GE(grown, 0.9 * samples) << "the decoded samples themselves";
+    EXPECT_LE(grown, 1.2 * samples) << "bytes held for " << samples << " bytes of samples";
+    // And it still sounds for its whole length.
+    AudioPlayer player(device);
+    player.PlayOneShot(clip);
+    ASSERT_TRUE(WaitUntilSilent(player));
+    EXPECT_NEAR(static_cast<double>(Finish().SoundingFrames()), SECONDS * RATE, 0.05 * RATE);
 }
 
 TEST_F(AudioDiskOutputTest, OggVorbisClipPlays) {
