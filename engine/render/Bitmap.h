@@ -7,11 +7,14 @@
 
 namespace engine {
 
-// An RGBA8 picture in memory. Rows run bottom to top, the order OpenGL reads and uploads them in.
+// A picture in memory, RGBA8 or, for glyph atlases, coverage: one byte a pixel standing for white
+// with that alpha (a quarter of the memory, on the CPU and in the device copy alike). Rows run
+// bottom to top, the order OpenGL reads and uploads them in.
 struct Bitmap {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels;  // width * height * 4
+    int channels = 4;                  // 4: RGBA; 1: coverage
+    std::vector<std::uint8_t> pixels;  // width * height * channels
 
     bool IsEmpty() const { return width <= 0 || height <= 0 || pixels.empty(); }
     // Pixel (x, y) with y counted from the bottom row; out of range reads transparent black.
@@ -19,6 +22,10 @@ struct Bitmap {
     void Set(int x, int y, const glm::u8vec4& rgba);
 
     Bitmap FlippedRows() const;
+    void FlipRows();
+    bool IsCoverage() const { return channels == 1; }
+    // The same picture as RGBA8 (a copy; coverage becomes white with that alpha).
+    Bitmap ToRgba() const;
 
     static Bitmap Filled(int width, int height, const glm::u8vec4& rgba);
     // PNG bytes (see PngDecoder); anything unreadable or too large logs a warning and returns an empty

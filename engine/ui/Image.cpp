@@ -63,7 +63,8 @@ Bitmap Image::ToBitmap() const {
     bitmap.width = width;
     bitmap.height = height;
     bitmap.pixels = pixels;
-    return bitmap.FlippedRows();
+    bitmap.FlipRows();
+    return bitmap;
 }
 
 glm::u8vec4 Image::PixelAt(int x, int y) const {

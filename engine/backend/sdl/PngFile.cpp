@@ -25,7 +25,8 @@ bool Fail(const std::string& path, const char* why) {
 std::string PngFile::Encode(const Bitmap& picture) {
     if (picture.IsEmpty()) return {};
     // Flipped by hand: stb's write-flip switch is process-wide and other code may set it.
-    const Bitmap file = picture.FlippedRows();
+    Bitmap file = picture.ToRgba();
+    file.FlipRows();
     std::string bytes;
     if (!stbi_write_png_to_func(Append, &bytes, file.width, file.height, 4, file.pixels.data(), file.width * 4))
         bytes.clear();

@@ -36,6 +36,10 @@ void GlTexture::Upload(const Bitmap& pixels, TextureFilter newFilter, TextureWra
         // A missing picture samples as white so the material's colour still shows.
         const unsigned char white[4] = {255, 255, 255, 255};
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    } else if (pixels.IsCoverage()) {
+        // Sampled as (coverage, 0, 0, 1); the UI shader turns that into white with that alpha.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, pixels.width, pixels.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     pixels.pixels.data());
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pixels.width, pixels.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      pixels.pixels.data());

@@ -37,11 +37,14 @@ in vec2 vUv;
 in vec4 vColour;
 
 uniform sampler2D uTexture;
+// 1 while the texture is a coverage atlas (one channel, sampled as red): white with that alpha.
+uniform float uCoverage;
 
 out vec4 fragColour;
 
 void main() {
-    fragColour = texture(uTexture, vUv) * vColour;
+    vec4 texel = texture(uTexture, vUv);
+    fragColour = mix(texel, vec4(1.0, 1.0, 1.0, texel.r), uCoverage) * vColour;
 }
 )";
 
@@ -97,6 +100,7 @@ const UiDrawStats& UiGlRenderer::Draw(const UiDrawList& source, glm::vec2 canvas
     for (const UiDrawCommand& command : source.Commands()) {
         if (command.indexCount == 0) continue;
         DeviceTexture(command.texture).Bind(0);
+        SetCoverage(command.texture && command.texture->Pixels().IsCoverage());
         glDrawElements(
             GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
             reinterpret_cast<const void*>(static_cast<std::size_t>(command.firstIndex) * sizeof(std::uint32_t)));
@@ -121,6 +125,14 @@ void UiGlRenderer::SetState(glm::vec2 canvasPixels, glm::ivec2 outputPixels) {
     program.Use();
     program.Set("uCanvasSize", glm::max(canvasPixels, glm::vec2(1.0f)));
     program.Set("uTexture", 0);
+    program.Set("uCoverage", 0.0f);
+    coverage = false;
+}
+
+void UiGlRenderer::SetCoverage(bool on) {
+    if (on == coverage) return;
+    coverage = on;
+    program.Set("uCoverage", on ? 1.0f : 0.0f);
 }
 
 void UiGlRenderer::Upload(const UiDrawList& source) {

@@ -50,8 +50,10 @@ private:
     void Upload(const UiDrawList& source);
     const GlTexture& DeviceTexture(const Texture* texture);
     void SetState(glm::vec2 canvasPixels, glm::ivec2 outputPixels);
+    void SetCoverage(bool on);
 
     bool ready = false;
+    bool coverage = false;  // the uCoverage set for the draw in progress
     ShaderProgram program;
     std::unique_ptr<GlTexture> white;
     unsigned vao = 0;

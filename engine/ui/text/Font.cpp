@@ -42,12 +42,14 @@ std::vector<int> BakedCodepoints() {
     return codepoints;
 }
 
-Bitmap WhiteWithAlpha(const std::vector<std::uint8_t>& coverage, int width, int height) {
-    Bitmap bitmap = Bitmap::Filled(width, height, glm::u8vec4(255));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            bitmap.pixels[(static_cast<std::size_t>(height - 1 - y) * width + x) * 4 + 3] =
-                coverage[static_cast<std::size_t>(y) * width + x];
+// The packer's rows run top first, a bitmap's bottom first.
+Bitmap CoverageAtlas(std::vector<std::uint8_t> coverage, int width, int height) {
+    Bitmap bitmap;
+    bitmap.width = width;
+    bitmap.height = height;
+    bitmap.channels = 1;
+    bitmap.pixels = std::move(coverage);
+    bitmap.FlipRows();
     return bitmap;
 }
 
@@ -157,7 +159,7 @@ bool Font::Bake(const std::vector<int>& codepoints) {
         glyphs.push_back(glyph);
     }
     std::sort(glyphs.begin(), glyphs.end(), [](const Glyph& a, const Glyph& b) { return a.codepoint < b.codepoint; });
-    atlas = Texture(WhiteWithAlpha(coverage, width, height), name);
+    atlas = Texture(CoverageAtlas(std::move(coverage), width, height), name);
     atlas.wrap = TextureWrap::CLAMP;
     atlas.mipmaps = false;
     return true;

@@ -66,5 +66,39 @@ TEST(BitmapTest, OutOfRangeReadsAreTransparentAndWritesIgnored) {
     EXPECT_EQ(b.At(1, 1), glm::u8vec4(7));
 }
 
+// A coverage picture (glyph atlases) holds one byte a pixel and reads, flips and saves as white with
+// that alpha.
+TEST(BitmapTest, CoverageReadsAsWhiteWithAlphaThroughFlipAndSave) {
+    for (int height : {1, 2, 3}) {
+        SCOPED_TRACE(height);
+        Bitmap b;
+        b.width = 2;
+        b.height = height;
+        b.channels = 1;
+        b.pixels.assign(static_cast<std::size_t>(2 * height), 0);
+        b.Set(1, 0, {10, 20, 30, 200});  // bottom row: only the alpha is kept
+        EXPECT_EQ(b.At(1, 0), glm::u8vec4(255, 255, 255, 200));
+        EXPECT_EQ(b.At(0, 0), glm::u8vec4(255, 255, 255, 0));
+
+        Bitmap flipped = b.FlippedRows();
+        EXPECT_EQ(flipped.At(1, height - 1).w, 200) << "the bottom row went to the top";
+        EXPECT_EQ(flipped.pixels.size(), b.pixels.size());
+        flipped.FlipRows();
+        EXPECT_EQ(flipped.pixels, b.pixels) << "flipping twice gives the picture back";
+
+        const Bitmap rgba = b.ToRgba();
+        EXPECT_FALSE(rgba.IsCoverage());
+        ASSERT_EQ(rgba.pixels.size(), b.pixels.size() * 4);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < 2; ++x) EXPECT_EQ(rgba.At(x, y), b.At(x, y)) << x << "," << y;
+
+        const std::string path = (std::filesystem::temp_directory_path() / "salvo_coverage_test.png").string();
+        ASSERT_TRUE(b.SavePng(path));
+        const Bitmap back = Bitmap::Decode(ReadFile(path), path);
+        EXPECT_EQ(back.pixels, rgba.pixels) << "saved as the RGBA it stands for";
+        std::filesystem::remove(path);
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -68,6 +68,8 @@ TEST_F(UiFontTest, GlyphBoxesSitOnTheBaselineWithYUp) {
 TEST_F(UiFontTest, AtlasHoldsEachGlyphAtItsTextureCoordinates) {
     const Bitmap& atlas = font->Atlas().Pixels();
     ASSERT_FALSE(atlas.IsEmpty());
+    EXPECT_TRUE(atlas.IsCoverage()) << "one byte a pixel, on the CPU and in the device copy";
+    EXPECT_EQ(atlas.pixels.size(), static_cast<std::size_t>(atlas.width) * atlas.height);
     const float width = static_cast<float>(atlas.width);
     const float height = static_cast<float>(atlas.height);
     for (char32_t c : {U'A', U'g', U'@', U'\u00E9', U'\u20AC'}) {

@@ -107,7 +107,11 @@ DrawReport DrawInChild() {
     report.barTip = frame.At(400, 740);
     report.besideBar = frame.At(440, 650);
     for (int y = frame.height - 100; y < frame.height; ++y)
-        for (int x = 0; x < frame.width; ++x) report.brightLabelPixels += frame.At(x, y).x > 200;
+        for (int x = 0; x < frame.width; ++x) {
+            // White over the red: the glyph atlas holds coverage, drawn as white with that alpha.
+            const glm::u8vec4 p = frame.At(x, y);
+            report.brightLabelPixels += p.x > 200 && p.y > 200 && p.z > 200;
+        }
     return report;
 }
 
@@ -148,7 +152,7 @@ TEST(UiWidgetGlTest, DrawsTheCanvasOverTheFrameWithOneDrawPerTextureRun) {
     EXPECT_TRUE(Near(r.whiteOverRed, {255, 128, 128, 255})) << "and over the red drawn before it";
     EXPECT_TRUE(Near(r.barTip, {0, 255, 0, 255})) << "the turned bar reaches up";
     EXPECT_TRUE(Near(r.besideBar, {0, 0, 255, 255})) << "and no longer lies across";
-    EXPECT_GT(r.brightLabelPixels, 500) << "the label's glyphs";
+    EXPECT_GT(r.brightLabelPixels, 500) << "the label's glyphs, white";
     // coin (atlas) | label (font atlas) | red, the bar, both white squares (untextured): the square
     // over the red comes after it, and the untextured run is kept for last so it can join.
     EXPECT_EQ(r.commands, 3);
