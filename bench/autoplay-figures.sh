@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Figures of the game as a player runs it, each beside a baseline measured in the same run:
-#   start-up     process start to the first menu frame (offscreen window, real clock) minus what the
-#                start-up prescribes, its 1 s + 0.4 s of waits; also minus the frames to the menu at
-#                60 fps (F / 60 s, the waits and the frames the loads take); against an empty
-#                window's open-to-exit
+#   start-up     process start to the first menu frame (offscreen window, real clock) minus the waits
+#                the start-up prescribes: its 1 s + 0.4 s, and also its 22 waits for a fixed step of
+#                0.02 s (two of its own, one before the sounds, one after each load: the loading
+#                screen, the other screens together, 14 clips; the game manager's; one for each side
+#                of the shop); against an empty window's open-to-exit, measured in the same run
 #   frame times  mean / p99 / worst of a 5-minute headless autoplay run, as shares of 16.7 ms
 #   memory       peak RSS of a 31-stage headless autoplay run and of a 60 s offscreen autoplay run,
 #                against an empty SDL window's peak RSS
@@ -17,8 +18,8 @@ trap 'rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 ms() { date +%s%N | awk '{printf "%.1f", $1 / 1e6}'; }
 
-echo "== start-up (5 runs each)"
-for i in 1 2 3 4 5; do
+echo "== start-up (10 runs each)"
+for i in $(seq 10); do
   rm -rf "$work/d"
   t0=$(ms)
   SDL_VIDEODRIVER=offscreen "$build/salvo" --seconds 4 --window 540x960 --data-dir "$work/d" --log "$work/s.log" > /dev/null 2>&1 &
@@ -33,8 +34,8 @@ for i in 1 2 3 4 5; do
   SDL_VIDEODRIVER=offscreen "$build/tests/empty_window" 0 540x960 > /dev/null 2>&1
   t3=$(ms)
   awk -v a="$t0" -v b="$t1" -v c="$t2" -v d="$t3" -v k="$clock" -v f="$frame" 'BEGIN {
-    printf "start to menu %.0f ms (game clock %.0f ms, frame %d); beyond the 1400 ms of waits: %.0f ms; beyond %d frames at 60 fps (%.0f ms): %.0f ms; empty window open+close %.0f ms\n",
-      b - a, k * 1000, f, b - a - 1400, f, f * 1000 / 60, b - a - f * 1000 / 60, d - c }'
+    printf "start to menu %.0f ms (game clock %.0f ms, frame %d); beyond the 1400 ms of timed waits: %.0f ms; beyond those and the 22 fixed steps (1840 ms): %.0f ms; empty window open+close %.0f ms\n",
+      b - a, k * 1000, f, b - a - 1400, b - a - 1840, d - c }'
   rm -f "$work/s.log"
 done
 

@@ -7,6 +7,7 @@
 #include "engine/data/Prefab.h"
 #include "engine/data/Services.h"
 #include "engine/time/Time.h"
+#include "engine/ui/SpriteAtlas.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/Haptics.h"
 #include "game/core/Chronos.h"
@@ -61,6 +62,9 @@ void UIManager::AddLoadingBar(float value) {
 
 void UIManager::PrefetchStartupAssets() {
     engine::ResourceStore& store = engine::Services::Resources();
+    // In the order they are needed: the loading screen's atlas and the loading screen first.
+    for (const std::string& path : preloadSprites) store.LoadAsync<engine::SpriteAtlas>(path);
+    if (!loadingScreen) engine::Prefab::LoadAsync(store, Const::UI_PATH + "Loading");
     for (const char* name : OTHER_SCREENS) engine::Prefab::LoadAsync(store, Const::UI_PATH + name);
     if (AudioManager* audio = AudioManager::Instance()) audio->Prefetch();
 }

@@ -46,6 +46,9 @@ public:
     engine::Ref<engine::Object> raycast;
     engine::Ref<engine::Object> transition;
     engine::Ref<engine::Object> tutorial;
+    // Sprite atlases the screens draw from, read on a worker from the first frame on: the loading
+    // screen's own instantiation would otherwise decode its atlas on the frame thread.
+    std::vector<std::string> preloadSprites;
 
     // The screens' behaviours, found on their screens at start-up (none where a screen is missing).
     engine::Ref<UILoading> uiLoading;
@@ -64,7 +67,8 @@ public:
 
     SALVO_FIELDS(UIManager, SALVO_FIELD(canvas), SALVO_FIELD(loadingScreen), SALVO_FIELD(mainMenu),
                  SALVO_FIELD(gameplay), SALVO_FIELD(leave), SALVO_FIELD(win), SALVO_FIELD(lose), SALVO_FIELD(shop),
-                 SALVO_FIELD(settings), SALVO_FIELD(raycast), SALVO_FIELD(transition), SALVO_FIELD(tutorial))
+                 SALVO_FIELD(settings), SALVO_FIELD(raycast), SALVO_FIELD(transition), SALVO_FIELD(tutorial),
+                 SALVO_FIELD(preloadSprites))
 
     // When the scene starts: the start-up routine.
     void Start() override;

@@ -131,10 +131,13 @@ TEST_F(ScreensE2E, StartUpGoesFromTheLoadingScreenToTheMenu) {
     EXPECT_EQ(log.find("may not be found"), std::string::npos) << log;
     std::smatch shown;
     ASSERT_TRUE(std::regex_search(log, shown, std::regex(R"(main menu first shown at ([0-9.]+) s)"))) << log;
-    // The start-up's own waits: 1 s and 0.4 s, plus its fixed steps and one per load.
+    // The start-up's own waits: 1 s and 0.4 s, plus its 22 fixed steps of 0.02 s (two of its own,
+    // one before the sounds, one for each of the loading screen, the other screens together and the
+    // 14 clips, one of the game manager, one for each side of the shop). Everything is asked for while
+    // the loading screen loads, so no later load waits a second step for its asset.
     const double at = std::stod(shown[1]);
-    EXPECT_GT(at, 1.4);
-    EXPECT_LT(at, 4.0);
+    EXPECT_GE(at, 1.4 + 22 * 0.02 - 0.02);
+    EXPECT_LT(at, 1.4 + 22 * 0.02 + 0.1) << "a load waited for its asset";
     std::printf("[ figures  ] main menu first shown at %.3f s of real time (%s)\n", at, shown[0].str().c_str());
 }
 
