@@ -3,6 +3,9 @@
 #include <memory>
 #include <optional>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>  // after a libc header, which defines __GLIBC__
+#endif
 
 #include "AppOptions.h"
 #include "engine/audio/AudioDevice.h"
@@ -143,9 +146,21 @@ int RunGame(const AppOptions& options, engine::Backend& backend, engine::InputSc
     return status;
 }
 
+// One malloc arena for every thread instead of one for each thread that allocates: memory a loader
+// thread frees after decoding a picture or a sound would stay in its own arena, which the frame
+// thread never draws from (10 MB of the windowed game's peak, the UI atlas's decode among it; with
+// two arenas the peak still went one way or the other from run to run). The threads allocate
+// little once loaded, so sharing the arena costs no measurable frame time.
+void ShareMallocArenas() {
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    ShareMallocArenas();
     AppOptions options;
     if (auto exitCode = ParseAppOptions(argc, argv, options)) return *exitCode;
     if (!options.logFile.empty()) engine::Log::OpenFile(options.logFile);
