@@ -46,6 +46,9 @@ constexpr std::array<const char*, 10> OTHER_SCREENS{"MainMenu", "Gameplay", "Tut
 
 }  // namespace
 
+// Not the clips yet: the audio manager may not be placed while the scene is still being made.
+void UIManager::Awake() { PrefetchScreens(); }
+
 void UIManager::Start() { StartRoutine(Preload()); }
 
 void UIManager::Init() { StartRoutine(Preload()); }
@@ -60,18 +63,23 @@ void UIManager::AddLoadingBar(float value) {
     if (uiLoading) uiLoading->AddLoadingBar(value);
 }
 
-void UIManager::PrefetchStartupAssets() {
+void UIManager::PrefetchScreens() {
     engine::ResourceStore& store = engine::Services::Resources();
     // In the order they are needed: the loading screen's atlas and the loading screen first.
     for (const std::string& path : preloadSprites) store.LoadAsync<engine::SpriteAtlas>(path);
     if (!loadingScreen) engine::Prefab::LoadAsync(store, Const::UI_PATH + "Loading");
     for (const char* name : OTHER_SCREENS) engine::Prefab::LoadAsync(store, Const::UI_PATH + name);
+}
+
+void UIManager::PrefetchStartupAssets() {
+    PrefetchScreens();
     if (AudioManager* audio = AudioManager::Instance()) audio->Prefetch();
 }
 
 Routine UIManager::LoadAllScreens() {
-    // Everything the start-up loads starts reading while the loading screen loads; each load below
-    // then finds its asset ready and waits only its own fixed step.
+    // Everything the start-up loads is asked for before its first load (the screens already in
+    // Awake, which costs nothing again here): each load below then finds its asset read and waits
+    // only its own fixed step.
     PrefetchStartupAssets();
     if (!loadingScreen) {
         co_await LoadScreen("Loading", loadingScreen, true);

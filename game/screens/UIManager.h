@@ -70,6 +70,8 @@ public:
                  SALVO_FIELD(settings), SALVO_FIELD(raycast), SALVO_FIELD(transition), SALVO_FIELD(tutorial),
                  SALVO_FIELD(preloadSprites))
 
+    // As the scene is made: asks for what the start-up will load, so it is read by its first frame.
+    void Awake() override;
     // When the scene starts: the start-up routine.
     void Start() override;
     // The back key, by state.
@@ -101,6 +103,7 @@ public:
 private:
     engine::Routine LoadScreen(const char* name, engine::Ref<engine::Object>& into, bool active);
     engine::Routine LoadAllScreens();
+    void PrefetchScreens();
     void PrefetchStartupAssets();
     void FindScreenBehaviours();
     engine::Routine PreloadManagers();
