@@ -128,12 +128,30 @@ public:
     // The stage root loaded last, if it still exists.
     engine::Object* Environment() const { return environment.Get(); }
 
+    // Runs `writes` (property setters and flag saves) and stores and flushes the record once, after
+    // the last of them: a purchase takes the money and raises what it bought in one write, so a
+    // crash between the two can never keep the payment without the purchase. Nests.
+    template <class Writes>
+    void StoreTogether(Writes&& writes) {
+        struct Hold {
+            int& depth;
+            explicit Hold(int& d) : depth(++d) {}
+            ~Hold() { --depth; }
+        };
+        {
+            Hold hold(holdingSaves);
+            writes();
+        }
+        if (holdingSaves == 0) userData.Save();
+    }
+
 private:
     template <class V>
     void Store(V& field, V value) {
         field = value;
-        userData.Save();
+        if (holdingSaves == 0) userData.Save();
     }
+    int holdingSaves = 0;  // StoreTogether calls in progress
     static void LoadFlags(std::vector<bool>& flags, const char* key);
     static void SaveFlags(const std::vector<bool>& flags, const char* key);
     void ResetBattleState();

@@ -119,8 +119,10 @@ void UIMenu::Buy(const Upgrade& upgrade) {
     const int current = (game->*upgrade.get)();
     const int price = UpgradePrice(current);
     if (game->Money() < price) return;
-    game->SetMoney(game->Money() - price);
-    (game->*upgrade.set)(current + 1);
+    game->StoreTogether([&] {
+        game->SetMoney(game->Money() - price);
+        (game->*upgrade.set)(current + 1);
+    });
     if (game::LevelController* stage = game->LevelController()) {
         (stage->*upgrade.equip)();
     } else {
@@ -144,8 +146,10 @@ void UIMenu::UpgradeReload() {
     if (!game) return;
     const int price = ReloadPrice(game->UpgradeReload());
     if (game->Money() < price) return;
-    game->SetMoney(game->Money() - price);
-    game->SetUpgradeReload(game->UpgradeReload() + 1);
+    game->StoreTogether([&] {
+        game->SetMoney(game->Money() - price);
+        game->SetUpgradeReload(game->UpgradeReload() + 1);
+    });
     EnableUI();
 }
 

@@ -390,16 +390,19 @@ void UIShop::Unlock(const Side& side, int cell) {
     SetLook(At(side.lockImages, cell), LOOK_LOCKED);
     if (engine::Toggle* toggle = At(side.toggles, cell)) toggle->SetInteractable(true);
     if (button->locked) button->locked->SetActive(false);
-    if (side.weapon) {
-        button->UnlockWeapon();
-    } else {
-        button->UnlockSkin();
-    }
-    BlockInput(false);
-    SetLook(At(side.images, side.Used(*game)), LOOK_OWNED);
-    side.SetUsed(*game, button->skinID);
-    Choose(side, true, side.Used(*game));
-    Pay(side, *game);
+    // The unlock, the choice and the payment reach the store in one write.
+    game->StoreTogether([&] {
+        if (side.weapon) {
+            button->UnlockWeapon();
+        } else {
+            button->UnlockSkin();
+        }
+        BlockInput(false);
+        SetLook(At(side.images, side.Used(*game)), LOOK_OWNED);
+        side.SetUsed(*game, button->skinID);
+        Choose(side, true, side.Used(*game));
+        Pay(side, *game);
+    });
 }
 
 void UIShop::StartPunch(const Side& side, engine::Object& cellObject) {

@@ -42,6 +42,11 @@ CoreTestWorld::CoreTestWorld(const std::filesystem::path& assets, const std::str
     });
 }
 
+void CoreTestWorld::UsePreferences(std::shared_ptr<engine::PreferenceStore> store) {
+    preferences = std::move(store);
+    engine::Services::SetPreferences(preferences);
+}
+
 CoreTestWorld::~CoreTestWorld() {
     engine.reset();
     engine::Services::Reset();

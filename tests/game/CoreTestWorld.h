@@ -47,6 +47,8 @@ public:
     engine::Scene& Scene() { return engine->GetScene(); }
     engine::ResourceStore& Resources() { return *resources; }
     engine::PreferenceStore& Preferences() { return *preferences; }
+    // Puts `store` in place of the world's preference store, for the game and for Preferences().
+    void UsePreferences(std::shared_ptr<engine::PreferenceStore> store);
     double GameTime() const;
     double RealTime() const;
     std::uint64_t FixedSteps() const;

@@ -11,6 +11,7 @@
 
 #include "CoreTestWorld.h"
 #include "ScreenShopKit.h"
+#include "WriteRecorder.h"
 #include "engine/data/Prefab.h"
 #include "engine/device/Device.h"
 #include "engine/scene/Scene.h"
@@ -139,6 +140,34 @@ TEST_F(MainMenuTest, ExactMoneyBuysTheUpgradeAndSavesTheRecord) {
         EXPECT_EQ((weapon ? menu->priceWeapon : menu->priceDefense)->GetText(), "800 <sprite=31>");
         EXPECT_EQ(menu->money->GetText(), "0");
         EXPECT_FALSE(button->Interactable());
+    }
+}
+
+// Each flush is a state a crash can leave behind: a purchase flushes once, with the money paid and
+// the level bought in the same write.
+TEST_F(MainMenuTest, APurchaseReachesTheStoreInOneWrite) {
+    struct Case {
+        const char* field;
+        void (UIMenu::*buy)();
+        int (GameManager::*level)() const;
+    };
+    for (const Case& c : {Case{"upgradeIncome", &UIMenu::UpgradeWeapon, &GameManager::UpgradeWeapon},
+                          Case{"upgradeHP", &UIMenu::UpgradeDefense, &GameManager::UpgradeDefense},
+                          Case{"upgradeReload", &UIMenu::UpgradeReload, &GameManager::UpgradeReload}}) {
+        SCOPED_TRACE(c.field);
+        game->SetMoney(5000);
+        auto writes = std::make_shared<coretest::WriteRecorder::Writes>();
+        world.UsePreferences(coretest::WriteRecorder::Store(writes, world.Preferences()));
+        const int before = (game->*c.level)();
+        (menu->*c.buy)();
+        ASSERT_EQ((game->*c.level)(), before + 1);
+        ASSERT_LT(game->Money(), 5000);
+        ASSERT_EQ(writes->size(), 1u) << "flushes of one purchase";
+        const auto& value = writes->front().at(UserData::KEY);
+        ASSERT_TRUE(value && std::holds_alternative<std::string>(*value));
+        const nlohmann::json written = nlohmann::json::parse(std::get<std::string>(*value));
+        EXPECT_EQ(written["money"], game->Money());
+        EXPECT_EQ(written[c.field], before + 1);
     }
 }
 

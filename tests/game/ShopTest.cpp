@@ -3,6 +3,8 @@
 // sold-out marks, the purchase flags and the turntable.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <set>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "CoreTestWorld.h"
 #include "ScreenShopKit.h"
+#include "WriteRecorder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/Prefab.h"
@@ -219,6 +222,35 @@ TEST(ShopDraw, AfterAnUnlockTheNewCellIsChosenWhileTheGroupKeepsTheOldToggle) {
     for (int cell : {1, 3, 4, 5}) EXPECT_EQ(run.shop->lockedSkin[cell]->spriteName, "cell_locked") << cell;
     // The turntable shows the new hull.
     for (int hull = 0; hull < 6; ++hull) EXPECT_EQ(run.shop->preview->skinObj[hull]->ActiveSelf(), hull == 2) << hull;
+}
+
+// The unlock, the choice of the new cell and the payment reach the store in one write: a crash can
+// never keep the money paid without the hull or weapon bought, nor the other way round.
+TEST(ShopDraw, AnUnlockReachesTheStoreInOneWrite) {
+    for (bool weapon : {false, true}) {
+        SCOPED_TRACE(weapon ? "weapon" : "hull");
+        ShopRun run({20000});
+        run.Open();
+        if (weapon) run.shop->SelectColor();
+        auto writes = std::make_shared<coretest::WriteRecorder::Writes>();
+        run.world.UsePreferences(coretest::WriteRecorder::Store(writes, run.world.Preferences()));
+        ASSERT_TRUE(run.RunDraw([&] { (weapon ? run.shop->buyWeapon : run.shop->buyTank)->Click(); }));
+        ASSERT_LT(run.game->Money(), 20000);
+        ASSERT_EQ(writes->size(), 1u) << "flushes of one unlock";
+        const engine::PreferenceChanges& written = writes->front();
+        const auto& value = written.at(UserData::KEY);
+        ASSERT_TRUE(value && std::holds_alternative<std::string>(*value));
+        const nlohmann::json record = nlohmann::json::parse(std::get<std::string>(*value));
+        EXPECT_EQ(record["money"], run.game->Money());
+        const int total = weapon ? run.game->TotalWeapon() : run.game->TotalSkin();
+        EXPECT_EQ(total, 1);
+        EXPECT_EQ(record[weapon ? "totalWeapon" : "totalSkin"], total);
+        const int used = weapon ? run.game->WeaponUsed() : run.game->SkinUsed();
+        EXPECT_EQ(record[weapon ? "weaponUsed" : "skinUsed"], used);
+        const std::string flag = std::string(weapon ? "SaveWeaponBought" : "SaveSkinBought") + std::to_string(used);
+        ASSERT_TRUE(written.count(flag)) << "the bought flag " << flag << " is in the same write";
+        EXPECT_EQ(*written.at(flag), engine::PreferenceValue{1});
+    }
 }
 
 TEST(ShopDraw, FifthHullTakesOneHopToCellThreeAndSellsOut) {
