@@ -2,6 +2,7 @@
 // upgrades with their prices and cap, the progress marks, and leaving the menu.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -146,21 +147,26 @@ TEST_F(MainMenuTest, ExactMoneyBuysTheUpgradeAndSavesTheRecord) {
 // Each flush is a state a crash can leave behind: a purchase flushes once, with the money paid and
 // the level bought in the same write.
 TEST_F(MainMenuTest, APurchaseReachesTheStoreInOneWrite) {
+    // Lambdas, not pointers to members: g++'s sanitizer build misreads `this` in a call through a
+    // member-function pointer taken from a table like this one.
     struct Case {
         const char* field;
-        void (UIMenu::*buy)();
-        int (GameManager::*level)() const;
+        std::function<void(UIMenu&)> buy;
+        std::function<int(const GameManager&)> level;
     };
-    for (const Case& c : {Case{"upgradeIncome", &UIMenu::UpgradeWeapon, &GameManager::UpgradeWeapon},
-                          Case{"upgradeHP", &UIMenu::UpgradeDefense, &GameManager::UpgradeDefense},
-                          Case{"upgradeReload", &UIMenu::UpgradeReload, &GameManager::UpgradeReload}}) {
+    const Case cases[] = {
+        {"upgradeIncome", [](UIMenu& m) { m.UpgradeWeapon(); }, [](const GameManager& g) { return g.UpgradeWeapon(); }},
+        {"upgradeHP", [](UIMenu& m) { m.UpgradeDefense(); }, [](const GameManager& g) { return g.UpgradeDefense(); }},
+        {"upgradeReload", [](UIMenu& m) { m.UpgradeReload(); }, [](const GameManager& g) { return g.UpgradeReload(); }},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         game->SetMoney(5000);
         auto writes = std::make_shared<coretest::WriteRecorder::Writes>();
         world.UsePreferences(coretest::WriteRecorder::Store(writes, world.Preferences()));
-        const int before = (game->*c.level)();
-        (menu->*c.buy)();
-        ASSERT_EQ((game->*c.level)(), before + 1);
+        const int before = c.level(*game);
+        c.buy(*menu);
+        ASSERT_EQ(c.level(*game), before + 1);
         ASSERT_LT(game->Money(), 5000);
         ASSERT_EQ(writes->size(), 1u) << "flushes of one purchase";
         const auto& value = writes->front().at(UserData::KEY);

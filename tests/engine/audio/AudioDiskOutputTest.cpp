@@ -95,18 +95,21 @@ TEST_F(AudioDiskOutputTest, OneShotPutsItsToneInTheOutputForItsLength) {
 TEST_F(AudioDiskOutputTest, DecodedClipKeepsOnlyItsSamples) {
     constexpr float SECONDS = 2.0f;
     auto clip = ToneClip(440.0f, SECONDS);
-    const auto heldBefore = mallinfo2();
-    std::string why;
-    ASSERT_TRUE(device.Prepare(*clip, why)) << why;
-    const auto heldAfter = mallinfo2();
-    const double grown = static_cast<double>(heldAfter.uordblks + heldAfter.hblkhd) -
-                         static_cast<double>(heldBefore.uordblks + heldBefore.hblkhd);
-    const double samples = SECONDS * RATE * 2 * sizeof(std::int16_t);
-    EXPECT_GE(grown, 0.9 * samples) << "the decoded samples themselves";
-    EXPECT_LE(grown, 1.2 * samples) << "bytes held for " << samples << " bytes of samples";
-    // And it still sounds for its whole length.
     AudioPlayer player(device);
-    player.PlayOneShot(clip);
+    {
+        audiotest::HeldMix held;  // the chunk cannot finish while it is looked at
+        player.PlayOneShot(clip);
+        const Mix_Chunk* playing = nullptr;
+        for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel)
+            if (Mix_Playing(channel)) playing = Mix_GetChunk(channel);
+        ASSERT_NE(playing, nullptr);
+        const double samples = SECONDS * RATE * 2 * sizeof(std::int16_t);
+        EXPECT_NEAR(static_cast<double>(playing->alen), samples, 0.01 * samples);
+        // The sanitizers' allocators answer malloc_usable_size too.
+        EXPECT_LE(static_cast<double>(malloc_usable_size(playing->abuf)), 1.05 * playing->alen)
+            << "bytes held for " << playing->alen << " bytes of samples";
+    }
+    // And it still sounds for its whole length.
     ASSERT_TRUE(WaitUntilSilent(player));
     EXPECT_NEAR(static_cast<double>(Finish().SoundingFrames()), SECONDS * RATE, 0.05 * RATE);
 }
