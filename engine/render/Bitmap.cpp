@@ -42,12 +42,6 @@ Bitmap Bitmap::Filled(int width, int height, const glm::u8vec4& rgba) {
     return bitmap;
 }
 
-Bitmap Bitmap::FlippedRows() const {
-    Bitmap flipped = *this;
-    flipped.FlipRows();
-    return flipped;
-}
-
 void Bitmap::FlipRows() {
     if (IsEmpty()) return;
     const std::size_t row = static_cast<std::size_t>(width) * channels;

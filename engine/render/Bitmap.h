@@ -21,7 +21,6 @@ struct Bitmap {
     glm::u8vec4 At(int x, int y) const;
     void Set(int x, int y, const glm::u8vec4& rgba);
 
-    Bitmap FlippedRows() const;
     void FlipRows();
     bool IsCoverage() const { return channels == 1; }
     // The same picture as RGBA8 (a copy; coverage becomes white with that alpha).

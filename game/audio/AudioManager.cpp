@@ -45,28 +45,37 @@ engine::Routine AudioManager::Preload() {
 void AudioManager::Prefetch() {
     engine::ResourceStore& store = engine::Services::Resources();
     // The requests need no holder: a finished load stays in the store's cache.
-    for (int i = 0; i < Const::TOTAL_SFX; ++i) {
-        const std::string name = SBSFX(i);
-        if (!name.empty()) store.LoadAsync<engine::AudioClip>(Const::SFX_PATH + name);
-    }
-    for (const std::string& name : bgmNames)
-        if (!name.empty()) store.LoadAsync<engine::AudioClip>(Const::BGM_PATH + name);
+    for (int i = 0; i < Const::TOTAL_SFX; ++i)
+        if (const std::string path = SFXPath(i); !path.empty()) store.LoadAsync<engine::AudioClip>(path);
+    for (int i = 0; i < Const::TOTAL_BGM; ++i)
+        if (const std::string path = BGMPath(i); !path.empty()) store.LoadAsync<engine::AudioClip>(path);
+}
+
+std::string AudioManager::SFXPath(int index) {
+    const std::string name = SBSFX(index);
+    return name.empty() ? std::string() : Const::SFX_PATH + name;
+}
+
+std::string AudioManager::BGMPath(int index) const {
+    const auto slot = static_cast<std::size_t>(index);
+    if (slot >= bgmNames.size() || bgmNames[slot].empty()) return {};
+    return Const::BGM_PATH + bgmNames[slot];
 }
 
 engine::Routine AudioManager::LoadSFX(int index) {
-    const std::string name = SBSFX(index);
-    if (name.empty()) co_return;
-    co_await PreLoader::LoadAudio(Const::SFX_PATH + name, [this, index](std::shared_ptr<const engine::AudioClip> clip) {
+    const std::string path = SFXPath(index);
+    if (path.empty()) co_return;
+    co_await PreLoader::LoadAudio(path, [this, index](std::shared_ptr<const engine::AudioClip> clip) {
         SFXClip[static_cast<std::size_t>(index)] = std::move(clip);
     });
 }
 
 engine::Routine AudioManager::LoadBGM(int index) {
+    const std::string path = BGMPath(index);
+    if (path.empty()) co_return;
     const auto slot = static_cast<std::size_t>(index);
-    if (slot >= bgmNames.size() || bgmNames[slot].empty()) co_return;
     co_await PreLoader::LoadAudio(
-        Const::BGM_PATH + bgmNames[slot],
-        [this, slot](std::shared_ptr<const engine::AudioClip> clip) { BGMClip[slot] = std::move(clip); });
+        path, [this, slot](std::shared_ptr<const engine::AudioClip> clip) { BGMClip[slot] = std::move(clip); });
 }
 
 bool AudioManager::SavedMusicOn() {

@@ -57,6 +57,9 @@ public:
     void MuteBGM(bool sound);
 
 private:
+    // Where the clip of effect `index` or music slot `index` lives; empty when it has none.
+    static std::string SFXPath(int index);
+    std::string BGMPath(int index) const;
     engine::Routine LoadSFX(int index);
     engine::Routine LoadBGM(int index);
     // Reads the saved music switch straight from the store (the game manager has not loaded the

@@ -1,6 +1,5 @@
 #include "game/screens/UIManager.h"
 
-#include <array>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -40,9 +39,15 @@ T* FindOn(const engine::Ref<engine::Object>& screen, const char* screenName, con
     return found;
 }
 
-// The screens after the loading screen, in drawing order.
-constexpr std::array<const char*, 10> OTHER_SCREENS{"MainMenu", "Gameplay", "Tutorial", "Shop",       "Settings",
-                                                    "Win",      "Lose",     "Leave",    "Transition", "Raycast"};
+// The screens after the loading screen, in drawing order, with the field each is kept in.
+const struct {
+    const char* name;
+    engine::Ref<engine::Object> UIManager::*into;
+} OTHER_SCREENS[] = {
+    {"MainMenu", &UIManager::mainMenu}, {"Gameplay", &UIManager::gameplay}, {"Tutorial", &UIManager::tutorial},
+    {"Shop", &UIManager::shop},         {"Settings", &UIManager::settings}, {"Win", &UIManager::win},
+    {"Lose", &UIManager::lose},         {"Leave", &UIManager::leave},       {"Transition", &UIManager::transition},
+    {"Raycast", &UIManager::raycast}};
 
 }  // namespace
 
@@ -68,19 +73,13 @@ void UIManager::PrefetchScreens() {
     // In the order they are needed: the loading screen's atlas and the loading screen first.
     for (const std::string& path : preloadSprites) store.LoadAsync<engine::SpriteAtlas>(path);
     if (!loadingScreen) engine::Prefab::LoadAsync(store, Const::UI_PATH + "Loading");
-    for (const char* name : OTHER_SCREENS) engine::Prefab::LoadAsync(store, Const::UI_PATH + name);
-}
-
-void UIManager::PrefetchStartupAssets() {
-    PrefetchScreens();
-    if (AudioManager* audio = AudioManager::Instance()) audio->Prefetch();
+    for (const auto& screen : OTHER_SCREENS) engine::Prefab::LoadAsync(store, Const::UI_PATH + screen.name);
 }
 
 Routine UIManager::LoadAllScreens() {
-    // Everything the start-up loads is asked for before its first load (the screens already in
-    // Awake, which costs nothing again here): each load below then finds its asset read and waits
-    // only its own fixed step.
-    PrefetchStartupAssets();
+    // Everything the start-up loads is asked for before its first load (the screens in Awake, the
+    // clips here): each load below then finds its asset read and waits only its own fixed step.
+    if (AudioManager* audio = AudioManager::Instance()) audio->Prefetch();
     if (!loadingScreen) {
         co_await LoadScreen("Loading", loadingScreen, true);
     } else {
@@ -90,20 +89,14 @@ Routine UIManager::LoadAllScreens() {
     AddLoadingBar(0.1f);
     // The other screens load side by side (one after another each waited its own frames), then are
     // put in drawing order whichever arrived first.
-    const struct {
-        const char* name;
-        engine::Ref<engine::Object>* into;
-    } screens[] = {{OTHER_SCREENS[0], &mainMenu}, {OTHER_SCREENS[1], &gameplay}, {OTHER_SCREENS[2], &tutorial},
-                   {OTHER_SCREENS[3], &shop},     {OTHER_SCREENS[4], &settings}, {OTHER_SCREENS[5], &win},
-                   {OTHER_SCREENS[6], &lose},     {OTHER_SCREENS[7], &leave},    {OTHER_SCREENS[8], &transition},
-                   {OTHER_SCREENS[9], &raycast}};
     std::vector<engine::RoutineHandle> loads;
-    for (const auto& screen : screens) loads.push_back(StartRoutine(LoadScreen(screen.name, *screen.into, false)));
+    for (const auto& screen : OTHER_SCREENS)
+        loads.push_back(StartRoutine(LoadScreen(screen.name, this->*screen.into, false)));
     for (const engine::RoutineHandle& load : loads) co_await engine::WaitRoutine{load};
-    for (const auto& screen : screens) {
-        if (*screen.into) (*screen.into)->SetAsLastSibling();
+    for (const auto& screen : OTHER_SCREENS) {
+        if (this->*screen.into) (this->*screen.into)->SetAsLastSibling();
         // Drawn over the main menu and everything before it; later screens stay hidden while it shows.
-        if (screen.into == &mainMenu && loadingScreen) loadingScreen->SetAsLastSibling();
+        if (screen.into == &UIManager::mainMenu && loadingScreen) loadingScreen->SetAsLastSibling();
     }
     AddLoadingBar(0.2f);
 }

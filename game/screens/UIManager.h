@@ -104,7 +104,6 @@ private:
     engine::Routine LoadScreen(const char* name, engine::Ref<engine::Object>& into, bool active);
     engine::Routine LoadAllScreens();
     void PrefetchScreens();
-    void PrefetchStartupAssets();
     void FindScreenBehaviours();
     engine::Routine PreloadManagers();
     void AddLoadingBar(float value);

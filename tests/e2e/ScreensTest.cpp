@@ -133,8 +133,8 @@ TEST_F(ScreensE2E, StartUpGoesFromTheLoadingScreenToTheMenu) {
     ASSERT_TRUE(std::regex_search(log, shown, std::regex(R"(main menu first shown at ([0-9.]+) s)"))) << log;
     // The start-up's own waits: 1 s and 0.4 s, plus its 22 fixed steps of 0.02 s (two of its own,
     // one before the sounds, one for each of the loading screen, the other screens together and the
-    // 14 clips, one of the game manager, one for each side of the shop). Everything is asked for while
-    // the loading screen loads, so no later load waits a second step for its asset.
+    // 14 clips, one of the game manager, one for each side of the shop). Everything is asked for
+    // before the first load, so no load waits a second step for its asset.
     const double at = std::stod(shown[1]);
     EXPECT_GE(at, 1.4 + 22 * 0.02 - 0.02);
     EXPECT_LT(at, 1.4 + 22 * 0.02 + 0.1) << "a load waited for its asset";

@@ -80,7 +80,8 @@ TEST(BitmapTest, CoverageReadsAsWhiteWithAlphaThroughFlipAndSave) {
         EXPECT_EQ(b.At(1, 0), glm::u8vec4(255, 255, 255, 200));
         EXPECT_EQ(b.At(0, 0), glm::u8vec4(255, 255, 255, 0));
 
-        Bitmap flipped = b.FlippedRows();
+        Bitmap flipped = b;
+        flipped.FlipRows();
         EXPECT_EQ(flipped.At(1, height - 1).w, 200) << "the bottom row went to the top";
         EXPECT_EQ(flipped.pixels.size(), b.pixels.size());
         flipped.FlipRows();
