@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -121,7 +122,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ScreenOptimizerFactor,
                                            FactorCase{21.0f, 0.7f, 756, 1638}, FactorCase{29.01f, 1.0f, 1080, 2340},
                                            FactorCase{30.0f, 1.0f, 1080, 2340}, FactorCase{60.0f, 1.0f, 1080, 2340},
                                            FactorCase{std::numeric_limits<float>::infinity(), 1.0f, 1080, 2340},
-                                           FactorCase{std::numeric_limits<float>::quiet_NaN(), 0.4f, 432, 936}));
+                                           FactorCase{std::numeric_limits<float>::quiet_NaN(), 0.4f, 432, 936}),
+                         [](const auto& info) {
+                             return "case" + std::to_string(info.index) + "_to_" + std::to_string(info.param.width);
+                         });
 
 struct StepCase {
     const char* name;
@@ -386,6 +390,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{ScreenOptimizer::AverageText(14.2f), "AVGFPS:\n14.2"},
                       TextCase{ScreenOptimizer::ResolutionText(1080, 2340), "Resolution\n1080x2340"},
                       TextCase{ScreenOptimizer::ResolutionAfterText(540, 1170, ""), "ResoAfter\n540x1170"},
-                      TextCase{ScreenOptimizer::ResolutionAfterText(810, 1755, "\n75%"), "ResoAfter\n810x1755\n75%"}));
+                      TextCase{ScreenOptimizer::ResolutionAfterText(810, 1755, "\n75%"), "ResoAfter\n810x1755\n75%"}),
+    [](const auto& info) {
+        std::string name = "case" + std::to_string(info.index) + "_";
+        for (const char* c = info.param.expected; *c != '\0' && *c != ':' && *c != '\n'; ++c) {
+            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+        }
+        return name;
+    });
 
 }  // namespace

@@ -44,7 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{100000, "100K"}, NumberCase{123456, "123.45K"}, NumberCase{999999, "999.99K"},
                       NumberCase{1000000, "1M"}, NumberCase{1234567, "1.23M"}, NumberCase{5000000, "5M"},
                       NumberCase{1000000000, "1B"}, NumberCase{2147483647, "2.14B"}, NumberCase{-5, "-5"},
-                      NumberCase{-999, "-999"}, NumberCase{-1234, "-1.23K"}, NumberCase{INT_MIN, "-2.14B"}));
+                      NumberCase{-999, "-999"}, NumberCase{-1234, "-1.23K"}, NumberCase{INT_MIN, "-2.14B"}),
+    [](const auto& info) {
+        const int n = info.param.number;
+        return (n < 0 ? "minus" : "") + std::to_string(n < 0 ? -static_cast<long long>(n) : n);
+    });
 
 struct DigitsCase {
     std::string digits;
@@ -65,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DigitsCase{"", ""}, DigitsCase{"1234567890123", "1.23T"},
                       DigitsCase{"1" + std::string(15, '0'), "1a"}, DigitsCase{"123456789012345678", "123.45a"},
                       DigitsCase{"4" + std::string(42, '0'), "4j"}, DigitsCase{"45" + std::string(44, '0'), "4.5l"},
-                      DigitsCase{"9" + std::string(90, '0'), "9aa"}, DigitsCase{"1" + std::string(168, '0'), "1ba"}));
+                      DigitsCase{"9" + std::string(90, '0'), "9aa"}, DigitsCase{"1" + std::string(168, '0'), "1ba"}),
+    [](const auto& info) { return std::to_string(info.param.digits.size()) + "_digits"; });
 
 struct SuffixCase {
     int index;
@@ -86,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SuffixFormatIndices,
                                            SuffixCase{14, "j"}, SuffixCase{15, "l"}, SuffixCase{29, "z"},
                                            SuffixCase{30, "aa"}, SuffixCase{55, "az"}, SuffixCase{56, "ba"},
                                            SuffixCase{705, "zz"}, SuffixCase{706, "aaa"},
-                                           SuffixCase{SuffixFormat::MAX_SUFFIX_INDEX, "zzz"}));
+                                           SuffixCase{SuffixFormat::MAX_SUFFIX_INDEX, "zzz"}),
+                         [](const auto& info) { return "index" + std::to_string(info.param.index); });
 
 TEST_F(SuffixFormatTest, IndexFiveBuildsBaseEntriesThenSingleLettersWithoutK) {
     EXPECT_EQ(SuffixFormat::GetSuffixForNumber(5), "a");

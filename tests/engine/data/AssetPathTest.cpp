@@ -46,7 +46,11 @@ INSTANTIATE_TEST_SUITE_P(Table, AssetPathParse,
                                            ParseCase{"a/../b", "", ".."}, ParseCase{"C:\\x", "", "backslash"},
                                            ParseCase{"..\\x", "", "backslash"}, ParseCase{"C:x", "", "drive letter"},
                                            ParseCase{"a/b:c", "", ":"}, ParseCase{std::string("a\0b", 3), "", "NUL"},
-                                           ParseCase{std::string("\0", 1), "", "NUL"}));
+                                           ParseCase{std::string("\0", 1), "", "NUL"}),
+                         [](const auto& info) {
+                             return std::string(info.param.normalised.empty() ? "refused" : "accepted") +
+                                    std::to_string(info.index);
+                         });
 
 TEST(AssetPathPrintable, ShowsControlBytes) {
     EXPECT_EQ(AssetPath::Printable(std::string("a\0b\n", 4)), "a\\x00b\\x0a");

@@ -319,6 +319,9 @@ INSTANTIATE_TEST_SUITE_P(Table, JsonNestingDepthTable,
                                            DepthCase{"{\"a\":[{}]}", 3}, DepthCase{"\"[[\"", 0},
                                            DepthCase{"[\"\\\"[\"]", 1}, DepthCase{"[\"\\\\\",[]]", 2},
                                            DepthCase{"]]][", 1}, DepthCase{std::string(11, '['), 11},
-                                           DepthCase{std::string(50, '['), 11}));
+                                           DepthCase{std::string(50, '['), 11}),
+                         [](const auto& info) {
+                             return "case" + std::to_string(info.index) + "_depth" + std::to_string(info.param.depth);
+                         });
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "engine/backend/sdl/SdlEventTranslator.h"
@@ -77,7 +79,10 @@ TEST_P(MouseToPixels, ScalesToPixelsWithTheOriginBottomLeft) {
 
 INSTANTIATE_TEST_SUITE_P(Corners, MouseToPixels,
                          ::testing::Values(MouseCase{0, 0, 0, 2339}, MouseCase{10, 20, 20, 2299},
-                                           MouseCase{270, 585, 540, 1169}, MouseCase{539, 1169, 1078, 1}));
+                                           MouseCase{270, 585, 540, 1169}, MouseCase{539, 1169, 1078, 1}),
+                         [](const auto& info) {
+                             return "at_" + std::to_string(info.param.x) + "_" + std::to_string(info.param.y);
+                         });
 
 TEST_F(TranslatorTest, MouseClickIsDownMoveUpOfThePrimaryPointer) {
     Feed(MouseButton(SDL_MOUSEBUTTONDOWN, 100, 100));
