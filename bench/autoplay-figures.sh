@@ -5,6 +5,8 @@
 #                0.02 s (two of its own, one before the sounds, one after each load: the loading
 #                screen, the other screens together, 14 clips; the game manager's; one for each side
 #                of the shop); against an empty window's open-to-exit, measured in the same run
+#   virtual start-up  the game clock at the first menu frame of a headless run (reproducible), beside
+#                the 1.84 s those waits prescribe
 #   frame times  mean / p99 / worst of a 5-minute headless autoplay run, as shares of 16.7 ms
 #   memory       peak RSS of a 31-stage headless autoplay run and of a 60 s offscreen autoplay run,
 #                against an empty SDL window's peak RSS
@@ -38,6 +40,12 @@ for i in $(seq 10); do
       b - a, k * 1000, f, b - a - 1400, b - a - 1840, d - c }'
   rm -f "$work/s.log"
 done
+
+echo "== start-up on the virtual clock (headless; the same on every run)"
+"$build/salvo" --headless --frames 240 --data-dir "$work/v" --log "$work/v.log" > /dev/null 2>&1
+grep "main menu first shown" "$work/v.log" | sed 's/.* at \([0-9.]*\) s.*frame \([0-9]*\).*/\1 \2/' | awk '{
+  printf "main menu at %.3f s (frame %d); beyond the 1.84 s of prescribed waits and fixed steps: %.0f ms (at most 100 ms: more means a load waited for its asset)\n",
+    $1, $2, ($1 - 1.84) * 1000 }'
 
 echo "== frame times, 5 minutes of headless autoplay"
 "$build/salvo" --headless --autoplay --seed 1 --seconds 300 --data-dir "$work/f" --log "$work/f.log" > /dev/null 2>&1

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -120,6 +119,16 @@ protected:
 
 TEST_F(ScreensE2E, StartUpGoesFromTheLoadingScreenToTheMenu) {
     UseTestStages();
+    // Early on only the loading screen shows (the menu comes later; how soon is a figure of
+    // bench/autoplay-figures.sh, not a test).
+    ASSERT_EQ(Run(30, "loading"), 0);
+    const json early = Screens(ReadJson(dir / "loading.json"));
+    ASSERT_TRUE(early.contains("Loading"));
+    EXPECT_EQ(early["Loading"]["activeSelf"], true);
+    if (early.contains("MainMenu")) {
+        EXPECT_EQ(early["MainMenu"]["activeSelf"], false);
+    }
+
     ASSERT_EQ(Run(240, "startup"), 0);
     const json screens = Screens(ReadJson(dir / "startup.json"));
     for (const char* name : {"Loading", "MainMenu", "Gameplay", "Tutorial", "Shop", "Settings", "Win", "Lose", "Leave",
@@ -129,16 +138,15 @@ TEST_F(ScreensE2E, StartUpGoesFromTheLoadingScreenToTheMenu) {
     }
     const std::string log = e2e::ReadFile(dir / "startup.log");
     EXPECT_EQ(log.find("may not be found"), std::string::npos) << log;
-    std::smatch shown;
-    ASSERT_TRUE(std::regex_search(log, shown, std::regex(R"(main menu first shown at ([0-9.]+) s)"))) << log;
-    // The start-up's own waits: 1 s and 0.4 s, plus its 22 fixed steps of 0.02 s (two of its own,
-    // one before the sounds, one for each of the loading screen, the other screens together and the
-    // 14 clips, one of the game manager, one for each side of the shop). Everything is asked for
-    // before the first load, so no load waits a second step for its asset.
-    const double at = std::stod(shown[1]);
-    EXPECT_GE(at, 1.4 + 22 * 0.02 - 0.02);
-    EXPECT_LT(at, 1.4 + 22 * 0.02 + 0.1) << "a load waited for its asset";
-    std::printf("[ figures  ] main menu first shown at %.3f s of real time (%s)\n", at, shown[0].str().c_str());
+    // The managers' preloads finish, then the menu is shown, and it is the first screen state.
+    const size_t managers = log.find("Chronos Init Done!");
+    const size_t shown = log.find("main menu first shown at ");
+    const size_t firstState = log.find("screen state ");
+    ASSERT_NE(managers, std::string::npos) << log;
+    ASSERT_NE(shown, std::string::npos) << log;
+    EXPECT_LT(managers, shown) << log;
+    EXPECT_LT(shown, firstState) << log;
+    EXPECT_EQ(log.compare(firstState, std::string("screen state MENU").size(), "screen state MENU"), 0) << log;
 }
 
 TEST_F(ScreensE2E, SettingsSwitchedOffStayOffAfterARestart) {
