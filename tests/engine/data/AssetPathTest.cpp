@@ -35,22 +35,20 @@ TEST_P(AssetPathParse, NormalisesOrRefuses) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AssetPathParse,
-                         ::testing::Values(ParseCase{"Prefabs/Stages/Stage7", "Prefabs/Stages/Stage7", ""},
-                                           ParseCase{"a/./b", "a/b", ""}, ParseCase{"./a", "a", ""},
-                                           ParseCase{"a//b/", "a/b", ""}, ParseCase{"a/..b/c..", "a/..b/c..", ""},
-                                           ParseCase{"...", "...", ""}, ParseCase{"", "", "empty"},
-                                           ParseCase{".", "", "no file"}, ParseCase{"./", "", "no file"},
-                                           ParseCase{"/etc/passwd", "", "absolute"}, ParseCase{"../x", "", ".."},
-                                           ParseCase{"a/../../x", "", ".."}, ParseCase{"a/..", "", ".."},
-                                           ParseCase{"a/../b", "", ".."}, ParseCase{"C:\\x", "", "backslash"},
-                                           ParseCase{"..\\x", "", "backslash"}, ParseCase{"C:x", "", "drive letter"},
-                                           ParseCase{"a/b:c", "", ":"}, ParseCase{std::string("a\0b", 3), "", "NUL"},
-                                           ParseCase{std::string("\0", 1), "", "NUL"}),
-                         [](const auto& info) {
-                             return std::string(info.param.normalised.empty() ? "refused" : "accepted") +
-                                    std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, AssetPathParse,
+    ::testing::Values(ParseCase{"Prefabs/Stages/Stage7", "Prefabs/Stages/Stage7", ""}, ParseCase{"a/./b", "a/b", ""},
+                      ParseCase{"./a", "a", ""}, ParseCase{"a//b/", "a/b", ""}, ParseCase{"a/..b/c..", "a/..b/c..", ""},
+                      ParseCase{"...", "...", ""}, ParseCase{"", "", "empty"}, ParseCase{".", "", "no file"},
+                      ParseCase{"./", "", "no file"}, ParseCase{"/etc/passwd", "", "absolute"},
+                      ParseCase{"../x", "", ".."}, ParseCase{"a/../../x", "", ".."}, ParseCase{"a/..", "", ".."},
+                      ParseCase{"a/../b", "", ".."}, ParseCase{"C:\\x", "", "backslash"},
+                      ParseCase{"..\\x", "", "backslash"}, ParseCase{"C:x", "", "drive letter"},
+                      ParseCase{"a/b:c", "", ":"}, ParseCase{std::string("a\0b", 3), "", "NUL"},
+                      ParseCase{std::string("\0", 1), "", "NUL"}),
+    [](const auto& info) {
+        return std::string(info.param.normalised.empty() ? "refused" : "accepted") + std::to_string(info.index);
+    });
 
 TEST(AssetPathPrintable, ShowsControlBytes) {
     EXPECT_EQ(AssetPath::Printable(std::string("a\0b\n", 4)), "a\\x00b\\x0a");

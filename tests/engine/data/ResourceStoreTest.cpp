@@ -314,14 +314,11 @@ TEST_P(JsonNestingDepthTable, CountsOutsideStrings) {
     EXPECT_EQ(engine::JsonNestingDepth(GetParam().text, 10), GetParam().depth) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, JsonNestingDepthTable,
-                         ::testing::Values(DepthCase{"3", 0}, DepthCase{"[]", 1}, DepthCase{"[[],[]]", 2},
-                                           DepthCase{"{\"a\":[{}]}", 3}, DepthCase{"\"[[\"", 0},
-                                           DepthCase{"[\"\\\"[\"]", 1}, DepthCase{"[\"\\\\\",[]]", 2},
-                                           DepthCase{"]]][", 1}, DepthCase{std::string(11, '['), 11},
-                                           DepthCase{std::string(50, '['), 11}),
-                         [](const auto& info) {
-                             return "case" + std::to_string(info.index) + "_depth" + std::to_string(info.param.depth);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, JsonNestingDepthTable,
+    ::testing::Values(DepthCase{"3", 0}, DepthCase{"[]", 1}, DepthCase{"[[],[]]", 2}, DepthCase{"{\"a\":[{}]}", 3},
+                      DepthCase{"\"[[\"", 0}, DepthCase{"[\"\\\"[\"]", 1}, DepthCase{"[\"\\\\\",[]]", 2},
+                      DepthCase{"]]][", 1}, DepthCase{std::string(11, '['), 11}, DepthCase{std::string(50, '['), 11}),
+    [](const auto& info) { return "case" + std::to_string(info.index) + "_depth" + std::to_string(info.param.depth); });
 
 }  // namespace
