@@ -28,6 +28,9 @@ public:
     Selectable* Pressed() const { return pressed.Get(); }
     // Whether a press of this frame landed on a raycast target (a widget or a blocker).
     bool PressWasOverUi() const { return pressOverUi; }
+    // Whether the pointer's latest press landed on a raycast target: true from that press until the
+    // next one, so game code reading the press, the drag and the release of it sees the same answer.
+    bool PointerOnUi() const { return pointerOnUi; }
     // Lets go of the held selectable without a click.
     void Cancel();
 
@@ -38,6 +41,7 @@ private:
 
     Ref<Selectable> pressed;
     bool pressOverUi = false;
+    bool pointerOnUi = false;
 };
 
 }  // namespace engine

@@ -77,6 +77,11 @@ UiSystem* UiSystem::Find(const Engine& engine) {
     return nullptr;
 }
 
+bool UiSystem::PointerOverUi(const Engine& engine) {
+    const UiSystem* system = Find(engine);
+    return system && system->events.PointerOnUi();
+}
+
 UiSystem& UiSystem::Of(Engine& engine) {
     if (UiSystem* found = Find(engine)) return *found;
     Systems().push_back(std::unique_ptr<UiSystem>(new UiSystem(engine)));

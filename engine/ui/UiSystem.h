@@ -52,6 +52,10 @@ public:
     void BuildDrawList(UiDrawList& out);
     const UiBuildStats& BuildStats() const { return builder.Stats(); }
     UiHit Raycast(glm::vec2 screenPoint) const;
+    // Whether the pointer's press belongs to the UI: it started on a widget or a blocker of
+    // `engine`'s canvases (from that press until the next). What the world does with a press asks
+    // this first, so a tap on a button never also reaches the scene. False without a UI.
+    static bool PointerOverUi(const Engine& engine);
     UiEventSystem& Events() { return events; }
 
 private:

@@ -10,6 +10,7 @@
 #include "engine/scene/Object.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTweens.h"
 #include "game/audio/AudioManager.h"
 #include "game/battle/Cannon.h"
@@ -56,8 +57,10 @@ void PlayerControl::Update() {
     float dt = engine::Time::DeltaTime();
     reloadCD += dt;
     if (startMove) GetObject().Translate(glm::vec3(0.0f, 0.0f, 1.0f) * dt * boatSpeed);
-    const engine::Input& input = engine::Engine::Current()->GetInput();
-    if (input.PointerPressed())
+    engine::Engine& engine = *engine::Engine::Current();
+    const engine::Input& input = engine.GetInput();
+    // A press that starts on a button or a panel is the UI's: it never aims or fires.
+    if (input.PointerPressed() && !engine::UiSystem::PointerOverUi(engine))
         Press(input.PointerPosition());
     else if (input.PointerHeld() && isHold)
         Aim(input.PointerPosition());
@@ -114,6 +117,8 @@ void PlayerControl::Fire() {
     BattleFeedback::ShakeCamera();
     damage = ShotDamage(display);
     Sound(SFX::SHOOT);
+    // One line a volley, so a run's log tells what the player fired (and a test what it did not).
+    DevLog::Log("volley fired, damage " + std::to_string(damage));
     LaunchVolley();
     if (crosshair) crosshair->SetLocalPosition(CROSSHAIR_REST);
 }

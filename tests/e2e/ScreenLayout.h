@@ -80,8 +80,14 @@ private:
                 if (IsKept(c.value("type", ""))) kept.push_back(c);
             *components = kept;
         }
-        if (auto children = object.find("children"); children != object.end())
+        if (auto children = object.find("children"); children != object.end()) {
+            // A screen embedded in this one (the display's pause dialog) is laid out on its own.
+            nlohmann::json own = nlohmann::json::array();
+            for (auto& child : *children)
+                if (!child.contains("template")) own.push_back(child);
+            *children = own;
             for (auto& child : *children) KeepEngineComponents(child);
+        }
     }
 
     engine::ResourceStore store;

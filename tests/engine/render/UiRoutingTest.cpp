@@ -335,6 +335,31 @@ TEST(UiRoutingTest, PressOverUiIsReportedForBlockersAndWidgets) {
     EXPECT_TRUE(events.PressWasOverUi());
 }
 
+// The world asks one question of a press: did it start on the UI? The answer holds from the press
+// through its drag and release, and a press on the open screen is the world's.
+TEST(UiRoutingTest, PointerOverUiHoldsForTheWholePress) {
+    RoutingScene ui;
+    EXPECT_FALSE(UiSystem::PointerOverUi(ui.engine)) << "nothing pressed yet";
+    ui.Press({400, 400});
+    EXPECT_TRUE(UiSystem::PointerOverUi(ui.engine)) << "on the button";
+    ui.Move({900, 1500});
+    EXPECT_TRUE(UiSystem::PointerOverUi(ui.engine)) << "dragged off it, still the UI's press";
+    ui.Release({900, 1500});
+    EXPECT_TRUE(UiSystem::PointerOverUi(ui.engine)) << "the release frame reads the same press";
+    ui.Press({900, 1500});
+    EXPECT_FALSE(UiSystem::PointerOverUi(ui.engine)) << "a new press on the open screen";
+    ui.Release({900, 1500});
+    ui.blocker->SetActive(true);
+    ui.Press({900, 1500});
+    EXPECT_TRUE(UiSystem::PointerOverUi(ui.engine)) << "a blocker keeps the pointer too";
+}
+
+TEST(UiRoutingTest, PointerOverUiIsFalseWithoutUi) {
+    Engine engine;
+    engine.Frame();
+    EXPECT_FALSE(UiSystem::PointerOverUi(engine));
+}
+
 // A toggle over the whole screen, with a recorded change list.
 class ToggleScene : public UiScene {
 public:
