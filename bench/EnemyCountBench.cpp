@@ -57,6 +57,23 @@ struct Battle : MainSceneGame {
             enemy->StartMove(0.0f);
         }
     }
+
+    // `count` gunboats in one heap 60 units ahead, every hull overlapping every other, none firing.
+    void AddHeap(int count) {
+        engine::Object* player = game->Player();
+        const glm::vec3 origin = (player ? player->Position() : glm::vec3(0.0f)) + glm::vec3(0.0f, 0.0f, 60.0f);
+        for (int i = 0; i < count; ++i) {
+            engine::Object* boat = engine::Prefab::Instantiate(*store, "Prefabs/Enemies/Gunboat", &level->GetObject());
+            Enemy* enemy = boat ? boat->GetComponent<Enemy>() : nullptr;
+            if (!enemy) continue;
+            const glm::vec3 at = origin + glm::vec3(0.1f * static_cast<float>(i % 10), 0.0f,
+                                                    0.1f * static_cast<float>(i / 10 % 10));
+            boat->SetPosition(at);
+            enemy->startPos = at;
+            enemy->canShoot = false;
+            enemy->hp = 1e9f;
+        }
+    }
 };
 
 void EnemiesFiring(benchmark::State& state) {
@@ -101,5 +118,30 @@ void EnemiesFiring(benchmark::State& state) {
         steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0.0;
 }
 BENCHMARK(EnemiesFiring)->Arg(0)->Arg(1)->Arg(4)->Arg(16)->Arg(64)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+
+// The trigger step with many volumes overlapping at once: `count` gunboats heaped in one place. Near
+// linear means mean_frame_us grows with the count, not with its square.
+void OverlappingEnemies(benchmark::State& state) {
+    Battle battle;
+    if (!battle.level) {
+        state.SkipWithError("stage 1 does not load");
+        return;
+    }
+    engine::Random::Seed(1);
+    battle.AddHeap(static_cast<int>(state.range(0)));
+    battle.engine->RunFrames(10);
+    double total = 0.0;
+    std::uint64_t frames = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        battle.engine->Frame();
+        total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        ++frames;
+    }
+    state.counters["enemies"] = static_cast<double>(state.range(0));
+    state.counters["pairs"] = static_cast<double>(battle.engine->GetPhysics().OverlapCount());
+    state.counters["mean_frame_us"] = frames ? total / static_cast<double>(frames) : 0.0;
+}
+BENCHMARK(OverlappingEnemies)->Arg(100)->Arg(400)->Arg(1600)->Iterations(120)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
