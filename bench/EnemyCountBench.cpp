@@ -66,8 +66,8 @@ struct Battle : MainSceneGame {
             engine::Object* boat = engine::Prefab::Instantiate(*store, "Prefabs/Enemies/Gunboat", &level->GetObject());
             Enemy* enemy = boat ? boat->GetComponent<Enemy>() : nullptr;
             if (!enemy) continue;
-            const glm::vec3 at = origin + glm::vec3(0.1f * static_cast<float>(i % 10), 0.0f,
-                                                    0.1f * static_cast<float>(i / 10 % 10));
+            const glm::vec3 at =
+                origin + glm::vec3(0.1f * static_cast<float>(i % 10), 0.0f, 0.1f * static_cast<float>(i / 10 % 10));
             boat->SetPosition(at);
             enemy->startPos = at;
             enemy->canShoot = false;

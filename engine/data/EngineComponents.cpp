@@ -21,14 +21,17 @@ void RegisterVolume(ComponentRegistry& registry, const FieldTable& fields) {
 const FieldTable& EngineComponents::SphereVolumeFields() {
     static const FieldTable table{MakeField<SphereVolume>("center", &SphereVolume::center),
                                   MakeField<SphereVolume>("enabled", &SphereVolume::enabled),
+                                  MakeField<SphereVolume>("layer", &SphereVolume::layer),
+                                  MakeField<SphereVolume>("ignores", &SphereVolume::ignores),
                                   MakeField<SphereVolume>("radius", &SphereVolume::radius)};
     return table;
 }
 
 const FieldTable& EngineComponents::BoxVolumeFields() {
-    static const FieldTable table{MakeField<BoxVolume>("center", &BoxVolume::center),
-                                  MakeField<BoxVolume>("enabled", &BoxVolume::enabled),
-                                  MakeField<BoxVolume>("size", &BoxVolume::size)};
+    static const FieldTable table{
+        MakeField<BoxVolume>("center", &BoxVolume::center), MakeField<BoxVolume>("enabled", &BoxVolume::enabled),
+        MakeField<BoxVolume>("layer", &BoxVolume::layer), MakeField<BoxVolume>("ignores", &BoxVolume::ignores),
+        MakeField<BoxVolume>("size", &BoxVolume::size)};
     return table;
 }
 

@@ -41,32 +41,104 @@ const std::vector<BroadPhase::IndexPair>& BroadPhase::FindPairs(const std::vecto
     return pairs;
 }
 
-int BroadPhase::SweepAxis(const std::vector<Aabb>& boxes) {
-    glm::dvec3 sum(0.0);
-    glm::dvec3 sumSquares(0.0);
-    for (const Aabb& box : boxes) {
-        glm::dvec3 c = glm::dvec3(box.min + box.max) * 0.5;
-        sum += c;
-        sumSquares += c * c;
+namespace {
+
+struct Spread {
+    glm::dvec3 sum{0.0};
+    glm::dvec3 sumSquares{0.0};
+    std::size_t count = 0;
+
+    void Add(const std::vector<Aabb>& boxes) {
+        for (const Aabb& box : boxes) {
+            glm::dvec3 c = glm::dvec3(box.min + box.max) * 0.5;
+            sum += c;
+            sumSquares += c * c;
+        }
+        count += boxes.size();
     }
-    glm::dvec3 spread = sumSquares - sum * sum / static_cast<double>(std::max<std::size_t>(boxes.size(), 1));
-    int axis = 0;
-    if (spread.y > spread[axis]) axis = 1;
-    if (spread.z > spread[axis]) axis = 2;
-    return axis;
+    int WidestAxis() const {
+        glm::dvec3 spread = sumSquares - sum * sum / static_cast<double>(std::max<std::size_t>(count, 1));
+        int axis = 0;
+        if (spread.y > spread[axis]) axis = 1;
+        if (spread.z > spread[axis]) axis = 2;
+        return axis;
+    }
+};
+
+}  // namespace
+
+int BroadPhase::SweepAxis(const std::vector<Aabb>& boxes) {
+    Spread spread;
+    spread.Add(boxes);
+    return spread.WidestAxis();
+}
+
+int BroadPhase::SweepAxis(const std::vector<Aabb>& a, const std::vector<Aabb>& b) {
+    Spread spread;
+    spread.Add(a);
+    spread.Add(b);
+    return spread.WidestAxis();
+}
+
+void BroadPhase::SortForSweep(const std::vector<Aabb>& boxes, int axis, std::vector<Swept>& into) {
+    into.clear();
+    // A box with a NaN end overlaps nothing, and would break the order: it is left out.
+    for (std::uint32_t i = 0; i < boxes.size(); ++i)
+        if (boxes[i].min[axis] <= boxes[i].max[axis]) into.push_back({boxes[i].min[axis], boxes[i].max[axis], i});
+    std::sort(into.begin(), into.end(),
+              [](const Swept& x, const Swept& y) { return x.low < y.low || (x.low == y.low && x.index < y.index); });
+}
+
+const std::vector<BroadPhase::IndexPair>& BroadPhase::FindPairsBetween(const std::vector<Aabb>& a,
+                                                                       const std::vector<Aabb>& b) {
+    pairs.clear();
+    if (a.empty() || b.empty()) return pairs;
+    const int axis = SweepAxis(a, b);
+    SortForSweep(a, axis, sorted);
+    SortForSweep(b, axis, sortedOther);
+    openA.clear();
+    openB.clear();
+    std::size_t nextA = 0;
+    std::size_t nextB = 0;
+    // Boxes enter in order of their low ends; each meets the other list's boxes still open.
+    while (nextA < sorted.size() || nextB < sortedOther.size()) {
+        const bool takeA =
+            nextB == sortedOther.size() || (nextA < sorted.size() && sorted[nextA].low <= sortedOther[nextB].low);
+        if (takeA) {
+            MeetOpen(openB, sorted[nextA], a, b, true);
+            openA.push_back(sorted[nextA++]);
+        } else {
+            MeetOpen(openA, sortedOther[nextB], b, a, false);
+            openB.push_back(sortedOther[nextB++]);
+        }
+    }
+    return pairs;
+}
+
+void BroadPhase::MeetOpen(std::vector<Swept>& open, const Swept& box, const std::vector<Aabb>& boxes,
+                          const std::vector<Aabb>& openBoxes, bool boxFromA) {
+    for (std::size_t k = 0; k < open.size();) {
+        if (open[k].high < box.low) {
+            open[k] = open.back();
+            open.pop_back();
+            continue;
+        }
+        if (boxes[box.index].Overlaps(openBoxes[open[k].index]))
+            pairs.emplace_back(boxFromA ? box.index : open[k].index, boxFromA ? open[k].index : box.index);
+        ++k;
+    }
 }
 
 void BroadPhase::Reserve(std::size_t boxes) {
     sorted.reserve(boxes);
+    sortedOther.reserve(boxes);
+    openA.reserve(boxes);
+    openB.reserve(boxes);
     pairs.reserve(boxes);
 }
 
 void BroadPhase::Sweep(const std::vector<Aabb>& boxes) {
-    const int axis = SweepAxis(boxes);
-    sorted.clear();
-    for (std::uint32_t i = 0; i < boxes.size(); ++i) sorted.push_back({boxes[i].min[axis], boxes[i].max[axis], i});
-    std::sort(sorted.begin(), sorted.end(),
-              [](const Swept& a, const Swept& b) { return a.low < b.low || (a.low == b.low && a.index < b.index); });
+    SortForSweep(boxes, SweepAxis(boxes), sorted);
     for (std::size_t i = 0; i < sorted.size(); ++i)
         for (std::size_t j = i + 1; j < sorted.size() && sorted[j].low <= sorted[i].high; ++j)
             if (boxes[sorted[i].index].Overlaps(boxes[sorted[j].index])) Add(sorted[i].index, sorted[j].index);

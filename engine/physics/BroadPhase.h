@@ -21,6 +21,11 @@ public:
     // Every pair of overlapping (or touching) boxes, lower index first, in no set order. The result
     // lives until the next call.
     const std::vector<IndexPair>& FindPairs(const std::vector<Aabb>& boxes);
+    // Every overlapping (or touching) pair of a box of `a` with a box of `b`, as (index in a, index in
+    // b), in no set order: a sort and sweep in which each box is compared only with the other list's
+    // boxes still open on the sweep axis, so boxes of one list heaped together cost nothing among
+    // themselves. The result lives until the next call.
+    const std::vector<IndexPair>& FindPairsBetween(const std::vector<Aabb>& a, const std::vector<Aabb>& b);
     // Room for `boxes` boxes and as many pairs, made ahead of the steps that use it.
     void Reserve(std::size_t boxes);
 
@@ -44,6 +49,11 @@ private:
         std::uint32_t index;
     };
     static int SweepAxis(const std::vector<Aabb>& boxes);
+    static int SweepAxis(const std::vector<Aabb>& a, const std::vector<Aabb>& b);
+    static void SortForSweep(const std::vector<Aabb>& boxes, int axis, std::vector<Swept>& into);
+    // Drops the boxes of `open` that end before `low` and pairs `box` with those left.
+    void MeetOpen(std::vector<Swept>& open, const Swept& box, const std::vector<Aabb>& boxes,
+                  const std::vector<Aabb>& openBoxes, bool boxFromA);
     void Sweep(const std::vector<Aabb>& boxes);
     void ChooseGrid(const std::vector<Aabb>& boxes);
     bool RangeOf(const Aabb& box, CellRange& range) const;
@@ -60,6 +70,9 @@ private:
     float inverseCell = 1.0f;
     int bucketBits = 0;
     std::vector<Swept> sorted;
+    std::vector<Swept> sortedOther;
+    std::vector<Swept> openA;
+    std::vector<Swept> openB;
     std::vector<Entry> entries;
     std::vector<Entry> binned;
     std::vector<std::uint32_t> bucketStarts;

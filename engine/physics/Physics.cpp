@@ -32,7 +32,9 @@ void Physics::Register(TriggerVolume& volume) {
     volumes.push_back(&volume);
     // A step's buffers grow here, as a volume joins (a shell or hull appearing), not in a later step.
     proxies.reserve(volumes.size());
-    bounds.reserve(volumes.size());
+    Layer& layer = layers[static_cast<std::size_t>(volume.EffectiveLayer())];
+    layer.members.reserve(volumes.size());
+    layer.bounds.reserve(volumes.size());
     broadPhase.Reserve(volumes.size());
     current.reserve(volumes.size());
     overlaps.reserve(volumes.size());
@@ -76,27 +78,59 @@ void Physics::FixedStep(Scene& scene) {
 
 void Physics::GatherProxies(const Scene& scene) {
     proxies.clear();
-    bounds.clear();
+    for (Layer& layer : layers) {
+        layer.members.clear();
+        layer.bounds.clear();
+        layer.meets = 0;
+    }
+    usedLayers = 0;
     for (TriggerVolume* volume : volumes) {
         if (!volume->IsActive() || &volume->GetObject().GetScene() != &scene) continue;
         WorldShape shape = volume->GetWorldShape();
         Aabb box = BoundsOf(shape);
         if (!box.IsFinite()) continue;
-        proxies.push_back({volume, volume->ObjectPtr(), shape});
-        bounds.push_back(box);
+        const int layerIndex = volume->EffectiveLayer();
+        const std::uint32_t ignores = volume->IgnoredLayers();
+        Layer& layer = layers[static_cast<std::size_t>(layerIndex)];
+        layer.members.push_back(static_cast<std::uint32_t>(proxies.size()));
+        layer.bounds.push_back(box);
+        layer.meets |= ~ignores;
+        usedLayers |= std::uint32_t{1} << layerIndex;
+        proxies.push_back({volume, volume->ObjectPtr(), shape, layerIndex, ignores});
     }
+}
+
+bool Physics::LayersMeet(int a, int b) const {
+    return ((layers[static_cast<std::size_t>(a)].meets >> b) & 1u) &&
+           ((layers[static_cast<std::size_t>(b)].meets >> a) & 1u);
 }
 
 void Physics::FindOverlaps() {
     current.clear();
-    for (auto [i, j] : broadPhase.FindPairs(bounds)) {
+    for (int a = 0; a < TriggerVolume::LAYERS; ++a) {
+        if (!((usedLayers >> a) & 1u)) continue;
+        const Layer& first = layers[static_cast<std::size_t>(a)];
+        if (LayersMeet(a, a)) AddContacts(broadPhase.FindPairs(first.bounds), first, first);
+        for (int b = a + 1; b < TriggerVolume::LAYERS; ++b) {
+            if (!((usedLayers >> b) & 1u) || !LayersMeet(a, b)) continue;
+            const Layer& second = layers[static_cast<std::size_t>(b)];
+            AddContacts(broadPhase.FindPairsBetween(first.bounds, second.bounds), first, second);
+        }
+    }
+    std::sort(current.begin(), current.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+}
+
+void Physics::AddContacts(const std::vector<BroadPhase::IndexPair>& pairs, const Layer& first, const Layer& second) {
+    for (auto [m, n] : pairs) {
+        const std::uint32_t i = first.members[m];
+        const std::uint32_t j = second.members[n];
         const Proxy& a = proxies[i];
         const Proxy& b = proxies[j];
-        if (a.object == b.object || !Intersection::Overlaps(a.shape, b.shape)) continue;
+        if (a.object == b.object || ((a.ignores >> b.layer) & 1u) || ((b.ignores >> a.layer) & 1u)) continue;
+        if (!Intersection::Overlaps(a.shape, b.shape)) continue;
         bool aFirst = a.volume->id < b.volume->id;
         current.push_back({KeyOf(*a.volume, *b.volume), aFirst ? i : j, aFirst ? j : i});
     }
-    std::sort(current.begin(), current.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
 }
 
 void Physics::TakeEntered(std::vector<Entered>& entered) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -23,7 +24,10 @@ class TriggerVolume;
 // FixedStep finds every overlapping pair of active volumes on different objects and, for each pair
 // that did not overlap at the previous step, calls OnTriggerEnter on the active behaviours of both
 // objects (lower-registered volume's object first). A pair leaves the overlapping set as soon as
-// a step finds it apart, inactive, disabled or destroyed, so meeting again fires again.
+// a step finds it apart, inactive, disabled or destroyed, so meeting again fires again. Volumes of
+// layers that ignore each other are never paired (TriggerVolume::layer and ignores); the broad phase
+// runs per layer and per pair of layers that meet, so a heap of volumes of one self-ignoring layer
+// costs a step only what they meet on other layers.
 class Physics {
 public:
     Physics() = default;
@@ -63,6 +67,14 @@ private:
         TriggerVolume* volume;
         const Object* object;
         WorldShape shape;
+        int layer;
+        std::uint32_t ignores;  // a mask of layers
+    };
+    // The proxies on one layer this step: their indices in `proxies` and their bounds.
+    struct Layer {
+        std::vector<std::uint32_t> members;
+        std::vector<Aabb> bounds;
+        std::uint32_t meets = 0;  // layers that at least one member does not ignore
     };
     // An overlapping pair found this step: its key and the proxies of key.low and key.high.
     struct Contact {
@@ -80,6 +92,8 @@ private:
 
     void GatherProxies(const Scene& scene);
     void FindOverlaps();
+    bool LayersMeet(int a, int b) const;
+    void AddContacts(const std::vector<BroadPhase::IndexPair>& pairs, const Layer& a, const Layer& b);
     void TakeEntered(std::vector<Entered>& entered);
 
     std::vector<TriggerVolume*> volumes;
@@ -88,7 +102,8 @@ private:
 
     // Scratch buffers of FixedStep, kept to avoid allocating every step.
     std::vector<Proxy> proxies;
-    std::vector<Aabb> bounds;
+    std::array<Layer, 32> layers;
+    std::uint32_t usedLayers = 0;
     std::vector<Contact> current;
     // Lent out while hooks run (a hook may start another step) and given back after.
     std::vector<Entered> spareEntered;

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -22,11 +23,22 @@ public:
     // Offset of the shape's centre in the object's own space (scaled and rotated with it).
     glm::vec3 center{0.0f};
     bool enabled = true;
+    // Volumes are sorted into layers (0 to 31). Two volumes are paired unless either lists the
+    // other's layer in `ignores`: hulls that never act on each other skip the pair tracking (a heap of
+    // them would otherwise make a step quadratic).
+    int layer = 0;
+    std::vector<int> ignores;
+
+    static constexpr int LAYERS = 32;
 
     // Enabled, on an object active in the hierarchy, and neither being destroyed.
     bool IsActive() const;
     // The shape placed in the world by the object's current transform.
     virtual WorldShape GetWorldShape() const = 0;
+    // `layer` as the step uses it (0 if out of range) and `ignores` as a mask of layers; bad values
+    // warn once.
+    int EffectiveLayer() const;
+    std::uint32_t IgnoredLayers() const;
     // Unique for each registration, so that a volume that leaves and joins again is a new volume
     // to the pair tracking; 0 while not registered.
     std::uint64_t Id() const { return id; }
@@ -34,7 +46,8 @@ public:
 protected:
     TriggerVolume() = default;
     // Copies the settings; the copy registers on its own when it joins a live object.
-    TriggerVolume(const TriggerVolume& other) : Component(other), center(other.center), enabled(other.enabled) {}
+    TriggerVolume(const TriggerVolume& other)
+        : Component(other), center(other.center), enabled(other.enabled), layer(other.layer), ignores(other.ignores) {}
     void Attached() override;
     void Detached() override;
     // Bad values come from templates: one warning per volume, then the volume goes on.

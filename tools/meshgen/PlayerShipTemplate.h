@@ -29,6 +29,8 @@ struct Tuning {
     float shootSpeed = 2.2f;
     float angleMultiplier = 4.5f;
     float shellRadius = 0.35f;
+    // The shells' trigger layer, which ignores itself: a salvo's shells never pair with each other.
+    int shellLayer = 2;
     float lineWidth = 0.35f;
     glm::vec3 crosshairRoot{0.0f, 0.0f, 9.0f};
     glm::vec3 barOffset{0.0f, 3.2f, 0.0f};
@@ -118,7 +120,9 @@ inline TierLayout BuildTier(int tier) {
             out.details["cannon"].push_back("Shells/" + shellName + ":Cannon");
             Json shellNode = MeshNode(shellName, "Meshes/Player/Shell", "Materials/Player/Shell");
             shellNode["active"] = false;
-            shellNode["components"].push_back(Component("SphereVolume", {{"radius", Num(TUNING.shellRadius)}}));
+            shellNode["components"].push_back(Component("SphereVolume", {{"layer", TUNING.shellLayer},
+                                                                         {"ignores", Json::array({TUNING.shellLayer})},
+                                                                         {"radius", Num(TUNING.shellRadius)}}));
             shellNode["components"].push_back(Component("Cannon", {{"playerControl", ":PlayerControl"}}));
             out.shells.push_back(std::move(shellNode));
         }

@@ -21,6 +21,15 @@ std::vector<BroadPhase::IndexPair> EveryPair(const std::vector<Aabb>& boxes) {
     return out;
 }
 
+// Every overlapping pair of a box of `a` with one of `b`, as (index in a, index in b).
+std::vector<BroadPhase::IndexPair> EveryPairBetween(const std::vector<Aabb>& a, const std::vector<Aabb>& b) {
+    std::vector<BroadPhase::IndexPair> out;
+    for (std::uint32_t i = 0; i < a.size(); ++i)
+        for (std::uint32_t j = 0; j < b.size(); ++j)
+            if (a[i].Overlaps(b[j])) out.emplace_back(i, j);
+    return out;
+}
+
 Aabb Around(const glm::vec3& centre, const glm::vec3& half) { return {centre - half, centre + half}; }
 
 // Boxes over a sea area like a battle's, `count` of them at the same density whatever the count.
@@ -56,6 +65,13 @@ std::vector<SceneCase> Scenes() {
              boxes.push_back(Around({100, 0, 100}, {400, 2, 400}));  // spans far more cells than allowed
              boxes.push_back(Around({0, 0, 300}, {1000, 50, 3}));
              boxes.insert(boxes.begin() + 7, Around({200, 0, 200}, {300, 300, 300}));
+             return boxes;
+         }},
+        {"a heap: every box over every other",
+         [](std::mt19937& rng) {
+             std::uniform_real_distribution<float> jitter(0.0f, 0.5f);
+             std::vector<Aabb> boxes;
+             for (int i = 0; i < 600; ++i) boxes.push_back(Around({jitter(rng), 0, jitter(rng)}, {2, 1, 5}));
              return boxes;
          }},
         {"touching faces, edges and corners",
@@ -106,6 +122,24 @@ TEST_P(BroadPhaseScenes, FindsExactlyThePairsEveryPairTestFinds) {
         const std::vector<BroadPhase::IndexPair> expected = EveryPair(boxes);
         // Equal sorted lists also rule out a pair found twice.
         ASSERT_EQ(found, expected) << GetParam().name << ", round " << round;
+    }
+}
+
+// The same scenes cut into two lists (every third box in the second): only pairs across the lists.
+TEST_P(BroadPhaseScenes, BetweenTwoListsFindsExactlyThePairsAcrossThem) {
+    std::mt19937 rng(23);
+    const std::vector<Aabb> boxes = GetParam().build(rng);
+    std::vector<Aabb> a;
+    std::vector<Aabb> b;
+    for (std::size_t i = 0; i < boxes.size(); ++i) (i % 3 == 0 ? b : a).push_back(boxes[i]);
+    BroadPhase broadPhase;
+    for (int round = 0; round < 2; ++round) {
+        std::vector<BroadPhase::IndexPair> found = broadPhase.FindPairsBetween(a, b);
+        std::sort(found.begin(), found.end());
+        ASSERT_EQ(found, EveryPairBetween(a, b)) << GetParam().name << ", round " << round;
+        found = broadPhase.FindPairsBetween(b, a);
+        std::sort(found.begin(), found.end());
+        ASSERT_EQ(found, EveryPairBetween(b, a)) << GetParam().name << ", round " << round << ", swapped";
     }
 }
 

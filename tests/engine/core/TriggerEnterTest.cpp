@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -302,6 +304,94 @@ TEST_F(TriggerEnterTest, FiveHundredVolumesFindTheSamePairsAsTestingEveryPair) {
             bool overlap = Intersection::Overlaps(volumes[i]->GetWorldShape(), volumes[j]->GetWorldShape());
             expected += overlap;
             ASSERT_EQ(engine.GetPhysics().IsOverlapping(*volumes[i], *volumes[j]), overlap) << i << " " << j;
+        }
+    EXPECT_GT(expected, 100u);
+    EXPECT_EQ(engine.GetPhysics().OverlapCount(), expected);
+}
+
+// Layers: a pair is tracked unless either side ignores the other's layer.
+struct LayerCase {
+    const char* name;
+    int layerA;
+    std::vector<int> ignoresA;
+    int layerB;
+    std::vector<int> ignoresB;
+    bool meet;
+};
+
+class TriggerLayerTest : public TriggerEnterTest, public ::testing::WithParamInterface<LayerCase> {};
+
+TEST_P(TriggerLayerTest, PairsUnlessEitherSideIgnoresTheOthersLayer) {
+    const LayerCase& c = GetParam();
+    auto* a = Ball("a", {0, 0, 0})->GetComponent<SphereVolume>();
+    auto* b = Ball("b", {0.5f, 0, 0})->GetComponent<SphereVolume>();
+    a->layer = c.layerA;
+    a->ignores = c.ignoresA;
+    b->layer = c.layerB;
+    b->ignores = c.ignoresB;
+    RunFixedSteps(2);
+    const Journal expected = c.meet ? Journal{"a<-b", "b<-a"} : Journal{};
+    EXPECT_EQ(Take(), expected);
+    EXPECT_EQ(engine.GetPhysics().IsOverlapping(*a, *b), c.meet);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, TriggerLayerTest,
+                         ::testing::Values(LayerCase{"default layers meet", 0, {}, 0, {}, true},
+                                           LayerCase{"one layer ignoring itself", 1, {1}, 1, {1}, false},
+                                           LayerCase{"one side ignores the other", 1, {2}, 2, {}, false},
+                                           LayerCase{"the other side ignores", 2, {}, 1, {2}, false},
+                                           LayerCase{"ignoring an unrelated layer", 1, {3}, 2, {0}, true},
+                                           LayerCase{"layers 0 and 31", 0, {}, 31, {30}, true},
+                                           LayerCase{"a layer out of range is layer 0", 40, {}, 0, {0}, false},
+                                           LayerCase{
+                                               "an ignored layer out of range is left out", 1, {-1, 32}, 1, {}, true}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
+
+TEST_F(TriggerEnterTest, ABadLayerWarnsOnceAndTheVolumeGoesOn) {
+    LogCapture log;
+    Ball("a", {0, 0, 0})->GetComponent<SphereVolume>()->layer = 99;
+    Ball("b", {0.5f, 0, 0});
+    RunFixedSteps(3);
+    EXPECT_EQ(Take(), (Journal{"a<-b", "b<-a"}));
+    EXPECT_EQ(log.Count(LogLevel::WARNING), 1) << log.All();
+    EXPECT_EQ(log.Count(LogLevel::WARNING, "layer 99"), 1) << log.All();
+}
+
+// Many volumes over several layers, some ignoring others: the tracked set is exactly the pairs
+// that overlap and that neither side ignores.
+TEST_F(TriggerEnterTest, VolumesOnManyLayersTrackExactlyThePairsThatMeet) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> place(-12.0f, 12.0f);
+    std::uniform_int_distribution<int> pickLayer(0, 3);
+    std::vector<SphereVolume*> volumes;
+    for (int i = 0; i < 400; ++i) {
+        Object* o = scene.CreateObject("v" + std::to_string(i));
+        o->SetPosition({place(rng), 0.0f, place(rng)});
+        auto* v = o->AddComponent<SphereVolume>();
+        v->radius = 1.0f;
+        v->layer = pickLayer(rng);
+        if (v->layer == 1) v->ignores = {1};     // a heap of hulls that never act on each other
+        if (v->layer == 2) v->ignores = {2, 3};  // shells: neither each other nor layer 3
+        volumes.push_back(v);
+    }
+    RunFixedSteps(1);
+    std::size_t expected = 0;
+    const auto ignores = [](const SphereVolume& v, int layer) {
+        return std::find(v.ignores.begin(), v.ignores.end(), layer) != v.ignores.end();
+    };
+    for (std::size_t i = 0; i < volumes.size(); ++i)
+        for (std::size_t j = i + 1; j < volumes.size(); ++j) {
+            const SphereVolume& a = *volumes[i];
+            const SphereVolume& b = *volumes[j];
+            bool meet = Intersection::Overlaps(a.GetWorldShape(), b.GetWorldShape()) && !ignores(a, b.layer) &&
+                        !ignores(b, a.layer);
+            expected += meet;
+            ASSERT_EQ(engine.GetPhysics().IsOverlapping(a, b), meet) << i << " " << j;
         }
     EXPECT_GT(expected, 100u);
     EXPECT_EQ(engine.GetPhysics().OverlapCount(), expected);
