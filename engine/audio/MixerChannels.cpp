@@ -38,7 +38,7 @@ bool OpenMixer(const AudioDeviceOptions& options, std::string& why) {
 
 }  // namespace
 
-MixerChannels::MixerChannels(int count, std::uint64_t generation) : count(count), generation(generation) {}
+MixerChannels::MixerChannels(int count, std::uint64_t generation) : OutputChannels(count), generation(generation) {}
 
 std::unique_ptr<MixerChannels> MixerChannels::Open(const AudioDeviceOptions& options, std::string& why) {
     if (mixerInUse) {
@@ -94,7 +94,7 @@ std::string MixerChannels::Describe() const {
     Mix_QuerySpec(&frequency, &format, &channels);
     const char* driver = SDL_GetCurrentAudioDriver();
     return std::string("'") + (driver ? driver : "?") + "' at " + std::to_string(frequency) + " Hz, " +
-           std::to_string(channels) + " output channels, " + std::to_string(count) + " voices";
+           std::to_string(channels) + " output channels, " + std::to_string(Count()) + " voices";
 }
 
 }  // namespace engine

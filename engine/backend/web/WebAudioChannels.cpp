@@ -118,7 +118,7 @@ WebAudioChannels::~WebAudioChannels() { JsAudioClose(); }
 
 std::string WebAudioChannels::Describe() const {
     return "Web Audio, " + std::to_string(EM_ASM_INT({ return Module.salvoAudio.context.sampleRate; })) + " Hz, " +
-           std::to_string(count) + " voices";
+           std::to_string(Count()) + " voices";
 }
 
 int WebAudioChannels::BufferOf(const AudioClip& clip, std::string& why) {

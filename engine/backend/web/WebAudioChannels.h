@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio/AudioChannels.h"
+#include "engine/audio/OutputChannels.h"
 
 namespace engine {
 
@@ -12,28 +12,24 @@ namespace engine {
 // decoded once (WavPcm) into an AudioBuffer, kept while the clip lives. Browsers start the context
 // suspended until the page is touched; the page resumes it on the first touch, click or key, and
 // voices started before that keep their place in time silently.
-class WebAudioChannels final : public AudioChannels {
+class WebAudioChannels final : public OutputChannels {
 public:
     // Null, with why, when the page has no Web Audio.
     static std::unique_ptr<WebAudioChannels> Open(int count, std::string& why);
     ~WebAudioChannels() override;
 
-    int Count() const override { return count; }
     bool Prepare(const AudioClip& clip, std::string& why) override;
     bool Start(int channel, const AudioClip& clip, bool loop, float volume) override;
     void Halt(int channel) override;
     void SetVolume(int channel, float volume) override;
     bool IsBusy(int channel) const override;
-    void Advance(double) override {}
-
-    std::string Describe() const;
+    std::string Describe() const override;
 
 private:
-    explicit WebAudioChannels(int count) : count(count) {}
+    explicit WebAudioChannels(int count) : OutputChannels(count) {}
     // The page's buffer for the clip, decoded on first use; 0 when it cannot be decoded.
     int BufferOf(const AudioClip& clip, std::string& why);
 
-    int count;
     // Clips by the identity of their bytes (name, size, address: a clip's bytes never move).
     std::map<std::string, int> buffers;
 };
