@@ -8,13 +8,14 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/UiImage.h"
+#include "game/opponents/HostileVesselFields.h"
 
 namespace game {
 
 // The large vessel that holds a node of some stages. It fights like an enemy, but cannot be sunk
 // while any of its legs (escort enemies whose `boss` names it) is afloat, and opens fire with its
 // last two legs when the others are gone.
-class Boss : public engine::Behaviour {
+class Boss : public engine::Behaviour, public HostileVesselFields {
     SALVO_COMPONENT(Boss)
 public:
     static constexpr float HIGH_LEVEL_HP = 1200.0f;
@@ -26,34 +27,8 @@ public:
 
     Boss() = default;
 
-    float minCooldown = 0.0f;
-    float maxCooldown = 0.0f;
-    float hp = 0.0f;
-    float maxHP = 0.0f;
-    float angleMultiplier = 0.0f;
-    float speed = 0.0f;
-    float speedToCenter = 0.0f;
-    float boatSpeed = 0.0f;
-    float chanceMissPercentage = 0.0f;
-    bool isDie = false;
-    bool isMiss = false;
-    std::vector<engine::Ref<engine::Object>> muzzle;
-    std::vector<engine::Ref<engine::Object>> cannon;
     engine::Ref<engine::UiImage> cooldownImg;
-    engine::Ref<engine::UiImage> hpFill;
-    engine::Ref<engine::UiImage> hpFillWhite;
-    engine::Ref<engine::Object> spawnPoint;
-    engine::Ref<engine::Object> patrolPoint;
-    std::vector<engine::Ref<engine::Object>> smokes;
     std::vector<engine::Ref<engine::Object>> legs;
-    glm::vec3 startPos{0.0f};
-    glm::vec3 startRot{0.0f};
-    float delayExplode = 2.0f;
-    bool startMove = false;
-    bool isSubmarine = false;
-    bool canShoot = true;
-    engine::RoutineHandle StartShoot;
-    engine::RoutineHandle Movement;
 
     SALVO_FIELDS(Boss, SALVO_FIELD(minCooldown), SALVO_FIELD(maxCooldown), SALVO_FIELD(hp), SALVO_FIELD(maxHP),
                  SALVO_FIELD(angleMultiplier), SALVO_FIELD(speed), SALVO_FIELD(speedToCenter), SALVO_FIELD(boatSpeed),

@@ -10,6 +10,7 @@
 #include "engine/ui/UiImage.h"
 #include "game/opponents/Boss.h"
 #include "game/opponents/HostileVessel.h"
+#include "game/opponents/HostileVesselFields.h"
 
 namespace game {
 
@@ -17,7 +18,7 @@ namespace game {
 // spawn point, turns to its battle heading, keeps pace with the player's vessel and fires volleys
 // decided in advance to hit or miss; at zero hit points it explodes, drops a crate, pays or heals,
 // and lets the level controller move on.
-class Enemy : public engine::Behaviour {
+class Enemy : public engine::Behaviour, public HostileVesselFields {
     SALVO_COMPONENT(Enemy)
 public:
     // One row of the difficulty table.
@@ -45,35 +46,8 @@ public:
 
     Enemy() = default;
 
-    float minCooldown = 0.0f;
-    float maxCooldown = 0.0f;
-    float hp = 0.0f;
-    float maxHP = 0.0f;
-    float angleMultiplier = 0.0f;
-    // Time factor of the enemy's shells.
-    float speed = 0.0f;
-    float speedToCenter = 0.0f;
-    float boatSpeed = 0.0f;
-    float chanceMissPercentage = 0.0f;
-    bool isDie = false;
-    bool isMiss = false;
-    std::vector<engine::Ref<engine::Object>> muzzle;
-    std::vector<engine::Ref<engine::Object>> cannon;
-    engine::Ref<engine::UiImage> hpFill;
-    engine::Ref<engine::UiImage> hpFillWhite;
-    engine::Ref<engine::Object> spawnPoint;
-    engine::Ref<engine::Object> patrolPoint;
-    std::vector<engine::Ref<engine::Object>> smokes;
-    glm::vec3 startPos{0.0f};
-    glm::vec3 startRot{0.0f};
-    float delayExplode = 2.0f;
-    bool isSubmarine = false;
     bool isFacePlayer = false;
-    bool canShoot = true;
     engine::Ref<Boss> boss;
-    bool startMove = false;
-    engine::RoutineHandle StartShoot;
-    engine::RoutineHandle Movement;
 
     SALVO_FIELDS(Enemy, SALVO_FIELD(minCooldown), SALVO_FIELD(maxCooldown), SALVO_FIELD(hp), SALVO_FIELD(maxHP),
                  SALVO_FIELD(angleMultiplier), SALVO_FIELD(speed), SALVO_FIELD(speedToCenter), SALVO_FIELD(boatSpeed),
