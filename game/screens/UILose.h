@@ -1,34 +1,23 @@
 #pragma once
-#include <vector>
-
 #include "engine/data/FieldTable.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/text/Text.h"
 #include "engine/ui/widgets/Button.h"
+#include "game/screens/PayoutScreen.h"
 
 namespace game {
 
 // The screen after a lost battle. Whatever the battle earned, a loss pays the consolation of 50;
 // the kills still show. Retry pays it in six flying coins and returns to the menu through the
 // stage-reload transition, which loads the same stage again.
-class UILose : public engine::Behaviour {
+class UILose : public engine::Behaviour, public PayoutScreen {
     SALVO_COMPONENT(UILose)
 public:
     static constexpr int CONSOLATION = 50;
 
     UILose() = default;
 
-    engine::Ref<engine::Text> reward;
-    engine::Ref<engine::Text> playerCoin;
-    engine::Ref<engine::Text> level;
-    engine::Ref<engine::Text> kill;
     engine::Ref<engine::Button> retry;
-    int temp = 0;
-    int tempTotalCoin = 0;
-    std::vector<engine::Ref<engine::RectTransform>> getCoin;
-    engine::Ref<engine::Object> coinObj;
 
     SALVO_FIELDS(UILose, SALVO_FIELD(reward), SALVO_FIELD(playerCoin), SALVO_FIELD(level), SALVO_FIELD(kill),
                  SALVO_FIELD(retry), SALVO_FIELD(getCoin), SALVO_FIELD(coinObj))
@@ -39,7 +28,6 @@ public:
     void Retry();
     // The same as Retry, for a template button to bind.
     void Continue();
-    void GetMoneyAnimation();
 };
 
 }  // namespace game

@@ -1,0 +1,35 @@
+#pragma once
+#include <vector>
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/text/Text.h"
+
+namespace game {
+
+class GameManager;
+
+// What the win and lose screens have alike: the battle's labels and the six-coin payout back to the
+// menu. Each screen keeps its own field table (templates name these fields) and its own button.
+struct PayoutScreen {
+    engine::Ref<engine::Text> reward;
+    engine::Ref<engine::Text> playerCoin;
+    engine::Ref<engine::Text> level;
+    engine::Ref<engine::Text> kill;
+    // One coin's share and the money after the full payment, set by the press.
+    int temp = 0;
+    int tempTotalCoin = 0;
+    // Exactly six: the sixth landing settles the total.
+    std::vector<engine::Ref<engine::RectTransform>> getCoin;
+    // The coin icon the flying coins head for.
+    engine::Ref<engine::Object> coinObj;
+
+    // The battle's money, kills and level, and the player's money.
+    void ShowBattle(const GameManager& game);
+    // The press: the coins fly and pay, then the stage-reload transition returns to the menu.
+    void PayAndReturn();
+    void GetMoneyAnimation();
+};
+
+}  // namespace game
