@@ -11,6 +11,7 @@
 #include "engine/render/scene/Camera.h"
 #include "engine/time/Time.h"
 #include "game/autoplay/AutoPointer.h"
+#include "game/battle/DamageRules.h"
 #include "game/battle/LevelController.h"
 #include "game/battle/PlayerControl.h"
 #include "game/battle/Trajectory.h"
@@ -183,7 +184,7 @@ void AutoGunner::Hold(PlayerControl& player, float dt) {
 }
 
 float AutoGunner::KnobAngle(PlayerControl& player) {
-    UIGameplay* display = player.Display();
+    auto* display = dynamic_cast<UIGameplay*>(player.Display());
     if (!display || !display->barKnob) return 0.0f;
     // The game reads the knob in the update after this event; tweens move it only later in the frame.
     return SignedAngle(display->barKnob->LocalEulerAngles().z);
@@ -201,7 +202,7 @@ std::string AutoGunner::TakeShotReport() {
     // Fired means the game has just started its reload.
     if (!player || player->reloadCD >= PlayerControl::RELOAD_TIME) return "";
     GameManager* game = GameManager::Instance();
-    const float base = UIGameplay::BaseDamageForLevel(game ? game->UpgradeWeapon() : 1);
+    const float base = DamageRules::BaseDamageForLevel(game ? game->UpgradeWeapon() : 1);
     const float multiplier = base > 0.0f ? player->damage / base : 0.0f;
     char text[160];
     std::snprintf(text, sizeof text, "shot %d at %s: multiplier x%.2f", shots, targetName.c_str(), multiplier);

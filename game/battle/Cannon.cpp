@@ -7,11 +7,11 @@
 #include "engine/physics/TriggerVolume.h"
 #include "engine/scene/Object.h"
 #include "game/audio/AudioManager.h"
+#include "game/battle/BattleDisplay.h"
 #include "game/battle/ParticleManager.h"
 #include "game/battle/PlayerControl.h"
 #include "game/core/GameManager.h"
 #include "game/core/Messages.h"
-#include "game/screens/UIGameplay.h"
 
 namespace game {
 
@@ -72,7 +72,7 @@ void Cannon::HitEnemy(engine::Object& other) {
     if (game && game->IsPerfectShot()) {
         // The first hit of a perfect volley takes the label; the rest of the volley finds it taken.
         game->SetIsPerfectShot(false);
-        UIGameplay* display = playerControl ? playerControl->Display() : PlayerControl::FindDisplay();
+        BattleDisplay* display = playerControl ? playerControl->Display() : BattleDisplay::Find();
         if (display) display->EnablePerfect();
     }
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(SFX::EXPLODE);

@@ -6,6 +6,7 @@
 #include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/tween/Tween.h"
+#include "game/battle/BattleDisplay.h"
 #include "game/battle/ObjectSpawner.h"
 #include "game/battle/PlayerControl.h"
 #include "game/core/Chronos.h"
@@ -15,7 +16,6 @@
 #include "game/opponents/Boss.h"
 #include "game/opponents/Cargo.h"
 #include "game/opponents/Enemy.h"
-#include "game/screens/UIGameplay.h"
 
 namespace game {
 
@@ -36,7 +36,7 @@ void LevelController::Init() {
         spawner->SpawnGround(FIRST_TILE_AHEAD);
         spawner->SpawnGround(SECOND_TILE_AHEAD);
     }
-    if (UIGameplay* display = BattleFeedback::Display()) display->UpdateNodeCount(NodeCount());
+    if (BattleDisplay* display = BattleDisplay::Find()) display->UpdateNodeCount(NodeCount());
     ApplyChosenLooks();
 }
 
@@ -70,7 +70,7 @@ void LevelController::StartBossAndCargo(engine::Object& node, bool showBossBar) 
     boss.Reset(node.GetComponentInChildren<Boss>());
     if (boss) {
         if (showBossBar)
-            if (UIGameplay* display = BattleFeedback::Display()) display->StartBoss();
+            if (BattleDisplay* display = BattleDisplay::Find()) display->StartBoss();
         boss->StartMove(0.0f);
     }
     cargo.Reset(node.GetComponentInChildren<Cargo>());
@@ -108,7 +108,7 @@ void LevelController::NextNode() {
         if (GameManager* game = GameManager::Instance()) game->FinishGame(true);
         return;
     }
-    if (UIGameplay* display = BattleFeedback::Display()) display->UpdateNode(currNode);
+    if (BattleDisplay* display = BattleDisplay::Find()) display->UpdateNode(currNode);
     engine::Object* node = childNodes[currNode].Get();
     if (!node) return;
     const float vesselZ = playerControl ? playerControl->GetObject().Position().z : 0.0f;

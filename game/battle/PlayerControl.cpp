@@ -13,15 +13,15 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTweens.h"
 #include "game/audio/AudioManager.h"
+#include "game/battle/BattleDisplay.h"
 #include "game/battle/Cannon.h"
 #include "game/battle/Crosshair.h"
+#include "game/battle/DamageRules.h"
 #include "game/battle/ParticleManager.h"
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
 #include "game/core/Messages.h"
 #include "game/opponents/BattleFeedback.h"
-#include "game/screens/UIGameplay.h"
-#include "game/screens/UIManager.h"
 
 namespace game {
 
@@ -73,7 +73,7 @@ void PlayerControl::Press(const glm::vec2& pointer) {
     if (lineRenderer) lineRenderer->SetEnabled(true);
     startPos = glm::vec3(pointer, 0.0f);
     isHold = true;
-    UIGameplay* display = Display();
+    BattleDisplay* display = Display();
     if (display && crosshair) display->BarPosition(crosshair->Position());
     if (display) display->EnableBarKnob();
     ShowCrosshair(true);
@@ -100,13 +100,13 @@ void PlayerControl::TurnGuns() {
     if (!tier || tier->weapons.empty() || !tier->weapons[0]) return;
     glm::vec3 marker = crosshair->Position();
     glm::vec3 p(marker.x, tier->weapons[0]->Position().y, marker.z);
-    if (UIGameplay* display = Display()) display->BarPosition(p);
+    if (BattleDisplay* display = Display()) display->BarPosition(p);
     for (std::size_t i = 0; i < std::min<std::size_t>(2, tier->weapons.size()); ++i)
         if (tier->weapons[i]) tier->weapons[i]->LookAt(p);
 }
 
 void PlayerControl::Fire() {
-    UIGameplay* display = Display();
+    BattleDisplay* display = Display();
     if (display) display->ActivateBarTutorial(false);
     reloadCD = 0.0f;
     if (display) display->Reload();
@@ -123,12 +123,12 @@ void PlayerControl::Fire() {
     if (crosshair) crosshair->SetLocalPosition(CROSSHAIR_REST);
 }
 
-float PlayerControl::ShotDamage(UIGameplay* display) const {
+float PlayerControl::ShotDamage(BattleDisplay* display) const {
     GameManager* game = GameManager::Instance();
     if (game && game->isOneHitKill) return ONE_HIT_KILL_DAMAGE;
     if (display) return display->GetDamage();
     // Without the display there is no knob to read: the weapon level's plain damage.
-    return UIGameplay::BaseDamageForLevel(game ? game->UpgradeWeapon() : 1);
+    return DamageRules::BaseDamageForLevel(game ? game->UpgradeWeapon() : 1);
 }
 
 void PlayerControl::LaunchVolley() {
@@ -307,21 +307,9 @@ void PlayerControl::CalculatePath(const glm::vec3& targetPos, float angle, float
     Trajectory::CalculatePath(targetPos, angle, v0, time);
 }
 
-UIGameplay* PlayerControl::Display() {
-    if (!display) display.Reset(FindDisplay());
+BattleDisplay* PlayerControl::Display() {
+    if (!display) display.Reset(BattleDisplay::Find());
     return display.Get();
-}
-
-UIGameplay* PlayerControl::FindDisplay() {
-    engine::Engine* engine = engine::Engine::Current();
-    if (!engine) return nullptr;
-    // Found, not made: the screen manager's Instance would start a whole start-up where none runs.
-    engine::Scene& scene = engine->GetScene();
-    UIManager* ui = scene.FindObjectOfType<UIManager>(true);
-    if (ui && ui->uiGameplay) return ui->uiGameplay.Get();
-    if (ui && ui->gameplay)
-        if (UIGameplay* found = ui->gameplay->GetComponentInChildren<UIGameplay>(true)) return found;
-    return scene.FindObjectOfType<UIGameplay>(true);
 }
 
 float PlayerControl::AngleMultiplier() const { return angleMultiplier > 0.0f ? angleMultiplier : 1.0f; }

@@ -19,7 +19,7 @@ namespace game {
 // sea (one world unit per 10 pixels), draws the predicted arc, and on release fires one shell from
 // every muzzle of its weapon tier, each at its own scattered aim point. Every hostile hit costs 20
 // hit points; smokes show as it weakens; at 0 it sinks and the battle is lost.
-class UIGameplay;
+class BattleDisplay;
 class Cannon;
 
 class PlayerControl : public engine::Behaviour {
@@ -96,9 +96,8 @@ public:
     void StartMove(float posZ, float& delay);
     void StopMovement();
 
-    // The in-battle display, found once (on the screen manager, else anywhere in the scene).
-    UIGameplay* Display();
-    static UIGameplay* FindDisplay();
+    // The in-battle display, found once.
+    BattleDisplay* Display();
     // The weapon tier in use; none when skinUsed is outside cannonDetails.
     CannonDetails* CurrentTier();
     // Tier (and armour) index of an upgrade level: ⌊(level − 1) × 0.5⌋, held inside the lists.
@@ -117,7 +116,7 @@ private:
     void Aim(const glm::vec2& pointer);
     void TurnGuns();
     void Fire();
-    float ShotDamage(UIGameplay* display) const;
+    float ShotDamage(BattleDisplay* display) const;
     void LaunchVolley();
     engine::Ref<Cannon> ShellOf(int muzzleID);
     engine::Object* MuzzleOf(int muzzleID);
@@ -131,7 +130,7 @@ private:
     void WarnAboutTemplate() const;
     static void ShowAll(const std::vector<engine::Ref<engine::Object>>& objects, bool on);
 
-    engine::Ref<UIGameplay> display;
+    engine::Ref<BattleDisplay> display;
 };
 
 }  // namespace game

@@ -12,8 +12,6 @@
 #include "game/core/GameManager.h"
 #include "game/core/Messages.h"
 #include "game/opponents/Enemy.h"
-#include "game/screens/UIGameplay.h"
-#include "game/screens/UIManager.h"
 
 namespace game {
 
@@ -49,12 +47,6 @@ engine::Object* BattleFeedback::Player() {
 LevelController* BattleFeedback::Level() {
     GameManager* game = GameManager::Instance();
     return game ? game->LevelController() : nullptr;
-}
-
-UIGameplay* BattleFeedback::Display() {
-    UIManager* ui = UIManager::Instance();
-    if (!ui || !ui->gameplay) return nullptr;
-    return ui->gameplay->GetComponentInChildren<UIGameplay>(true);
 }
 
 engine::Object* BattleFeedback::DropCrate(const glm::vec3& at) {

@@ -10,10 +10,9 @@ class Object;
 namespace game {
 
 class LevelController;
-class UIGameplay;
 
 // What the opponents show, play and tell the rest of the battle: effects by name, sounds, the
-// camera shake, the in-battle display, the crate, and the player's vessel while it is afloat. Each
+// camera shake, the crate, and the player's vessel while it is afloat. Each
 // call does nothing (quietly) when the manager it needs is not there, so a bare test scene runs.
 class BattleFeedback {
 public:
@@ -51,7 +50,6 @@ public:
     // The player's vessel while it is afloat; none once it has sunk or before a stage is set up.
     static engine::Object* Player();
     static LevelController* Level();
-    static UIGameplay* Display();
 
     // The crate dropped where a vessel sank: under the stage, on the sea at (x, 0, z), shrunk away.
     static engine::Object* DropCrate(const glm::vec3& at);

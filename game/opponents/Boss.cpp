@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tween.h"
+#include "game/battle/BattleDisplay.h"
 #include "game/battle/LevelController.h"
 #include "game/core/GameManager.h"
 #include "game/core/Messages.h"
@@ -16,7 +17,6 @@
 #include "game/opponents/Enemy.h"
 #include "game/opponents/HostileFire.h"
 #include "game/opponents/HostileVessel.h"
-#include "game/screens/UIGameplay.h"
 
 namespace game {
 
@@ -80,7 +80,7 @@ void Boss::Damaged(float dmg) {
         hp = 1.0f;
         return;
     }
-    if (UIGameplay* display = BattleFeedback::Display()) display->BossDamaged(hp, maxHP);
+    if (BattleDisplay* display = BattleDisplay::Find()) display->BossDamaged(hp, maxHP);
     HostileVessel::ShowHit<Boss>(*this, nullptr);
     if (hp <= 0.0f && !isDie) Kill();
 }

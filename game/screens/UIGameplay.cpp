@@ -1,7 +1,6 @@
 #include "game/screens/UIGameplay.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 
 #include "engine/device/Device.h"
@@ -13,6 +12,7 @@
 #include "engine/ui/UiTweens.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/Haptics.h"
+#include "game/battle/DamageRules.h"
 #include "game/battle/LevelController.h"
 #include "game/core/Chronos.h"
 #include "game/core/DevLog.h"
@@ -27,41 +27,11 @@ using engine::Tween;
 using engine::UiTweens;
 
 namespace {
-constexpr std::array<float, 12> BASE_DAMAGE{20, 25, 35, 40, 50, 55, 65, 70, 80, 85, 95, 100};
-constexpr float UNKNOWN_LEVEL_DAMAGE = 20.0f;
-
-// Rows by distance of the knob from the centre, as bounds on the reported angle.
-struct MultiplierRow {
-    float nearBound;  // from the centre on the right: angle strictly above this...
-    float farBound;   // ...and strictly below this; mirrored on the left (360 - bound)
-    float multiplier;
-};
-constexpr std::array<MultiplierRow, 2> SIDE_ROWS{{{5.0f, 18.0f, 1.75f}, {18.0f, 35.0f, 1.5f}}};
-constexpr float PERFECT_BOUND = 5.0f;
-constexpr float PERFECT_MULTIPLIER = 2.0f;
-constexpr float MISS_MULTIPLIER = 1.25f;
-
 void Feedback(SFX sfx) {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(sfx);
     Haptics::Vibrate(UIGameplay::HOME_VIBRATE_MS);
 }
 }  // namespace
-
-float UIGameplay::BaseDamageForLevel(int level) {
-    if (level < 1 || level > static_cast<int>(BASE_DAMAGE.size())) return UNKNOWN_LEVEL_DAMAGE;
-    return BASE_DAMAGE[static_cast<std::size_t>(level - 1)];
-}
-
-float UIGameplay::MultiplierForAngle(float angle, bool& perfect) {
-    perfect = angle > 360.0f - PERFECT_BOUND || angle < PERFECT_BOUND;
-    if (perfect) return PERFECT_MULTIPLIER;
-    for (const MultiplierRow& row : SIDE_ROWS) {
-        const bool right = angle > row.nearBound && angle < row.farBound;
-        const bool left = angle > 360.0f - row.farBound && angle < 360.0f - row.nearBound;
-        if (right || left) return row.multiplier;
-    }
-    return MISS_MULTIPLIER;
-}
 
 void UIGameplay::Awake() {
     if (home) home->onClick.AddListener([this] { Home(); });
@@ -189,7 +159,7 @@ void UIGameplay::EnableBarKnob() {
 
 float UIGameplay::GetBaseDamage() const {
     GameManager* game = GameManager::Instance();
-    return BaseDamageForLevel(game ? game->UpgradeWeapon() : 1);
+    return DamageRules::BaseDamageForLevel(game ? game->UpgradeWeapon() : 1);
 }
 
 float UIGameplay::GetDamage() {
@@ -200,7 +170,7 @@ float UIGameplay::GetDamage() {
         angle = barKnob->LocalEulerAngles().z;
     }
     bool perfectShot = false;
-    const float multiplier = MultiplierForAngle(angle, perfectShot);
+    const float multiplier = DamageRules::MultiplierForAngle(angle, perfectShot);
     if (perfectShot)
         if (GameManager* game = GameManager::Instance()) game->SetIsPerfectShot(true);
     Show(bar, false);

@@ -10,6 +10,7 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/text/Text.h"
 #include "engine/ui/widgets/Button.h"
+#include "game/battle/BattleDisplay.h"
 
 namespace game {
 
@@ -18,7 +19,7 @@ namespace game {
 // aims, a bar shows under the aim point with a knob swinging ±50° on real time; where the knob
 // stands at release sets the damage multiplier. Starting the battle happens here (EnableUI or
 // CloseTutorial), because only this screen knows whether the tutorial is still pending.
-class UIGameplay : public engine::Behaviour {
+class UIGameplay : public BattleDisplay {
     SALVO_COMPONENT(UIGameplay)
 public:
     static constexpr float KNOB_START_ANGLE = -50.0f;
@@ -60,32 +61,26 @@ public:
                  SALVO_FIELD(bossHpFill), SALVO_FIELD(bossHpFillWhite), SALVO_FIELD(reloadFill), SALVO_FIELD(tutorials),
                  SALVO_FIELD(pauseButton), SALVO_FIELD(pauseDialog))
 
-    // Base damage of a weapon upgrade level (20 for a level outside 1..12).
-    static float BaseDamageForLevel(int level);
-    // The multiplier for a knob angle as the engine reports it, in [0, 360); `perfect` is set for
-    // the centre row only.
-    static float MultiplierForAngle(float angle, bool& perfect);
-
     void Awake() override;
     void OnDestroy() override;
 
     // Prepares the screen for a battle and starts it unless the tutorial is pending.
     void EnableUI();
     void CloseTutorial();
-    void ActivateBarTutorial(bool act);
+    void ActivateBarTutorial(bool act) override;
     // Places the timing bar below the world point `v` as the main camera shows it.
-    void BarPosition(glm::vec3 v);
-    void EnableBarKnob();
+    void BarPosition(glm::vec3 v) override;
+    void EnableBarKnob() override;
     // The damage of the shot being released: stops the knob, reads it, hides the bar.
-    float GetDamage();
+    float GetDamage() override;
     float GetBaseDamage() const;
-    void Reload();
+    void Reload() override;
     // Shows the perfect label for 2 s; each call schedules its own hide.
-    void EnablePerfect();
-    void UpdateNodeCount(int count);
-    void UpdateNode(int id);
-    void StartBoss();
-    void BossDamaged(float hp, float maxHP);
+    void EnablePerfect() override;
+    void UpdateNodeCount(int count) override;
+    void UpdateNode(int id) override;
+    void StartBoss() override;
+    void BossDamaged(float hp, float maxHP) override;
     void UpdateProgress(float percent);
     void Home();
     // Freezes the game (time scale 0) and opens the pause dialog; only during a battle.

@@ -14,6 +14,7 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/text/Text.h"
 #include "engine/ui/widgets/Button.h"
+#include "game/battle/DamageRules.h"
 #include "game/core/GameManager.h"
 #include "game/screens/UIGameplay.h"
 #include "game/screens/UIManager.h"
@@ -141,7 +142,7 @@ TEST(UIGameplayTable, MultiplierByReportedAngle) {
     };
     for (const Case& c : cases) {
         bool perfect = !c.perfect;
-        EXPECT_FLOAT_EQ(UIGameplay::MultiplierForAngle(c.angle, perfect), c.multiplier) << c.angle;
+        EXPECT_FLOAT_EQ(DamageRules::MultiplierForAngle(c.angle, perfect), c.multiplier) << c.angle;
         EXPECT_EQ(perfect, c.perfect) << c.angle;
     }
 }
@@ -149,9 +150,9 @@ TEST(UIGameplayTable, MultiplierByReportedAngle) {
 TEST(UIGameplayTable, BaseDamageByWeaponLevel) {
     const float expected[] = {20, 25, 35, 40, 50, 55, 65, 70, 80, 85, 95, 100};
     for (int level = 1; level <= 12; ++level)
-        EXPECT_FLOAT_EQ(UIGameplay::BaseDamageForLevel(level), expected[level - 1]) << "level " << level;
+        EXPECT_FLOAT_EQ(DamageRules::BaseDamageForLevel(level), expected[level - 1]) << "level " << level;
     for (int unknown : {0, -3, 13, 40})
-        EXPECT_FLOAT_EQ(UIGameplay::BaseDamageForLevel(unknown), 20.0f) << "level " << unknown;
+        EXPECT_FLOAT_EQ(DamageRules::BaseDamageForLevel(unknown), 20.0f) << "level " << unknown;
 }
 
 TEST_F(GameplayFixture, PerfectShotAtTopLevelDealsDoubleTheTopBase) {
