@@ -18,7 +18,7 @@
 #include "game/core/Const.h"
 #include "game/core/DevLog.h"
 #include "game/core/PreferenceExt.h"
-#include "game/screens/UIManager.h"
+#include "game/core/ScreenSwitch.h"
 
 namespace game {
 
@@ -181,9 +181,7 @@ Routine GameManager::FinishGameRoutine(bool win) {
     }
 }
 
-void GameManager::ShowScreen(UISTATE state) {
-    if (UIManager* ui = UIManager::Instance()) ui->UIState(state, 0.0f);
-}
+void GameManager::ShowScreen(UISTATE state) { ScreenSwitch::Show(state); }
 
 void GameManager::AddLatestLevel() { SetLevel(UserData::SaturatingAdd(Level(), 1)); }
 

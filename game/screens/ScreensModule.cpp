@@ -1,6 +1,7 @@
 #include "game/screens/ScreensModule.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "game/core/ScreenSwitch.h"
 #include "game/screens/SkinButton.h"
 #include "game/screens/SkinPreview.h"
 #include "game/screens/UIGameplay.h"
@@ -20,6 +21,10 @@ namespace game {
 void RegisterScreens(engine::ComponentRegistry& registry) {
     registry.RegisterAll<SkinButton, SkinPreview, UIGameplay, UILeave, UILoading, UILose, UIManager, UIMenu, UIPause,
                          UISettings, UIShop, UITransition, UIWin>();
+    // Found or made: a won or lost battle always reaches its screen.
+    ScreenSwitch::Set([](UISTATE state) {
+        if (UIManager* ui = UIManager::Instance()) ui->UIState(state, 0.0f);
+    });
 }
 
 }  // namespace game
