@@ -9,8 +9,8 @@
 #include <regex>
 #include <string>
 
-#include "ScreenLayout.h"
 #include "SalvoProcess.h"
+#include "ScreenLayout.h"
 #include "engine/data/PreferenceStore.h"
 
 namespace fs = std::filesystem;
@@ -31,7 +31,8 @@ std::string Record(bool tutorial) {
 std::string Drag(double at, int x, int y) {
     std::string script = std::to_string(at) + " down " + std::to_string(x) + " " + std::to_string(y) + "\n";
     for (int k = 1; k <= 6; ++k)
-        script += std::to_string(at + 0.05 * k) + " move " + std::to_string(x) + " " + std::to_string(y + 10 * k) + "\n";
+        script +=
+            std::to_string(at + 0.05 * k) + " move " + std::to_string(x) + " " + std::to_string(y + 10 * k) + "\n";
     return script + std::to_string(at + 0.4) + " up " + std::to_string(x) + " " + std::to_string(y + 60) + "\n";
 }
 
@@ -63,9 +64,9 @@ protected:
 TEST_P(PointerOnUi, OnlyPressesOnTheSeaFire) {
     const e2e::ScreenLayout display("Prefabs/UI/Gameplay", WIDTH, HEIGHT);
     std::ofstream(dir / "input.txt") << PLAY << GetParam().input(display);
-    const e2e::ChildRun run = e2e::RunSalvo("--headless --window 540x960 --seconds 14 --seed 3 --data-dir " +
-                                            (dir / "data").string() + " --input " + (dir / "input.txt").string() +
-                                            " --log " + (dir / "run.log").string());
+    const e2e::ChildRun run =
+        e2e::RunSalvo("--headless --window 540x960 --seconds 14 --seed 3 --data-dir " + (dir / "data").string() +
+                      " --input " + (dir / "input.txt").string() + " --log " + (dir / "run.log").string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string log = e2e::ReadFile(dir / "run.log");
     const std::regex volley("volley fired");
