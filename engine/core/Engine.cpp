@@ -5,6 +5,7 @@
 
 #include "engine/backend/Backend.h"
 #include "engine/core/Log.h"
+#include "engine/core/Notices.h"
 #include "engine/core/Random.h"
 #include "engine/device/Device.h"
 
@@ -27,6 +28,8 @@ Engine::Engine(std::unique_ptr<Clock> engineClock)
       random(Random::UnattachedGenerator()),
       clock(engineClock ? std::move(engineClock) : std::make_unique<VirtualClock>()) {
     context.InheritFrom(EngineContext::Process());
+    Notices::Of(context);
+    notices = context.FindShared<Notices>();
     LiveEngines().push_back(this);
     current = this;
     scene = std::make_unique<Scene>(*this);

@@ -27,6 +27,7 @@ namespace engine {
 // UI_EVENTS hooks → fixed steps (triggers, then fixed-step routines) → start hooks → updates →
 // routines → tweens → post-frame updates → RENDER hooks → deferred destroys → FRAME_END hooks.
 class Backend;
+class Notices;
 
 class Engine {
 public:
@@ -50,6 +51,8 @@ public:
     const Device& GetDevice() const { return device; }
     std::mt19937_64& GetRandom() { return random; }
     EngineContext& Context() { return context; }
+    // What the player is told on screen; made with the engine, so any thread may post to it.
+    Notices& GetNotices() { return *notices; }
 
     // Takes what the platform hands an engine: it sets the device up (display size, vibration) and
     // may give its own sound output and preference store, which replace the inherited ones.
@@ -75,6 +78,8 @@ private:
     void RunFixedSteps();
     void RunHooks(Phase phase);
 
+    // Before the context: a worker still finishing while the context's stores go may post.
+    std::shared_ptr<Notices> notices;
     // First, so the scene and its behaviours go before what they read.
     EngineContext context;
     Device device;
