@@ -10,9 +10,12 @@ namespace engine {
 namespace {
 const char* KindName(NoticeKind kind) {
     switch (kind) {
-        case NoticeKind::NOTICE_INFO: return "info";
-        case NoticeKind::NOTICE_WARNING: return "warning";
-        case NoticeKind::NOTICE_ERROR: return "error";
+        case NoticeKind::NOTICE_INFO:
+            return "info";
+        case NoticeKind::NOTICE_WARNING:
+            return "warning";
+        case NoticeKind::NOTICE_ERROR:
+            return "error";
     }
     return "info";
 }

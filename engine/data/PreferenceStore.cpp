@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/Notices.h"
 
 namespace engine {
 
@@ -88,6 +89,7 @@ void PreferenceStore::RunInMemory(const std::string& reason) {
     foreign.clear();
     pending.clear();
     Log::Error("preference store: " + reason + "; running with an in-memory store, nothing will be saved");
+    Notices::Current().Post(SAVE_NOTICE, SAVE_NOTICE_TEXT, NoticeKind::NOTICE_WARNING);
 }
 
 void PreferenceStore::Close() {
@@ -156,9 +158,11 @@ bool PreferenceStore::Flush() {
     if (!medium->Write(pending, problem)) {
         Log::Error("preference store: flush to '" + filePath + "' failed (" + problem +
                    "); the changes stay in memory for the next flush");
+        Notices::Current().Post(SAVE_NOTICE, SAVE_NOTICE_TEXT, NoticeKind::NOTICE_WARNING);
         return false;
     }
     pending.clear();
+    Notices::Current().Clear(SAVE_NOTICE);
     return true;
 }
 

@@ -22,7 +22,8 @@ namespace engine {
 // - in memory: no data folder, the folder is locked by another store (another process, or a second
 //   store in this one), the file cannot be used now (no permission, no file descriptors left, a folder
 //   where the file or its WAL goes) or was written by a newer format version. Such a file may hold
-//   the player's progress: it is left exactly as it is. The reason is logged as an error once. Reads
+//   the player's progress: it is left exactly as it is. The reason is logged as an error once, and
+//   the player is told (Notices, SAVE_NOTICE) until a flush reaches the disk. Reads
 //   and writes work as usual, but nothing is read from or written to disk: Flush returns false and
 //   writes nothing. A store that was never opened, or was closed, is in this mode too.
 // The file is the platform's PreferenceMedium: the SQLite file here, the browser's storage in the web
@@ -32,6 +33,9 @@ class PreferenceStore {
 public:
     static constexpr const char* FILE_NAME = "prefs.sqlite";
     static constexpr const char* LOCK_FILE_NAME = "prefs.lock";
+    // The player is told while changes cannot reach the disk (Notices), under this key.
+    static constexpr const char* SAVE_NOTICE = "preferences.save";
+    static constexpr const char* SAVE_NOTICE_TEXT = "Progress cannot be saved";
 
     PreferenceStore() : PreferenceStore(PreferenceMedium::ForPlatform()) {}
     explicit PreferenceStore(std::unique_ptr<PreferenceMedium> medium) : medium(std::move(medium)) {}

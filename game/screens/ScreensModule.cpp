@@ -2,6 +2,7 @@
 
 #include "engine/data/ComponentRegistry.h"
 #include "game/core/ScreenSwitch.h"
+#include "game/screens/NoticeCard.h"
 #include "game/screens/SkinButton.h"
 #include "game/screens/SkinPreview.h"
 #include "game/screens/UIGameplay.h"
@@ -10,6 +11,7 @@
 #include "game/screens/UILose.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/UIMenu.h"
+#include "game/screens/UINotice.h"
 #include "game/screens/UIPause.h"
 #include "game/screens/UISettings.h"
 #include "game/screens/UIShop.h"
@@ -19,8 +21,8 @@
 namespace game {
 
 void RegisterScreens(engine::ComponentRegistry& registry) {
-    registry.RegisterAll<SkinButton, SkinPreview, UIGameplay, UILeave, UILoading, UILose, UIManager, UIMenu, UIPause,
-                         UISettings, UIShop, UITransition, UIWin>();
+    registry.RegisterAll<NoticeCard, SkinButton, SkinPreview, UIGameplay, UILeave, UILoading, UILose, UIManager, UIMenu,
+                         UINotice, UIPause, UISettings, UIShop, UITransition, UIWin>();
     // Found or made: a won or lost battle always reaches its screen.
     ScreenSwitch::Set([](UISTATE state) {
         if (UIManager* ui = UIManager::Instance()) ui->UIState(state, 0.0f);
