@@ -2,6 +2,7 @@
 # Builds the game for the browser into build-web/ (index.html, salvo.js, salvo.wasm and salvo.data,
 # the packed assets) and serves it on this machine's network, so a phone on the same network can
 # open http://<this machine>:8080/. --build-only stops after the build; --port N picks the port.
+# Served compressed (scripts/web-serve.py): the sizes printed are the bytes sent.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,13 +34,14 @@ rm -f build-web.log
 
 sizes() {
   local total=0
+  python3 scripts/web-serve.py build-web --precompress
   for f in salvo.wasm salvo.data salvo.js index.html; do
     local n
-    n=$(gzip -9 -c "build-web/$f" | wc -c)
+    n=$(wc -c < "build-web/$f.gz")
     total=$((total + n))
-    printf '  %-11s %9d bytes, %9d gzip -9\n' "$f" "$(wc -c < "build-web/$f")" "$n"
+    printf '  %-11s %9d bytes, %9d sent (gzip)\n' "$f" "$(wc -c < "build-web/$f")" "$n"
   done
-  printf '  transfer    %9d bytes gzip -9 in all\n' "$total"
+  printf '  a first visit sends %d bytes of these\n' "$total"
 }
 echo "web build in build-web/:"
 sizes
@@ -47,5 +49,4 @@ sizes
 
 address=$(hostname -I 2>/dev/null | awk '{print $1}')
 echo "serving build-web/ on port $port: http://localhost:$port/ here, http://${address:-<this machine>}:$port/ from a phone"
-cd build-web
-exec python3 -m http.server "$port" --bind 0.0.0.0
+exec python3 scripts/web-serve.py build-web "$port"

@@ -3,10 +3,11 @@
 // shell, heart, star) in their own colours, the line icons (lock, gear, home, pause, shop, arrows,
 // check, cross...) white in one stroke weight, and the screens' navy panel and coloured buttons.
 // Every shape is a signed distance in pixels, so its edges are anti-aliased without supersampling.
-// Writes the PNG and its JSON sidecar; the output is the same byte for byte on every run, so
-// regenerating changes nothing unless this file did.
+// Writes the PNG and its JSON sidecar (and, with --icons, the app's icons from the emblem); the output is the same byte
+// for byte on every run, so regenerating changes nothing unless this file did.
 //
-//   salvo-make-ui-atlas [--out DIR]     (default: the source tree's assets/UI, files Atlas.png/.json)
+//   salvo-make-ui-atlas [--out DIR] [--icons DIR]  (default: the source tree's assets/UI, files
+//                                                   Atlas.png/.json; the icons go to web/icons)
 //
 // The sprites are drawn at the 1080 x 1920 reference size: one sprite pixel is one canvas unit.
 // Their order is the index inline `<sprite=N>` tags use, so new sprites go at the end.
@@ -469,16 +470,18 @@ void DrawLogo(SpritePainter& p) {
     DrawIcon(p, Union({Anchor(c, 1.0f), ring}));
 }
 
-// The emblem on a solid navy disk, in its own colours: the transition shows it in the cover's hole.
-void DrawEmblem(SpritePainter& p) {
-    const vec2 c = p.Centre();
+// The emblem on a solid navy disk, in its own colours, `k` times its sprite's size (240 px across).
+void DrawEmblemAt(SpritePainter& p, vec2 c, float k) {
     const vec4 gold = Hex(0xffc94a);
-    p.Fill([&](vec2 q) { return Circle(q, c, 118); }, Solid(Hex(0x0f2f52)));
-    p.Fill([&](vec2 q) { return std::abs(Circle(q, c, 104)) - 6.0f; }, Vertical(Hex(0xffe08a), Hex(0xe8a21a)));
-    const Distance anchor = Anchor(c, 1.05f);
-    p.Fill(anchor, Solid(Hex(0x06121f, 0.5f)), 2.0f);
+    p.Fill([&](vec2 q) { return Circle(q, c, 118 * k); }, Solid(Hex(0x0f2f52)));
+    p.Fill([&](vec2 q) { return std::abs(Circle(q, c, 104 * k)) - 6.0f * k; }, Vertical(Hex(0xffe08a), Hex(0xe8a21a)));
+    const Distance anchor = Anchor(c, 1.05f * k);
+    p.Fill(anchor, Solid(Hex(0x06121f, 0.5f)), 2.0f * k);
     p.Fill(anchor, Vertical(Hex(0xffe08a), gold));
 }
+
+// The transition shows the emblem in the cover's hole.
+void DrawEmblem(SpritePainter& p) { DrawEmblemAt(p, p.Centre(), 1.0f); }
 
 // A rounded, dark-navy, translucent panel with a faint light rim: the one panel every screen uses.
 void DrawNavyPanel(SpritePainter& p) {
@@ -814,12 +817,56 @@ Picture DrawAtlas(const std::vector<Entry>& entries) {
     return picture;
 }
 
+// The app's icons, from the same emblem on the navy panel colour. `emblem` is the emblem's share of the
+// icon's width; a full-bleed icon is navy to its edges (a maskable one keeps the emblem inside the
+// middle 80 % that every mask shape leaves), the others a rounded tile, the favicon the emblem alone.
+struct AppIcon {
+    const char* file;
+    int size;
+    float emblem;
+    enum class Ground { TILE, FULL_BLEED, NONE } ground;
+};
+
+constexpr AppIcon APP_ICONS[] = {
+    {"icon-192.png", 192, 0.84f, AppIcon::Ground::TILE},
+    {"icon-512.png", 512, 0.84f, AppIcon::Ground::TILE},
+    {"icon-maskable-512.png", 512, 0.66f, AppIcon::Ground::FULL_BLEED},
+    {"apple-touch-icon.png", 180, 0.78f, AppIcon::Ground::FULL_BLEED},
+    {"favicon-32.png", 32, 1.0f, AppIcon::Ground::NONE},
+};
+
+bool WriteAppIcons(const std::string& out) {
+    for (const AppIcon& icon : APP_ICONS) {
+        Picture picture(icon.size, icon.size);
+        const SpriteBox box{icon.file, 0, 0, icon.size, icon.size};
+        SpritePainter painter(picture, box);
+        const vec2 c = painter.Centre();
+        const float half = icon.size * 0.5f;
+        const Paint navy = Vertical(Hex(0x15355c), Hex(0x0a1b33));
+        if (icon.ground == AppIcon::Ground::TILE)
+            painter.Fill([&](vec2 q) { return RoundedBox(q, c, {half - 1, half - 1}, icon.size * 0.18f); }, navy);
+        else if (icon.ground == AppIcon::Ground::FULL_BLEED)
+            painter.Fill([&](vec2 q) { return RoundedBox(q, c, {half + 2, half + 2}, 0.0f); }, navy);
+        DrawEmblemAt(painter, c, icon.size * icon.emblem / 240.0f);
+        const std::vector<std::uint8_t> bytes = picture.Bytes();
+        const std::string path = out + "/" + icon.file;
+        if (!stbi_write_png(path.c_str(), icon.size, icon.size, 4, bytes.data(), icon.size * 4)) {
+            std::fprintf(stderr, "salvo-make-ui-atlas: cannot write %s\n", path.c_str());
+            return false;
+        }
+    }
+    std::printf("wrote %zu app icons in %s\n", std::size(APP_ICONS), out.c_str());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Draws the UI sprite atlas (Atlas.png and its Atlas.json sidecar)."};
     std::string out = std::string(SALVO_SOURCE_ASSETS) + "/UI";
+    std::string icons;
     app.add_option("--out", out, "folder to write the atlas into")->capture_default_str();
+    app.add_option("--icons", icons, "also write the app's icons (web/icons) into this folder");
     CLI11_PARSE(app, argc, argv);
 
     std::error_code error;
@@ -839,5 +886,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("wrote %s and Atlas.json (%zu sprites)\n", png.c_str(), entries.size());
+    if (!icons.empty()) {
+        std::filesystem::create_directories(icons, error);
+        if (!WriteAppIcons(icons)) return 1;
+    }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "web/BattleWatch.h"
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -52,7 +53,11 @@ nlohmann::json ToPage(glm::vec2 render) {
     const float toDisplay = screen.Width() > 0 ? static_cast<float>(screen.DisplayWidth()) / screen.Width() : 1.0f;
     const auto pixelRatio = static_cast<float>(emscripten_get_device_pixel_ratio());
     const glm::vec2 display = render * toDisplay;
-    return nlohmann::json::array({display.x / pixelRatio, (screen.DisplayHeight() - display.y) / pixelRatio});
+    // The canvas's place on the page (centred in a landscape or desktop window).
+    const double left = EM_ASM_DOUBLE({ return document.getElementById("canvas").getBoundingClientRect().left; });
+    const double top = EM_ASM_DOUBLE({ return document.getElementById("canvas").getBoundingClientRect().top; });
+    return nlohmann::json::array({display.x / pixelRatio + static_cast<float>(left),
+                                  (screen.DisplayHeight() - display.y) / pixelRatio + static_cast<float>(top)});
 }
 
 nlohmann::json CentreOf(engine::Component* widget) {

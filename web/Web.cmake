@@ -53,17 +53,21 @@ target_link_options(salvo PRIVATE -fwasm-exceptions -mtail-call
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sENVIRONMENT=web -sEXIT_RUNTIME=0
   -sEXPORTED_RUNTIME_METHODS=ccall
-  --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets)
-# The packed assets change with any file under assets/: relink then.
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${CMAKE_BINARY_DIR}/release@/release")
+# The packed assets change with any file under assets/, the release with the page's files: relink then.
 file(GLOB_RECURSE SALVO_WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-set_property(TARGET salvo APPEND PROPERTY LINK_DEPENDS ${SALVO_WEB_ASSETS})
+set(SALVO_WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/offline.js
+  ${CMAKE_SOURCE_DIR}/web/manifest.json ${CMAKE_SOURCE_DIR}/web/Release.cmake)
+file(GLOB SALVO_WEB_ICONS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/icons/*.png)
+list(APPEND SALVO_WEB_PAGE_FILES ${SALVO_WEB_ICONS})
+set_property(TARGET salvo APPEND PROPERTY LINK_DEPENDS ${SALVO_WEB_ASSETS} ${SALVO_WEB_PAGE_FILES})
 
-# The page and its offline copy's files, beside the program.
-set(SALVO_WEB_PAGE "")
-foreach(file index.html manifest.json offline.js)
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${file}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${file} ${CMAKE_BINARY_DIR}/${file}
-    DEPENDS ${CMAKE_SOURCE_DIR}/web/${file})
-  list(APPEND SALVO_WEB_PAGE ${CMAKE_BINARY_DIR}/${file})
-endforeach()
-add_custom_target(salvo_page ALL DEPENDS ${SALVO_WEB_PAGE})
+# Each link is a release (web/Release.cmake): its id goes into the data before the link, and into the
+# page, the offline copy's script and salvo.js after it.
+set(SALVO_RELEASE_FILE ${CMAKE_BINARY_DIR}/release)
+add_custom_command(TARGET salvo PRE_LINK
+  COMMAND ${CMAKE_COMMAND} -DSTEP=new -DRELEASE_FILE=${SALVO_RELEASE_FILE} -P ${CMAKE_SOURCE_DIR}/web/Release.cmake)
+add_custom_command(TARGET salvo POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DSTEP=stamp -DRELEASE_FILE=${SALVO_RELEASE_FILE} -DSOURCE=${CMAKE_SOURCE_DIR}/web
+    -DOUT=${CMAKE_BINARY_DIR} -P ${CMAKE_SOURCE_DIR}/web/Release.cmake)

@@ -5,6 +5,8 @@
 #include <emscripten.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/Prefab.h"
+#include "engine/data/PreferenceStore.h"
 #include "engine/data/ResourceStore.h"
 #include "engine/data/Services.h"
 #include "engine/device/Device.h"
@@ -39,6 +42,17 @@ EM_JS(char*, JsQueryValue, (const char* name), {
 // clang-format off
 EM_JS(void, JsShowProblem, (const char* text), {
     if (typeof window.salvoProblem === "function") window.salvoProblem(UTF8ToString(text));
+});
+// clang-format on
+
+// The release the page and its script are of (window.salvoRelease, salvoScriptRelease).
+// clang-format off
+EM_JS(char*, JsPageReleases, (), {
+    const text = String(window.salvoRelease) + " " + String(window.salvoScriptRelease);
+    const size = lengthBytesUTF8(text) + 1;
+    const copy = _malloc(size);
+    stringToUTF8(text, copy, size);
+    return copy;
 });
 // clang-format on
 
@@ -69,6 +83,19 @@ WebGame* page = nullptr;
 
 }  // namespace
 
+// For the page (Module.ccall): another tab takes the game over. Everything set is written, the store lets
+// the record go and the frames stop; the page then shows the other-tab screen. True when all was written.
+extern "C" EMSCRIPTEN_KEEPALIVE int salvo_hand_over() {
+    emscripten_pause_main_loop();
+    if (!engine::Services::HasPreferences()) return 1;
+    engine::PreferenceStore& store = engine::Services::Preferences();
+    const bool written = store.Flush();
+    store.Close();
+    engine::Log::Info(std::string("web: the game is handed over to another tab") +
+                      (written ? "; everything is saved" : "; the last changes could not be saved"));
+    return written ? 1 : 0;
+}
+
 // For the page (Module.ccall): where a finger would go, while the battle watch is on.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* salvo_watch_where() {
     static std::string where;
@@ -89,10 +116,30 @@ void RunFrame() {
     if (page->report) page->report->Frame(now, emscripten_get_now() - now);
 }
 
+// The page, its script and the packed data (/release) come from one release; a copy mixed from two
+// (an offline copy caught between releases) says so instead of starting.
+bool OneRelease() {
+    std::ifstream file("/release", std::ios::binary);
+    const std::string data{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    char* text = JsPageReleases();
+    const std::string page(text);
+    std::free(text);
+    const std::string expected = data + " " + data;
+    if (!data.empty() && page == expected) {
+        engine::Log::Info("web: release " + data + " (page, program and data agree)");
+        return true;
+    }
+    engine::Log::Error("web: page and script of release '" + page + "', data of release '" + data + "'");
+    JsShowProblem("This copy of the game is mixed from two releases. Reload the page with the network on.");
+    return false;
+}
+
 void LoadScene(engine::ResourceStore& resources, const std::string& path) {
     std::shared_ptr<const engine::Template> scene = engine::Prefab::Load(resources, path);
     if (!scene) {
         engine::Log::Warning("scene '" + path + "' not loaded; running an empty scene");
+        JsShowProblem(
+            ("The game could not load its scene (" + path + "). Reload the page with the network on.").c_str());
         return;
     }
     engine::Prefab::Instantiate(*scene);
@@ -101,6 +148,7 @@ void LoadScene(engine::ResourceStore& resources, const std::string& path) {
 }  // namespace
 
 int main() {
+    if (!OneRelease()) return 1;
     page = new WebGame();  // lives as long as the page
     if (!page->backend.Init({})) {
         engine::Log::Error("web: " + page->backend.LastError());

@@ -3,12 +3,15 @@
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 
 import { BUILD_DIR, Finger, PageLog, launch, phone, serve, tapUntil, until, where } from "./page.mjs";
 import { describe as picture } from "./picture.mjs";
 
 const RECORD_KEY = "salvo/prefs";
+// Screenshots of what a player sees, for a person to look at (SALVO_WEB_SHOTS, else the system's temp).
+const SHOTS = process.env.SALVO_WEB_SHOTS || fs.mkdtempSync(path.join(os.tmpdir(), "salvo-shots-"));
 const MENU = /screen state MENU/;
 const STATES = { MENU: 0, INGAME: 2, SETTINGS: 3 };
 
@@ -38,6 +41,15 @@ async function savedRecord(page) {
   const record = JSON.parse(text);
   assert.equal(record.store, "salvo-preferences");
   return JSON.parse(record.values._data);
+}
+
+// Polls a condition of the test's own (the server's requests) until it holds.
+async function eventually(ready, what, timeout = 120_000) {
+  const end = Date.now() + timeout;
+  while (!ready()) {
+    if (Date.now() > end) throw new Error(`${what} did not happen within ${timeout} ms`);
+    await new Promise((later) => setTimeout(later, 100));
+  }
 }
 
 function assertRealPicture(png, what) {
@@ -124,8 +136,11 @@ describe("the game in a phone's browser", () => {
     await context.close();
   });
 
-  test("once loaded, the page plays offline", async () => {
+  test("once loaded, the page plays offline from one release's copy, fetched once; Chromium finds it installable", async () => {
+    const release = fs.readFileSync(path.join(BUILD_DIR, "release"), "utf8");
     const context = await phone(browser);
+    const before = new Map(server.asked);
+    const sentBefore = new Map(server.sent);
     const { page, log } = await open(context);
     await log.waitFor(MENU, "main menu");
     // The offline copy is complete once the service worker is active with every file kept.
@@ -133,14 +148,85 @@ describe("the game in a phone's browser", () => {
       await navigator.serviceWorker.ready;
       const names = await caches.keys();
       const cache = await caches.open(names[0]);
-      return (await cache.keys()).map((request) => new URL(request.url).pathname.split("/").pop()).sort();
+      return { names, files: (await cache.keys()).map((request) => { const u = new URL(request.url); return u.pathname.split("/").pop() + u.search; }).sort() };
     });
-    assert.deepEqual(kept, ["", "index.html", "manifest.json", "salvo.data", "salvo.js", "salvo.wasm"]);
+    assert.deepEqual(kept.names, ["salvo-" + release]);
+    assert.deepEqual(kept.files, ["apple-touch-icon.png", "favicon-32.png", "icon-192.png", "icon-512.png", "icon-maskable-512.png",
+      "index.html", "manifest.json", ...["salvo.data", "salvo.js", "salvo.wasm"].map((f) => f + "?r=" + release)]);
+    const asked = (name) => (server.asked.get(name) || 0) - (before.get(name) || 0);
+    // The offline copy took the program and data from the browser's cache: each came over the wire once.
+    for (const file of ["salvo.js", "salvo.wasm", "salvo.data"]) assert.equal(asked(file), 1, `${file} asked for ${asked(file)} times on a first visit`);
+    // The test's browser profile is an incognito one, where nothing installs: that one error is the
+    // profile's, not the page's.
+    const errors = await (await context.newCDPSession(page)).send("Page.getInstallabilityErrors");
+    assert.deepEqual(errors.installabilityErrors.filter((e) => e.errorId !== "in-incognito"), [],
+                     "Chromium does not find the page installable");
+
+    // A later online visit: the copy serves everything; nothing big comes again.
+    const firstVisit = [...server.sent].reduce((n, [name, bytes]) => n + bytes - (sentBefore.get(name) || 0), 0);
+    const again = new Map(server.asked);
+    log.lines = [];
+    await page.reload();
+    await log.waitFor(MENU, "main menu on a later online visit");
+    const later = [...server.asked].filter(([name, count]) => count > (again.get(name) || 0)).map(([name]) => name);
+    console.log(`# first visit ${firstVisit} bytes sent (gzip); a later online visit asked for: ${later.join(", ") || "nothing"}`);
+    for (const file of ["salvo.js", "salvo.wasm", "salvo.data"]) assert.ok(!later.includes(file), `${file} fetched again on a later visit`);
+
     await context.setOffline(true);
     log.lines = [];
     await page.reload();
     await log.waitFor(MENU, "main menu with the network gone");
     await context.close();
+  });
+
+  test("a release published while the offline copy is refreshing starts whole: the old one offline, the new one on the next visit whatever the query", async () => {
+    const r1 = fs.readFileSync(path.join(BUILD_DIR, "release"), "utf8");
+    const r2 = r1.slice(0, -6) + (r1.endsWith("000000") ? "111111" : "000000");
+    // Release 2: the same build under another id (page, script, offline copy and packed data).
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "salvo-release-"));
+    for (const name of fs.readdirSync(BUILD_DIR)) {
+      const from = path.join(BUILD_DIR, name);
+      if (fs.statSync(from).isDirectory()) { fs.cpSync(from, path.join(dir, name), { recursive: true }); continue; }
+      if (!/\.(html|js|wasm|data|json)$/.test(name) && name !== "release") continue;
+      fs.writeFileSync(path.join(dir, name), Buffer.from(fs.readFileSync(from).toString("latin1").split(r1).join(r2), "latin1"));
+    }
+    const context = await phone(browser);
+    try {
+      const { page, log } = await open(context);
+      await log.waitFor(new RegExp(`release ${r1} \\(page, program and data agree\\)`), "release 1 started");
+      await log.waitFor(MENU, "main menu of release 1");
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      // Release 2 is published; the next visit starts its copy, whose data never arrives: the browser is
+      // closed half-way (the download is cut off).
+      server.state.root = dir;
+      server.state.stall = /salvo\.data/;
+      await page.reload();
+      await eventually(() => server.stalledCount() > 0, "release 2's data being fetched for the offline copy");
+      await page.close();
+      server.unstall();
+      server.state.stall = /./;  // no network at all
+      const offline = await open(context);
+      await offline.log.waitFor(/release \w+ \(page, program and data agree\)|mixed from two releases|invalid/, "a release starting offline");
+      assert.ok(offline.log.has(new RegExp(`release ${r1} \\(page, program and data agree\\)`)), "release 1 did not start whole offline:\n" +
+        offline.log.lines.slice(-10).map((l) => l.text).join("\n"));
+      await offline.log.waitFor(MENU, "main menu of release 1 offline");
+      await offline.page.close();
+      server.unstall();
+      // Back online, at an address with a query: release 2's copy is made whole, then starts.
+      server.state.stall = null;
+      const online = await open(context, "?from=home-screen");
+      await online.page.waitForFunction((r2) => caches.keys().then((k) => k.length === 1 && k[0] === "salvo-" + r2), r2, { timeout: 120_000, polling: 500 });
+      await online.page.close();  // one tab of the game at a time
+      const next = await open(context, "?utm_source=elsewhere&watch=1");
+      await next.log.waitFor(new RegExp(`release ${r2} \\(page, program and data agree\\)`), "release 2 starting whole on the next visit");
+      await next.log.waitFor(MENU, "main menu of release 2");
+    } finally {
+      server.state.root = BUILD_DIR;
+      server.state.stall = null;
+      server.unstall();
+      await context.close();
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
   });
 
   test("a setting switched off is still off after the page is reloaded", async () => {
@@ -162,22 +248,105 @@ describe("the game in a phone's browser", () => {
     const dialog = await tapUntil(page, finger, (w) => w.settings, (w) => w.state === STATES.SETTINGS && w.soundSwitch,
                                   "the settings dialog after the reload");
     assert.equal(dialog.soundOn, false, "the dialog shows sound on after the reload");
+
+    // A second tab of the game: it says where the game is and leaves the record alone.
+    const stored = await page.evaluate((key) => localStorage.getItem(key), RECORD_KEY);
+    const second = await open(context);
+    await second.page.locator("#here").waitFor({ state: "visible" });
+    assert.match(await second.page.locator("#status").textContent(), /Salvo is open in another tab/);
+    await second.page.screenshot({ path: path.join(SHOTS, "other-tab.png") });
+    assert.equal(await page.evaluate((key) => localStorage.getItem(key), RECORD_KEY), stored, "the second tab wrote the record");
+    // The first tab switches the sound back on while the second waits.
+    await tapUntil(page, finger, (w) => w.soundSwitch, (w) => w.soundOn === true, "the sound switch going on");
+    assert.equal((await savedRecord(page)).sound, true);
+    // "Play here": the first tab saves and lets go, the second plays with what the first saved.
+    await second.page.locator("#here").tap();
+    await log.waitFor(/handed over to another tab; everything is saved/, "the first tab handing over");
+    await second.log.waitFor(MENU, "main menu in the second tab");
+    assert.match(await page.locator("#status").textContent(), /Salvo is open in another tab/);
+    const secondFinger = await Finger.on(second.page);
+    const taken = await tapUntil(second.page, secondFinger, (w) => w.settings, (w) => w.state === STATES.SETTINGS && w.soundSwitch,
+                                 "the settings dialog in the second tab");
+    assert.equal(taken.soundOn, true, "the second tab lost the first tab's last change");
+    await tapUntil(second.page, secondFinger, (w) => w.soundSwitch, (w) => w.soundOn === false, "the sound switch going off in the second tab");
+    const generation = JSON.parse(await page.evaluate((key) => localStorage.getItem(key), RECORD_KEY)).generation;
+    assert.ok(generation > JSON.parse(stored).generation, "the record's generation did not grow");
+    assert.equal((await savedRecord(second.page)).sound, false);
     await context.close();
   });
 
-  test("a damaged preference record is kept aside and the game starts afresh", async () => {
-    const context = await phone(browser);
-    const page = await context.newPage();
-    await page.goto(server.url + "manifest.json");  // the page's origin, before the game runs there
-    await page.evaluate((key) => localStorage.setItem(key, "{\"store\": \"salvo-pref"), RECORD_KEY);
-    const log = new PageLog(page);
-    await page.goto(server.url + "index.html?watch=1");
-    await log.waitFor(MENU, "main menu");
-    assert.ok(log.has(/damaged .*kept as 'localStorage:salvo\/prefs\.damaged\./), "no warning naming where the record went");
-    const aside = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith("salvo/prefs.damaged.")));
-    assert.equal(aside.length, 1);
-    assert.equal(await page.evaluate((k) => localStorage.getItem(k), aside[0]), "{\"store\": \"salvo-pref");
-    assert.equal((await savedRecord(page)).level, 1);
+  test("a damaged preference record (garbage, nested 10,000 deep, a NUL) is kept aside as it was and the game starts afresh", async () => {
+    const record = JSON.stringify({ store: "salvo-preferences", version: 1, values: { level: 9 } });
+    const cases = [
+      { name: "garbage", text: "{\"store\": \"salvo-pref" },
+      { name: "deep", text: "[".repeat(10000) + "]".repeat(10000) },
+      { name: "nul", text: record + "\u0000tail" },
+    ];
+    // Side by side: each in its own browser profile.
+    await Promise.all(cases.map(async (c) => {
+      const context = await phone(browser);
+      const page = await context.newPage();
+      await page.goto(server.url + "manifest.json");  // the page's origin, before the game runs there
+      await page.evaluate(([key, text]) => localStorage.setItem(key, text), [RECORD_KEY, c.text]);
+      const log = new PageLog(page);
+      await page.goto(server.url + "index.html?watch=1");
+      await log.waitFor(MENU, `main menu (${c.name})`);
+      assert.ok(log.has(/damaged .*kept as 'localStorage:salvo\/prefs\.damaged\./), `${c.name}: no warning naming where the record went`);
+      const aside = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith("salvo/prefs.damaged.")));
+      assert.equal(aside.length, 1, c.name);
+      assert.ok(await page.evaluate(([k, text]) => localStorage.getItem(k) === text, [aside[0], c.text]), `${c.name}: not kept as it was`);
+      assert.equal((await savedRecord(page)).level, 1, c.name);
+      await context.close();
+    }));
+  });
+
+  test("in a landscape phone and a desktop window the portrait view stands centred at full height, and shots inside it hit", async () => {
+    const context = await phone(browser, { width: 844, height: 390 }, { isMobile: false });
+    const { page, log } = await open(context);
+    await log.waitFor(MENU, "main menu in landscape");
+    const view = async () => page.evaluate(() => { const r = document.getElementById("canvas").getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
+    const expectCentred = async (width, height) => {
+      const [left, top, w, h] = await view();
+      assert.equal(h, height, "not at full height");
+      assert.ok(Math.abs(w - (height * 9) / 16) < 1, `width ${w} for height ${h}`);
+      assert.ok(Math.abs(left + w / 2 - width / 2) < 1, `not centred: ${left} + ${w} in ${width}`);
+      assert.equal(top, 0);
+    };
+    await expectCentred(844, 390);
+    const finger = await Finger.on(page);
+    // A touch on the backdrop beside the view does nothing.
+    await finger.tap([40, 200]);
+    assert.equal((await where(page)).state, STATES.MENU);
+    await tapUntil(page, finger, (w) => w.play, (w) => w.state === STATES.INGAME, "the battle screen in landscape");
+    const fireUntilHit = async (shoot, what) => {
+      const hits = log.count(/hit /);
+      const end = Date.now() + 90_000;
+      while (log.count(/hit /) === hits && Date.now() < end) {
+        const aim = await until(page, (w) => w.aim || (w.closeTutor && { tutorial: w.closeTutor }), "a reloaded gun");
+        if (aim.tutorial) { await finger.tap(aim.tutorial); continue; }
+        const shots = log.count(/shot fired/);
+        await shoot(aim);
+        await log.waitFor(new RegExp(`shot fired \\(${shots + 1}\\)`), `a shell fired by ${what}`, 20_000);
+      }
+      assert.ok(log.count(/hit /) > hits, `no hit by ${what}`);
+    };
+    await fireUntilHit((aim) => finger.drag(aim.from, aim.to), "touch in landscape");
+    await page.screenshot({ path: path.join(SHOTS, "landscape-844x390.png") });
+
+    // A desktop window, the mouse.
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await page.evaluate(() => new Promise((frame) => requestAnimationFrame(() => requestAnimationFrame(frame))));
+    await expectCentred(1280, 800);
+    await fireUntilHit(async (aim) => {
+      await page.mouse.move(...aim.from);
+      await page.mouse.down();
+      for (let i = 1; i <= 8; ++i) {
+        await page.mouse.move(aim.from[0] + ((aim.to[0] - aim.from[0]) * i) / 8, aim.from[1] + ((aim.to[1] - aim.from[1]) * i) / 8);
+        await finger.nextFrame();
+      }
+      await page.mouse.up();
+    }, "mouse in a desktop window");
+    await page.screenshot({ path: path.join(SHOTS, "desktop-1280x800.png") });
     await context.close();
   });
 });

@@ -18,18 +18,28 @@ export const LONG_WAIT_MS = 120_000;
 
 const TYPES = {
   ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-  ".data": "application/octet-stream", ".json": "application/json",
+  ".data": "application/octet-stream", ".json": "application/json", ".png": "image/png",
 };
 
 // Serves build-web/ as a web server would, gzip-compressed for a client that asks (so the test
-// also sees the sizes a phone downloads).
+// also sees the sizes a phone downloads). `root` may be pointed at another release's folder, `stall`
+// at addresses that get no answer until `unstall()` cuts them off (a browser closed mid-download);
+// `asked` counts the requests by file name and `sent` the bytes by file name.
 export async function serve() {
   const sent = new Map();
+  const asked = new Map();
+  const stalled = [];
+  const state = { root: BUILD_DIR, stall: null };
   const server = http.createServer((request, response) => {
-    let file = decodeURIComponent(new URL(request.url, "http://page").pathname);
+    const url = new URL(request.url, "http://page");
+    let file = decodeURIComponent(url.pathname);
     if (file.endsWith("/")) file += "index.html";
-    const full = path.join(BUILD_DIR, path.normalize(file));
-    if (!full.startsWith(BUILD_DIR)) { response.writeHead(403); response.end(); return; }
+    const root = state.root;
+    const full = path.join(root, path.normalize(file));
+    if (!full.startsWith(root)) { response.writeHead(403); response.end(); return; }
+    const name = path.basename(full);
+    asked.set(name, (asked.get(name) || 0) + 1);
+    if (state.stall && state.stall.test(request.url)) { stalled.push(response); return; }
     fs.readFile(full, (error, bytes) => {
       if (error) { response.writeHead(404); response.end(); return; }
       const headers = { "content-type": TYPES[path.extname(full)] || "application/octet-stream", "cache-control": "no-cache" };
@@ -38,13 +48,18 @@ export async function serve() {
         body = zlib.gzipSync(bytes, { level: 9 });
         headers["content-encoding"] = "gzip";
       }
-      sent.set(path.basename(full), body.length);
+      sent.set(name, (sent.get(name) || 0) + body.length);
       response.writeHead(200, headers);
       response.end(body);
     });
   });
   await new Promise((ready) => server.listen(0, "127.0.0.1", ready));
-  return { url: `http://127.0.0.1:${server.address().port}/`, sent, close: () => new Promise((done) => server.close(done)) };
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`, sent, asked, state,
+    stalledCount: () => stalled.length,
+    unstall: () => { for (const r of stalled.splice(0)) r.socket?.destroy(); },
+    close: () => new Promise((done) => { for (const r of stalled.splice(0)) r.socket?.destroy(); server.closeAllConnections?.(); server.close(done); }),
+  };
 }
 
 export async function launch() {
@@ -55,9 +70,9 @@ export async function launch() {
   });
 }
 
-// A phone: 390 × 844 CSS pixels at twice the density, touch, mobile viewport.
-export async function phone(browser) {
-  return browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+// A phone: 390 × 844 CSS pixels at twice the density, touch, mobile viewport (or another size).
+export async function phone(browser, viewport = { width: 390, height: 844 }, options = {}) {
+  return browser.newContext({ viewport, deviceScaleFactor: 2, hasTouch: true, isMobile: true, ...options });
 }
 
 // The page's console as lines with the time they came, and waits on them.

@@ -10,6 +10,7 @@ public:
     Status Get(const std::string& key, std::string& value, std::string& problem) const override;
     bool Set(const std::string& key, const std::string& value, std::string& problem) override;
     bool Remove(const std::string& key, std::string& problem) override;
+    bool Copy(const std::string& from, const std::string& to, std::string& problem) override;
     std::string Name() const override { return "localStorage"; }
 };
 

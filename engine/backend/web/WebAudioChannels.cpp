@@ -21,11 +21,20 @@ EM_JS(int, JsAudioOpen, (int count), {
     // started and mostAtOnce count voices, for whoever looks at the page (a browser test does).
     const audio = {context: new Context(), buffers: [null], channels: [], started: 0, mostAtOnce: 0};
     for (let i = 0; i < count; ++i) audio.channels.push({source : null, gain : null, busy : false});
+    // Silent while the page is hidden (the game is paused then, and a phone's other app or lock
+    // screen should not hear the sea), sounding again when it shows.
     const resume = () => {
-        if (audio.context.state !== "running") audio.context.resume();
+        if (!document.hidden && audio.context.state === "suspended") audio.context.resume();
     };
     for (const name of["touchstart", "touchend", "mousedown", "keydown"])
         window.addEventListener(name, resume, {capture : true, passive : true});
+    document.addEventListener("visibilitychange", () => {
+        if (document.hidden)
+            audio.context.suspend();
+        else
+            resume();
+        console.log("audio: " + (document.hidden ? "silent while the page is hidden" : "sounding again"));
+    });
     Module.salvoAudio = audio;
     return audio.context.sampleRate | 0;
 });

@@ -18,6 +18,12 @@ namespace {
 
 constexpr int VOICES = 32;
 
+// Where the canvas's top-left corner is on the page, in CSS pixels: the page centres the portrait view.
+// clang-format off
+EM_JS(double, JsCanvasLeft, (), { return document.querySelector("#canvas").getBoundingClientRect().left; });
+EM_JS(double, JsCanvasTop, (), { return document.querySelector("#canvas").getBoundingClientRect().top; });
+// clang-format on
+
 // clang-format off
 EM_JS(int, JsCanVibrate, (), { return typeof navigator.vibrate === "function" ? 1 : 0; });
 // clang-format on
@@ -93,7 +99,7 @@ void WebBackend::ListenToPage() {
     emscripten_set_webglcontextrestored_callback(CANVAS, this, EM_TRUE, &WebBackend::OnContextRestored);
 }
 
-// The canvas's drawing buffer: its CSS size (the whole screen, set by the page) times the device's
+// The canvas's drawing buffer: its CSS size (the portrait view, set by the page) times the device's
 // pixel ratio, so a phone draws at its real resolution.
 void WebBackend::FitCanvas() {
     double cssWidth = 0.0, cssHeight = 0.0;
@@ -103,6 +109,7 @@ void WebBackend::FitCanvas() {
                       static_cast<int>(std::lround(cssHeight * ratio))};
     if (pixels.x <= 0 || pixels.y <= 0) return;  // hidden: keep the last size
     pointer.SetCanvas({static_cast<float>(cssWidth), static_cast<float>(cssHeight)}, static_cast<float>(ratio));
+    canvasOrigin = {static_cast<float>(JsCanvasLeft()), static_cast<float>(JsCanvasTop())};
     if (pixels == canvasPixels) return;
     canvasPixels = pixels;
     emscripten_set_canvas_element_size(CANVAS, pixels.x, pixels.y);
@@ -198,8 +205,11 @@ EM_BOOL WebBackend::OnMouse(int type, const EmscriptenMouseEvent* e, void* self)
     WebPointer::Kind kind = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? WebPointer::Kind::DOWN
                             : type == EMSCRIPTEN_EVENT_MOUSEUP ? WebPointer::Kind::UP
                                                                : WebPointer::Kind::MOVE;
-    // The canvas sits at the page's top-left, so client coordinates are the canvas's.
-    backend->pointer.Mouse(kind, {static_cast<float>(e->clientX), static_cast<float>(e->clientY)}, backend->events);
+    // Client coordinates less the canvas's place; a press outside the canvas never reaches here (it
+    // is the canvas's own listener), moves and releases outside it still end a drag.
+    backend->pointer.Mouse(
+        kind, glm::vec2{static_cast<float>(e->clientX), static_cast<float>(e->clientY)} - backend->canvasOrigin,
+        backend->events);
     return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;  // no text selection by dragging
 }
 

@@ -13,11 +13,11 @@
 
 namespace engine {
 
-// The browser: a WebGL 2 context on the page's canvas, which fills the screen at the device's
-// pixel ratio; touch and mouse from the canvas's events into Input (the page never scrolls, zooms
-// or selects while they are taken), Escape as "back"; the page being hidden or losing focus into
-// Application's focus, so a battle pauses as on a desktop; navigator.vibrate as the vibration;
-// Web Audio as the sound output and localStorage as the preference store. A WebGL context the browser
+// The browser: a WebGL 2 context on the page's canvas, the portrait view (the whole screen of a phone
+// held upright, centred at full height in a wider window), drawn at the device's pixel ratio; touch and mouse from the
+// canvas's events into Input (the page never scrolls, zooms or selects while they are taken), Escape as "back"; the
+// page being hidden or losing focus into Application's focus, so a battle pauses as on a desktop; navigator.vibrate as
+// the vibration; Web Audio as the sound output and localStorage as the preference store. A WebGL context the browser
 // takes away (a phone short of memory, a GPU reset) is waited for and, when given back, counts as a
 // new context: every mesh, texture and program is made again in it.
 //
@@ -71,6 +71,7 @@ private:
     WebPointer pointer;
     WindowEvents events;
     glm::ivec2 canvasPixels{0};
+    glm::vec2 canvasOrigin{0.0f};  // its top-left corner on the page, CSS pixels
     bool visible = true;
     bool focused = true;
     bool contextLost = false;

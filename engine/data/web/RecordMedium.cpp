@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/data/ResourceStoreKinds.h"
+
 namespace engine {
 namespace {
 
@@ -83,11 +85,13 @@ FolderLock::Result RecordMedium::Claim(const std::string& dataDir, std::string& 
     Release();
     recordKey = dataDir + "/prefs";
     where = storage->Name() + ":" + recordKey;
-    if (!Claimed().insert(dataDir).second) {
+    // Claimed per storage, so a test's two storages over one set of values stand for two pages.
+    const std::string claim = storage->Name() + ":" + dataDir;
+    if (!Claimed().insert(claim).second) {
         problem = "'" + dataDir + "' is used by another store of this page";
         return FolderLock::Result::BUSY;
     }
-    claimed = dataDir;
+    claimed = claim;
     return FolderLock::Result::ACQUIRED;
 }
 
@@ -108,17 +112,51 @@ PreferenceMedium::OpenResult RecordMedium::Open(PreferenceContents& contents, st
             break;
     }
     PreferenceContents read;
-    OpenResult result = Parse(text, read, problem);
+    OpenResult result = Parse(text, read, problem, &generation);
     if (result != OpenResult::OPENED) return result;
     contents = read;
     written = std::move(read);
+    writtenText = std::move(text);
     open = true;
     return OpenResult::OPENED;
 }
 
 bool RecordMedium::Create(std::string& problem) {
     written = {};
-    return storage->Set(recordKey, Serialise(written), problem);
+    generation = 0;
+    writtenText = Serialise(written, generation);
+    return storage->Set(recordKey, writtenText, problem);
+}
+
+// True when the stored record is the one this medium last read or wrote, or an older one of ours; false
+// (with why) when another page wrote a newer one, when it is of a newer format, or cannot be read.
+bool RecordMedium::StoredIsOurs(std::string& problem) {
+    std::string stored;
+    switch (storage->Get(recordKey, stored, problem)) {
+        case KeyValueStorage::Status::MISSING:
+            return true;  // site data cleared while the page ran: what it holds is all there is
+        case KeyValueStorage::Status::FAILED:
+            return false;
+        case KeyValueStorage::Status::FOUND:
+            break;
+    }
+    if (stored == writtenText) return true;
+    PreferenceContents contents;
+    std::int64_t storedGeneration = 0;
+    std::string why;
+    switch (Parse(stored, contents, why, &storedGeneration)) {
+        case OpenResult::OPENED:
+            if (storedGeneration <= generation) return true;
+            problem = "another page of the game saved a newer record (generation " + std::to_string(storedGeneration) +
+                      ", this page's " + std::to_string(generation) + "); it is left as it is";
+            return false;
+        case OpenResult::NEWER:
+            problem = "another page of the game saved a record of a newer format (" + why + "); it is left as it is";
+            return false;
+        default:
+            problem = "the stored record became unreadable (" + why + "); it is left as it is";
+            return false;
+    }
 }
 
 bool RecordMedium::Write(const PreferenceChanges& changes, std::string& problem) {
@@ -134,17 +172,16 @@ bool RecordMedium::Write(const PreferenceChanges& changes, std::string& problem)
         else
             next.values.erase(key);
     }
-    if (!storage->Set(recordKey, Serialise(next), problem)) return false;
+    if (!StoredIsOurs(problem)) return false;
+    std::string text = Serialise(next, generation + 1);
+    if (!storage->Set(recordKey, text, problem)) return false;
     written = std::move(next);
+    writtenText = std::move(text);
+    ++generation;
     return true;
 }
 
 std::string RecordMedium::MoveAside(std::string& problem) {
-    std::string text;
-    if (storage->Get(recordKey, text, problem) != KeyValueStorage::Status::FOUND) {
-        if (problem.empty()) problem = "there is no record to move";
-        return "";
-    }
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     std::string base = recordKey + ".damaged." + std::to_string(seconds);
@@ -153,21 +190,36 @@ std::string RecordMedium::MoveAside(std::string& problem) {
     for (int n = 1; storage->Get(aside, existing, ignored) != KeyValueStorage::Status::MISSING; ++n)
         aside = base + "." + std::to_string(n);
     // Copied first and removed after: a failure between the two leaves both, never neither.
-    if (!storage->Set(aside, text, problem)) return "";
+    if (!storage->Copy(recordKey, aside, problem)) return "";
     if (!storage->Remove(recordKey, problem)) return "";
     return storage->Name() + ":" + aside;
 }
 
-std::string RecordMedium::Serialise(const PreferenceContents& contents) {
+std::string RecordMedium::Serialise(const PreferenceContents& contents, std::int64_t generation) {
     Json values = Json::object();
     for (const auto& [key, value] : contents.values) values[key] = ValueJson(value);
     for (const auto& [key, text] : contents.foreign) values[key] = Json::parse(text, nullptr, false);
     Json record{{"store", STORE_NAME}, {"version", FORMAT_VERSION}, {"values", std::move(values)}};
+    if (generation > 0) record["generation"] = generation;
     return record.dump();
 }
 
 PreferenceMedium::OpenResult RecordMedium::Parse(const std::string& text, PreferenceContents& contents,
-                                                 std::string& problem) {
+                                                 std::string& problem, std::int64_t* generation) {
+    if (text.size() > MAX_RECORD_BYTES) {
+        problem = std::to_string(text.size()) + " bytes, more than the " + std::to_string(MAX_RECORD_BYTES) +
+                  " a record may have";
+        return OpenResult::DAMAGED;
+    }
+    // The JSON reader takes a NUL for the end of its input: a record cut there could read as whole.
+    if (text.find('\0') != std::string::npos) {
+        problem = "a NUL byte at " + std::to_string(text.find('\0'));
+        return OpenResult::DAMAGED;
+    }
+    if (JsonNestingDepth(text, MAX_DEPTH) > MAX_DEPTH) {
+        problem = "nested deeper than " + std::to_string(MAX_DEPTH) + " levels";
+        return OpenResult::DAMAGED;
+    }
     Json record = Json::parse(text, nullptr, false);
     if (record.is_discarded() || !record.is_object()) {
         problem = "not a JSON object";
@@ -193,6 +245,12 @@ PreferenceMedium::OpenResult RecordMedium::Parse(const std::string& text, Prefer
         problem = "no values";
         return OpenResult::DAMAGED;
     }
+    auto stamp = record.find("generation");
+    if (stamp != record.end() && (!stamp->is_number_integer() || stamp->get<std::int64_t>() < 0)) {
+        problem = "a generation that is no count";
+        return OpenResult::DAMAGED;
+    }
+    if (generation) *generation = stamp == record.end() ? 0 : stamp->get<std::int64_t>();
     contents = {};
     for (const auto& [key, value] : values->items()) {
         if (auto read = ReadValue(value))

@@ -21,8 +21,12 @@ namespace engine {
 namespace {
 
 // localStorage as a page sees it: values outlive the store; Set can be made to fail like a full quota.
+// Two storages over one set of items are two pages (tabs) of one origin.
 class MemoryStorage final : public KeyValueStorage {
 public:
+    MemoryStorage() = default;
+    MemoryStorage(const MemoryStorage& page, std::string pageName)
+        : shared(page.shared), items(*shared), name(std::move(pageName)) {}
     Status Get(const std::string& key, std::string& value, std::string& problem) const override {
         if (failReads) {
             problem = "SecurityError: storage is off";
@@ -45,9 +49,11 @@ public:
         items.erase(key);
         return true;
     }
-    std::string Name() const override { return "memory"; }
+    std::string Name() const override { return name; }
 
-    std::map<std::string, std::string> items;
+    std::shared_ptr<std::map<std::string, std::string>> shared = std::make_shared<std::map<std::string, std::string>>();
+    std::map<std::string, std::string>& items = *shared;
+    std::string name = "memory";
     bool failWrites = false;
     bool failReads = false;
 };
@@ -267,6 +273,56 @@ TEST_F(BrowserRecord, StorageThatCannotBeReadRunsInMemoryWithoutTouchingIt) {
     EXPECT_EQ(storage->items["salvo/prefs"], "whatever is there");
 }
 
+TEST_F(BrowserRecord, AnotherPageNeverHasItsNewerRecordReplacedByAnOlderOne) {
+    auto tabA = Open();
+    tabA->SetInt("level", 1);
+    ASSERT_TRUE(tabA->Flush());
+    auto secondPage = std::make_shared<MemoryStorage>(*storage, "memory of a second tab");
+    auto tabB = std::make_unique<PreferenceStore>(std::make_unique<RecordMedium>(secondPage));
+    tabB->Open("salvo");
+    ASSERT_TRUE(tabB->IsPersistent());
+    tabB->SetInt("level", 2);  // a win in the second tab
+    ASSERT_TRUE(tabB->Flush());
+    const std::string won = storage->items["salvo/prefs"];
+
+    LogCapture log;
+    tabA->SetInt("sound", 0);  // the first tab, still on level 1, toggles the sound
+    EXPECT_FALSE(tabA->Flush());
+    EXPECT_TRUE((log.All().find("newer record") != std::string::npos)) << log.All();
+    EXPECT_EQ(storage->items["salvo/prefs"], won);
+    EXPECT_TRUE(tabA->HasUnflushedChanges());
+    tabB->SetInt("level", 3);
+    EXPECT_TRUE(tabB->Flush()) << "the page that wrote last goes on writing";
+    tabA.reset();
+    tabB.reset();
+    EXPECT_EQ(Open()->GetInt("level"), 3);
+}
+
+TEST_F(BrowserRecord, RecordsTooDeepTooLargeOrWithANulAreKeptAsideByteForByteBeforeAnythingIsWritten) {
+    const std::string record = R"({"store":"salvo-preferences","version":1,"values":{"level":9}})";
+    const std::string deep = std::string(10000, '[') + std::string(10000, ']');
+    const std::string deepValue = R"({"store":"salvo-preferences","version":1,"values":{"v":)" + std::string(40, '[') +
+                                  std::string(40, ']') + "}}";
+    const std::string large =
+        record.substr(0, record.size() - 2) + R"(,"pad":")" + std::string(RecordMedium::MAX_RECORD_BYTES, 'x') + "\"}}";
+    const std::string nul = record + std::string(1, '\0') + "tail";  // whole up to the NUL
+    for (const std::string& damage : {deep, deepValue, large, nul}) {
+        storage->items.clear();
+        storage->items["salvo/prefs"] = damage;
+        LogCapture log;
+        auto store = Open();
+        ASSERT_TRUE(store->IsPersistent());
+        EXPECT_FALSE(store->HasKey("level")) << damage.size();
+        EXPECT_TRUE((log.All().find("damaged") != std::string::npos));
+        std::vector<std::string> aside;
+        for (const auto& [key, value] : storage->items)
+            if (key.rfind("salvo/prefs.damaged.", 0) == 0) aside.push_back(value);
+        ASSERT_EQ(aside.size(), 1u) << damage.size();
+        EXPECT_TRUE(aside[0] == damage) << "kept aside changed: " << aside[0].size() << " of " << damage.size()
+                                        << " bytes";
+    }
+}
+
 TEST(RecordMediumParse, TextThatIsNoRecordOfOursIsDamaged) {
     struct Case {
         const char* text;
@@ -281,6 +337,12 @@ TEST(RecordMediumParse, TextThatIsNoRecordOfOursIsDamaged) {
         {R"({"store":"salvo-preferences","version":1,"values":[]})", PreferenceMedium::OpenResult::DAMAGED},
         {R"({"store":"salvo-preferences","version":1,"values":{}})", PreferenceMedium::OpenResult::OPENED},
         {R"({"store":"salvo-preferences","version":3,"values":{}})", PreferenceMedium::OpenResult::NEWER},
+        {R"({"store":"salvo-preferences","version":1,"generation":-1,"values":{}})",
+         PreferenceMedium::OpenResult::DAMAGED},
+        {R"({"store":"salvo-preferences","version":1,"generation":"7","values":{}})",
+         PreferenceMedium::OpenResult::DAMAGED},
+        {R"({"store":"salvo-preferences","version":1,"generation":7,"values":{}})",
+         PreferenceMedium::OpenResult::OPENED},
     };
     for (const Case& c : cases) {
         PreferenceContents contents;

@@ -1,0 +1,24 @@
+# The browser build's release: every link of the program is a new one. Run with cmake -P:
+#   -DSTEP=new -DRELEASE_FILE=<file>: a new release id in RELEASE_FILE (before the link, which packs it
+#     into salvo.data as /release).
+#   -DSTEP=stamp -DRELEASE_FILE=<file> -DSOURCE=<web/> -DOUT=<build folder>: the page and the offline
+#     copy's script with the id written in, and the id at the end of salvo.js, so the page can tell
+#     that its program and data are of its own release (a mix of two never starts).
+if(STEP STREQUAL "new")
+  string(TIMESTAMP stamp "%Y%m%d%H%M%S" UTC)
+  string(RANDOM LENGTH 6 ALPHABET 0123456789abcdef salt)
+  file(WRITE ${RELEASE_FILE} "${stamp}${salt}")
+elseif(STEP STREQUAL "stamp")
+  file(READ ${RELEASE_FILE} SALVO_RELEASE)
+  foreach(file index.html offline.js)
+    configure_file(${SOURCE}/${file} ${OUT}/${file} @ONLY)
+  endforeach()
+  file(COPY ${SOURCE}/manifest.json ${SOURCE}/icons DESTINATION ${OUT})
+  file(READ ${OUT}/salvo.js script)
+  string(FIND "${script}" "\nvar salvoScriptRelease=" stamped)
+  if(stamped EQUAL -1)
+    file(APPEND ${OUT}/salvo.js "\nvar salvoScriptRelease=\"${SALVO_RELEASE}\";\n")
+  endif()
+else()
+  message(FATAL_ERROR "Release.cmake: STEP is new or stamp")
+endif()
