@@ -35,6 +35,7 @@ def precompress(root):
 
 class Handler(http.server.BaseHTTPRequestHandler):
     root = "."
+    protocol_version = "HTTP/1.1"  # a phone's many requests over one connection
 
     def do_GET(self):
         self.answer(send_body=True)
