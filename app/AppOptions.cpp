@@ -69,6 +69,13 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
         ->check(CLI::Range(0.0, 1.0));
     app.add_option("--autoplay-stages", o.autoplayStages, "Stop once autoplay has ended N battles")
         ->check(CLI::PositiveNumber);
+    auto* recordOpt = app.add_option("--record", o.recordFile, "Write the run's last battle to FILE as a replay")
+                          ->check(NON_EMPTY);
+    auto* replayOpt = app.add_option("--replay", o.replayFile, "Play the battle recorded in FILE again")
+                          ->check(NON_EMPTY)
+                          ->check(CLI::ExistingFile);
+    // A replay feeds the recorded touches: no other source of input may join them.
+    replayOpt->excludes(recordOpt);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -86,6 +93,10 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
             return 2;
         }
         o.screenshotsAt.push_back(shot);
+    }
+    if (!o.replayFile.empty() && (o.autoplay || !o.inputFile.empty())) {
+        std::fprintf(stderr, "--replay plays the recorded touches: it cannot be combined with --autoplay or --input\n");
+        return 2;
     }
     if (*framesOpt) o.frames = frames;
     if (*secondsOpt) o.seconds = seconds;

@@ -26,6 +26,9 @@ struct AppOptions {
     bool autoplay = false;
     float autoplaySkill = 1.0f;
     int autoplayStages = 0;
+    // --record FILE: the last battle of the run, as a replay file; --replay FILE: plays one again.
+    std::string recordFile;
+    std::string replayFile;
     // --screenshot-at T:FILE, repeatable: the frame shown at T seconds of the game clock.
     std::vector<std::pair<double, std::string>> screenshotsAt;
 };

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 #if defined(__GLIBC__)
 #include <malloc.h>  // after a libc header, which defines __GLIBC__
@@ -24,6 +25,11 @@
 #include "engine/scene/SceneDump.h"
 #include "game/GameModules.h"
 #include "game/autoplay/AutoPlayer.h"
+#include "game/replay/BattleRecorder.h"
+#include "game/replay/BattleReplayer.h"
+#include "game/replay/ReplayClock.h"
+#include "game/replay/ReplayFile.h"
+#include "game/replay/ReplayLibrary.h"
 
 namespace {
 
@@ -36,6 +42,7 @@ bool HasDisplay() {
 }
 
 std::unique_ptr<engine::Clock> MakeClock(const AppOptions& o) {
+    if (!o.replayFile.empty()) return std::make_unique<game::ReplayClock>();
     if (o.fixedDt) return std::make_unique<engine::VirtualClock>(*o.fixedDt);
     if (o.headless) return std::make_unique<engine::VirtualClock>(1.0 / 60.0);
     return std::make_unique<engine::RealClock>();
@@ -69,6 +76,7 @@ bool ShouldStop(engine::Engine& engine, const AppOptions& o, long long frame) {
 // --screenshot-at: each picture once, from the first frame presented at or after its time.
 void SaveDueShots(const AppOptions& o, engine::Backend& backend, double time, std::vector<bool>& taken) {
     taken.resize(o.screenshotsAt.size());
+    if (time < 0.0) return;
     for (std::size_t i = 0; i < taken.size(); ++i) {
         if (taken[i] || time + 1e-9 < o.screenshotsAt[i].first) continue;
         taken[i] = true;
@@ -81,7 +89,7 @@ void SaveDueShots(const AppOptions& o, engine::Backend& backend, double time, st
 // the app's defaults (SDL_mixer; the SQLite file in the data folder), the store, the asset kinds and
 // every component type the game's templates name.
 void SetUpEngine(engine::Engine& engine, const AppOptions& options, engine::Backend& backend,
-                 const std::shared_ptr<engine::ResourceStore>& resources) {
+                 const std::shared_ptr<engine::ResourceStore>& resources, bool ownStore) {
     engine.UseBackend(backend);
     engine::Services::SetResources(resources);
     // Headless runs keep sounds on the virtual clock: silent output, exact clip lengths.
@@ -90,7 +98,7 @@ void SetUpEngine(engine::Engine& engine, const AppOptions& options, engine::Back
     // Into the process's registry, which the engine's falls back to: the store's workers may still be
     // parsing a template against it while the engine is taken down, before the store itself goes.
     game::RegisterGame(engine::ComponentRegistry::Process(), *resources, audio);
-    if (engine::Services::HasPreferences()) return;
+    if (ownStore || engine::Services::HasPreferences()) return;
     auto preferences = std::make_shared<engine::PreferenceStore>();
     preferences->Open(engine::PreferenceStore::ResolveDataDir(options.dataDir));
     engine::Services::SetPreferences(preferences);
@@ -98,11 +106,41 @@ void SetUpEngine(engine::Engine& engine, const AppOptions& options, engine::Back
 
 // Runs the loop until a stop condition; the engine (and every behaviour, then the stores and the
 // sound output it holds) is gone when this returns.
-int RunGame(const AppOptions& options, engine::Backend& backend, engine::InputScript& script) {
+// Every battle of a run is kept in the data folder's replays (and in --record's file); a replay
+// run records nothing and plays on a store of its own.
+struct Replays {
+    std::optional<game::ReplayLibrary> library;
+    std::optional<game::BattleRecorder> recorder;
+    std::optional<game::BattleReplayer> replayer;
+
+    void Record(engine::Engine& engine, const AppOptions& o) {
+        const std::string folder = engine::PreferenceStore::ResolveDataDir(o.dataDir) + "/replays";
+        library.emplace(std::make_unique<game::FolderShelf>(folder), true);
+        recorder.emplace(engine, [this, file = o.recordFile](const game::BattleRecording& recording) {
+            library->Keep(recording);
+            std::string problem;
+            if (!file.empty() && !game::ReplayFile::Save(file, recording, problem))
+                engine::Log::Warning("--record '" + file + "' " + problem);
+        });
+    }
+    // Seconds into the replayed battle, none while the game starts up; the game clock otherwise.
+    double ShotTime(engine::Engine& engine) const {
+        if (!replayer) return engine.GetTime().unscaledTime;
+        return replayer->Playing() || replayer->Over() ? replayer->BattleSeconds() : -1.0;
+    }
+};
+
+int RunGame(const AppOptions& options, engine::Backend& backend, engine::InputScript& script,
+            std::optional<game::BattleRecording> replay) {
     auto resources = options.assetsDir.empty() ? std::make_shared<engine::ResourceStore>()
                                                : std::make_shared<engine::ResourceStore>(options.assetsDir);
     engine::Engine engine(MakeClock(options));
-    SetUpEngine(engine, options, backend, resources);
+    SetUpEngine(engine, options, backend, resources, replay.has_value());
+    Replays replays;
+    if (replay)
+        replays.replayer.emplace(engine, static_cast<game::ReplayClock&>(engine.GetClock()), std::move(*replay));
+    else
+        replays.Record(engine, options);
     LoadScene(options, *resources);
     // On a virtual clock a frame takes no real time, so loads would finish on whichever frame the
     // worker threads happen to reach: waiting for them keeps every run reproducible to the frame.
@@ -121,18 +159,26 @@ int RunGame(const AppOptions& options, engine::Backend& backend, engine::InputSc
     std::vector<bool> shotsTaken;
     engine.AddHook(engine::Engine::Phase::RENDER, [&] {
         backend.Present(engine);
-        SaveDueShots(options, backend, engine.GetTime().unscaledTime, shotsTaken);
+        SaveDueShots(options, backend, replays.ShotTime(engine), shotsTaken);
     });
     engine::AudioDevice& audio = engine::AudioDevice::Default();
     engine.AddHook(engine::Engine::Phase::FRAME_END, [&] { audio.Update(engine.GetTime().unscaledDeltaTime); });
 
     long long frame = 0;
-    while (!ShouldStop(engine, options, frame)) {
+    while (!ShouldStop(engine, options, frame) && !(replays.replayer && replays.replayer->Over())) {
         engine.Frame();
         ++frame;
     }
     if (autoPlayer) autoPlayer->LogSummary();
     int status = 0;
+    if (replays.replayer) {
+        const auto how = replays.replayer->GetStatus();
+        if (how != game::BattleReplayer::Status::MATCHED && how != game::BattleReplayer::Status::STOPPED) {
+            std::fprintf(stderr, "salvo: %s\n",
+                         replays.replayer->Over() ? replays.replayer->Verdict().c_str() : "replay: not played to its end");
+            status = how == game::BattleReplayer::Status::PLAYING || how == game::BattleReplayer::Status::STARTING ? 0 : 1;
+        }
+    }
     if (!options.screenshotFile.empty() && !backend.SaveScreenshot(options.screenshotFile)) {
         std::fprintf(stderr, "salvo: no screenshot written to '%s'\n", options.screenshotFile.c_str());
         status = 1;
@@ -143,6 +189,7 @@ int RunGame(const AppOptions& options, engine::Backend& backend, engine::InputSc
     // A load still parsing on a worker reads the engine's component registry: it finishes before
     // the engine, and the registry with it, goes away.
     resources->WaitForWorkers();
+    if (replays.library) replays.library->Wait();
     return status;
 }
 
@@ -176,6 +223,21 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // A replay file is outside input: read and checked in full before anything opens.
+    std::optional<game::BattleRecording> replay;
+    if (!options.replayFile.empty()) {
+        game::BattleRecording recording;
+        std::string problem;
+        if (!game::ReplayFile::Load(options.replayFile, recording, problem)) {
+            std::fprintf(stderr, "salvo: --replay '%s' refused: %s\n", options.replayFile.c_str(), problem.c_str());
+            return 2;
+        }
+        // The battle's own screen shape: the camera and every touch depend on it.
+        options.windowWidth = recording.screenWidth;
+        options.windowHeight = recording.screenHeight;
+        replay = std::move(recording);
+    }
+
     std::unique_ptr<engine::Backend> backend = MakeBackend(options);
     engine::BackendOptions backendOptions{options.windowWidth, options.windowHeight, options.fullScreen};
     if (!backend->Init(backendOptions)) {
@@ -185,7 +247,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    int status = RunGame(options, *backend, script);
+    int status = RunGame(options, *backend, script, std::move(replay));
     engine::Log::CloseFile();
     return status;
 }

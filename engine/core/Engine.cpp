@@ -64,11 +64,24 @@ void Engine::AdvanceClock() {
     time.deltaTime = static_cast<float>(clamped * time.timeScale);
     time.time += clamped * time.timeScale;
     ++time.frameCount;
+    PublishTime();
+}
+
+// What the log and the waiting routines read of this frame's clock.
+void Engine::PublishTime() {
     Log::SetFrame(time.frameCount);
     routines.frame = time.frameCount;
     routines.gameTime = time.time + TIME_EPSILON;
     routines.realTime = time.unscaledTime + TIME_EPSILON;
 }
+
+void Engine::RestoreTime(const TimeState& state, double lastReading) {
+    time = state;
+    lastClock = lastReading;
+    PublishTime();
+}
+
+void Engine::SkipClockGap() { lastClock = std::max(lastClock, clock->NextFrameTime()); }
 
 void Engine::RunFixedSteps() {
     time.fixedAccumulator += time.deltaTime;

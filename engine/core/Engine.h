@@ -61,6 +61,16 @@ public:
     void Frame();
     void RunFrames(int count);
 
+    // The clock reading the current frame started from.
+    double LastClockReading() const { return lastClock; }
+    // Puts the clock state of another run's frame in place of this frame's (called before the
+    // frame's input is folded): from here on the same clock readings give the same steps, times,
+    // fixed-step phase and frame numbers as that run had. Used to play a recorded battle again.
+    void RestoreTime(const TimeState& state, double lastReading);
+    // Takes a fresh clock reading as the last one, so the next frame's step leaves out the time
+    // this engine spent not running frames (while another engine ran in its place).
+    void SkipClockGap();
+
     int AddHook(Phase phase, std::function<void()> hook);
     void RemoveHook(int id);
 
@@ -75,6 +85,7 @@ private:
         std::function<void()> run;
     };
     void AdvanceClock();
+    void PublishTime();
     void RunFixedSteps();
     void RunHooks(Phase phase);
 

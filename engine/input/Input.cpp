@@ -17,6 +17,7 @@ void Input::BeginFrame() {
         else
             FoldExtra(e);
     }
+    folded.swap(pending);
     pending.clear();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -29,6 +30,8 @@ struct InputEvent {
 class Input {
 public:
     void Feed(const InputEvent& event) { pending.push_back(event); }
+    // The events fed since the last frame began, taken out: they will not reach the next frame.
+    std::vector<InputEvent> TakePending() { return std::exchange(pending, {}); }
     void BeginFrame();
 
     bool PointerPressed() const { return pressed; }
@@ -38,6 +41,8 @@ public:
     bool BackPressed() const { return back; }
     // This frame's down, move and up events of the primary pointer, in the order they came.
     const std::vector<InputEvent>& PointerEvents() const { return frameEvents; }
+    // Every event this frame folded, of every kind and finger, in the order they were fed.
+    const std::vector<InputEvent>& FoldedEvents() const { return folded; }
     // Fingers (or the mouse button) down now: the pointer's, plus extra fingers with multi-touch on.
     int TouchCount() const { return (held ? 1 : 0) + static_cast<int>(extraDown.size()); }
 
@@ -50,6 +55,7 @@ private:
     void FoldExtra(const InputEvent& e);
 
     std::vector<InputEvent> pending;
+    std::vector<InputEvent> folded;
     std::vector<InputEvent> frameEvents;
     std::vector<std::int64_t> extraDown;
     glm::vec2 position{0.0f};

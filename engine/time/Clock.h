@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
 
 namespace engine {
 
@@ -10,12 +11,40 @@ public:
     virtual double NextFrameTime() = 0;
 };
 
-// Wall-clock time from a steady clock.
-class RealClock : public Clock {
+// A clock whose readings are whole numbers of ticks: reading = ticks × tick length, always worked
+// out by that one product. A recording keeps the ticks, and a clock handing out the same ticks
+// later gives the very same readings, so a battle played again sees the same frame steps to the bit.
+class TickClock : public Clock {
 public:
-    RealClock() : origin(std::chrono::steady_clock::now()) {}
-    double NextFrameTime() override {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin).count();
+    double NextFrameTime() final {
+        ticks = NextTicks();
+        return Reading(ticks, tickSeconds);
+    }
+    std::int64_t Ticks() const { return ticks; }
+    double TickSeconds() const { return tickSeconds; }
+    static double Reading(std::int64_t ticks, double tickSeconds) { return static_cast<double>(ticks) * tickSeconds; }
+
+protected:
+    explicit TickClock(double tick) : tickSeconds(tick) {}
+    virtual std::int64_t NextTicks() = 0;
+    void SetTickSeconds(double tick) { tickSeconds = tick; }
+
+private:
+    double tickSeconds;
+    std::int64_t ticks = 0;
+};
+
+// Wall-clock time from a steady clock, in tenths of a millisecond (far finer than a frame, and few
+// enough distinct frame steps that a recording of them stays small).
+class RealClock : public TickClock {
+public:
+    static constexpr double TICK_SECONDS = 1e-4;
+    RealClock() : TickClock(TICK_SECONDS), origin(std::chrono::steady_clock::now()) {}
+
+protected:
+    std::int64_t NextTicks() override {
+        const auto elapsed = std::chrono::steady_clock::now() - origin;
+        return std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() / 100;
     }
 
 private:
@@ -23,18 +52,16 @@ private:
 };
 
 // Advances by exactly `step` seconds per frame, so every run is reproducible to the frame.
-class VirtualClock : public Clock {
+class VirtualClock : public TickClock {
 public:
-    explicit VirtualClock(double stepSeconds = 1.0 / 60.0) : step(stepSeconds) {}
-    double NextFrameTime() override {
-        ++frames;
-        return static_cast<double>(frames) * step;
-    }
-    double Step() const { return step; }
+    explicit VirtualClock(double stepSeconds = 1.0 / 60.0) : TickClock(stepSeconds) {}
+    double Step() const { return TickSeconds(); }
+
+protected:
+    std::int64_t NextTicks() override { return ++frames; }
 
 private:
-    double step;
-    long long frames = 0;
+    std::int64_t frames = 0;
 };
 
 }  // namespace engine

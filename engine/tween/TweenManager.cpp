@@ -68,6 +68,7 @@ std::uint32_t TweenManager::Acquire(TweenKind kind, const TweenTarget& target, f
     s.flags = TweenFlag::ACTIVE;
     s.kind = kind;
     SetEase(i, Easing::DEFAULT);
+    order.push_back(i);
     TweenDetail& d = details[i];
     d.life = target.life;
     d.key = target.key;
@@ -205,8 +206,9 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     const float clocks[2] = {scaled, unscaled};
     // Index loop over the size at the start: tween code run from here may grow the pool (its new
     // tweens wait for the next pass) and so move the slots; nothing holds a slot across a call.
-    const std::size_t count = slots.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t count = order.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint32_t i = order[k];
         TweenSlot& s = slots[i];
         // The common case, kept free of calls but the setter: a started float tween mid-leg on
         // an inline curve. A started tween cannot have been made during this pass, so only the
@@ -411,6 +413,7 @@ void TweenManager::Drop(std::uint32_t i) {
 void TweenManager::Reclaim() {
     // Destroying a detail destroys the user's functions; their destructors may call back in.
     ++busy;
+    std::erase_if(order, [this](std::uint32_t i) { return !(slots[i].flags & TweenFlag::ACTIVE); });
     for (std::size_t k = 0; k < endedSlots.size(); ++k) {
         std::uint32_t i = endedSlots[k];
         std::uint32_t next = details[i].generation + 1;
@@ -427,10 +430,13 @@ int TweenManager::KillTarget(const TweenTarget& target, bool complete) {
     if (!target.key) return 0;
     BusyScope scope(*this);
     // Mark first, then end: tweens started by the completion actions are not part of the kill.
-    for (std::size_t i = 0; i < slots.size(); ++i)
+    for (std::uint32_t i : order)
         if ((slots[i].flags & TweenFlag::ACTIVE) && details[i].key == target.key) slots[i].flags |= TweenFlag::MARKED;
     int ended = 0;
-    for (std::size_t i = 0; i < slots.size(); ++i) {
+    // By position: completion actions may start tweens, which join the end of the order.
+    const std::size_t count = order.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint32_t i = order[k];
         if (!(slots[i].flags & TweenFlag::MARKED)) continue;
         slots[i].flags &= static_cast<std::uint8_t>(~TweenFlag::MARKED);
         ++ended;

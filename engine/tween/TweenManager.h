@@ -85,6 +85,10 @@ private:
     std::vector<TweenSlot> slots;
     std::deque<TweenDetail> details;  // a deque: setters point into it, and it grows without moving
     std::vector<std::uint32_t> freeSlots;
+    // Live slots in the order their tweens were made: updates and kills run in this order, so what
+    // tweens do in one frame (completion actions, random draws) never depends on which slots the
+    // free list happened to hand out, and a battle played again runs its tweens in the same order.
+    std::vector<std::uint32_t> order;
     std::vector<std::uint32_t> endedSlots;  // dropped while busy, reclaimed when the work is done
     std::uint32_t pass = 0;
     int busy = 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -83,7 +84,8 @@ Routine GameManager::LoadLevel() {
     ResetBattleState();
     PlaceMenuView();
     RemovePreviousStage();
-    const int stage = ChooseStage(Level());
+    // A replay loads the stage its battle was fought on (drawn at random past the last layout).
+    const int stage = forcedStage > 0 ? std::exchange(forcedStage, 0) : ChooseStage(Level());
     co_await engine::WaitFixedStep{};
     if (environment && !environment->IsBeingDestroyed()) environment->GetScene().Destroy(environment.Get());
     environment.Reset();

@@ -54,6 +54,8 @@ public:
     std::vector<engine::AssetRef<engine::Material>> waterMat;
     std::vector<bool> skinBought;
     std::vector<bool> weaponBought;
+    // When positive, the next stage load takes this stage instead of choosing one (a replay's).
+    int forcedStage = 0;
 
     // Written out in GameManager.cpp, where the camera, sea and stage types are complete.
     SALVO_FIELDS_OUT_OF_LINE(GameManager)

@@ -9,6 +9,7 @@
 #include "game/battle/ParticleManager.h"
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
+#include "game/replay/BattleTape.h"
 #include "game/screens/UIManager.h"
 
 namespace game {
@@ -83,6 +84,8 @@ void UIMenu::Feedback(bool purchase) {
 }
 
 void UIMenu::Play() {
+    // Before anything of the battle runs: a recording starts from here, a replay seeds from here.
+    BattleTape::Starting();
     Feedback(false);
     GameManager* game = GameManager::Instance();
     if (game && game->camMove) {

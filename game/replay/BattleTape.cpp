@@ -1,0 +1,27 @@
+#include "game/replay/BattleTape.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/EngineContext.h"
+
+namespace game {
+namespace {
+struct TapeSlot {
+    BattleTape* tape = nullptr;
+};
+constexpr auto OWN = engine::EngineContext::Inherit::INHERIT_NONE;
+}  // namespace
+
+void BattleTape::Starting() {
+    engine::Engine* engine = engine::Engine::Current();
+    TapeSlot* slot = engine ? engine->Context().Find<TapeSlot>() : nullptr;
+    if (slot && slot->tape) slot->tape->BattleStarting();
+}
+
+void BattleTape::Attach(engine::Engine& engine, BattleTape* tape) { engine.Context().Get<TapeSlot>(OWN).tape = tape; }
+
+void BattleTape::Detach(engine::Engine& engine, BattleTape* tape) {
+    TapeSlot* slot = engine.Context().Find<TapeSlot>();
+    if (slot && slot->tape == tape) slot->tape = nullptr;
+}
+
+}  // namespace game
