@@ -41,13 +41,13 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 if [ -f fuzz/CMakeLists.txt ]; then
   # About 2.5 minutes of fuzzing on any machine: 60 s for templates, 15 s for each other target.
-  echo "== fuzzing: templates 60 s, fonts, OBJ, PNG, saved record, animations, materials 15 s each"
+  echo "== fuzzing: templates 60 s, fonts, OBJ, PNG, saved record, animations, materials, replays 15 s each"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSALVO_FUZZ=ON -DSALVO_BENCH=ON -DSALVO_WERROR=ON
   # The same clang folder builds everything once, warnings as errors (libraries, game, binary, tools
   # test binaries and benchmarks; not run): a second compiler's warnings for the price of one more build.
   echo "== clang build of every target, warnings are errors"
   cmake --build build-fuzz -j "$jobs"
-  fuzz_targets="templates fonts obj png saved_record anim material"
+  fuzz_targets="templates fonts obj png saved_record anim material replay"
   cmake --build build-fuzz -j "$jobs" --target $(for t in $fuzz_targets; do printf 'fuzz_%s ' "$t"; done)
   for t in $fuzz_targets; do
     seconds=15

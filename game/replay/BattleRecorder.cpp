@@ -106,7 +106,7 @@ void BattleRecorder::Finish() {
     last = std::move(recording);
     recording.reset();
     const auto& r = last->result;
-    DevLog::Log("replay: battle recorded: stage " + std::to_string(last->stage) + (r.win ? " won" : " lost") +
+    DevLog::Log("replay: recorded the battle of stage " + std::to_string(last->stage) + ": " + (r.win ? "won" : "lost") +
                 ", kills " + std::to_string(r.kills) + ", hits " + std::to_string(r.hits) + ", volleys " +
                 std::to_string(r.volleys) + ", reward " + std::to_string(r.reward) + ", decided at frame " +
                 std::to_string(r.decidedFrame) + ", " + std::to_string(last->EndFrame()) + " frames, " +

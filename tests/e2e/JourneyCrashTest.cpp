@@ -204,7 +204,9 @@ private:
 
     // Files of the data folder other than the store, its journal and its lock.
     std::string StrayFiles() const {
-        static const std::set<std::string> KNOWN{"prefs.sqlite", "prefs.sqlite-wal", "prefs.sqlite-shm", "prefs.lock"};
+        // The store's files, and the folder of the battles' replays, which are kept beside it.
+        static const std::set<std::string> KNOWN{"prefs.sqlite", "prefs.sqlite-wal", "prefs.sqlite-shm", "prefs.lock",
+                                                 "replays"};
         std::string stray;
         for (const auto& entry : std::filesystem::directory_iterator(data()))
             if (!KNOWN.contains(entry.path().filename().string())) stray += entry.path().filename().string() + " ";
