@@ -69,8 +69,8 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
         ->check(CLI::Range(0.0, 1.0));
     app.add_option("--autoplay-stages", o.autoplayStages, "Stop once autoplay has ended N battles")
         ->check(CLI::PositiveNumber);
-    auto* recordOpt = app.add_option("--record", o.recordFile, "Write the run's last battle to FILE as a replay")
-                          ->check(NON_EMPTY);
+    auto* recordOpt =
+        app.add_option("--record", o.recordFile, "Write the run's last battle to FILE as a replay")->check(NON_EMPTY);
     auto* replayOpt = app.add_option("--replay", o.replayFile, "Play the battle recorded in FILE again")
                           ->check(NON_EMPTY)
                           ->check(CLI::ExistingFile);

@@ -174,9 +174,11 @@ int RunGame(const AppOptions& options, engine::Backend& backend, engine::InputSc
     if (replays.replayer) {
         const auto how = replays.replayer->GetStatus();
         if (how != game::BattleReplayer::Status::MATCHED && how != game::BattleReplayer::Status::STOPPED) {
-            std::fprintf(stderr, "salvo: %s\n",
-                         replays.replayer->Over() ? replays.replayer->Verdict().c_str() : "replay: not played to its end");
-            status = how == game::BattleReplayer::Status::PLAYING || how == game::BattleReplayer::Status::STARTING ? 0 : 1;
+            std::fprintf(
+                stderr, "salvo: %s\n",
+                replays.replayer->Over() ? replays.replayer->Verdict().c_str() : "replay: not played to its end");
+            status =
+                how == game::BattleReplayer::Status::PLAYING || how == game::BattleReplayer::Status::STARTING ? 0 : 1;
         }
     }
     if (!options.screenshotFile.empty() && !backend.SaveScreenshot(options.screenshotFile)) {

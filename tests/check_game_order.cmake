@@ -1,8 +1,8 @@
 # Fails when a subsystem of game/ includes a header of a subsystem above it. The order, lowest
 # first: core (the managers, the saved record, the shared names), audio, battle (the player's vessel,
-# its shells, the solver, the stage root, effects), opponents, screens, autoplay; game/GameModules
+# its shells, the solver, the stage root, effects), opponents, screens, autoplay, replay; game/GameModules
 # sees them all.
-set(order core audio battle opponents screens autoplay)
+set(order core audio battle opponents screens autoplay replay)
 
 # Includes that still go upwards, each named by file and header. The check fails on any other,
 # and on a listed one that is gone (so the list only shrinks):

@@ -106,11 +106,12 @@ void BattleRecorder::Finish() {
     last = std::move(recording);
     recording.reset();
     const auto& r = last->result;
-    DevLog::Log("replay: recorded the battle of stage " + std::to_string(last->stage) + ": " + (r.win ? "won" : "lost") +
-                ", kills " + std::to_string(r.kills) + ", hits " + std::to_string(r.hits) + ", volleys " +
-                std::to_string(r.volleys) + ", reward " + std::to_string(r.reward) + ", decided at frame " +
-                std::to_string(r.decidedFrame) + ", " + std::to_string(last->EndFrame()) + " frames, " +
-                std::to_string(last->events.size()) + " events, " + std::to_string(last->checks.size()) + " checksums");
+    DevLog::Log("replay: recorded the battle of stage " + std::to_string(last->stage) + ": " +
+                (r.win ? "won" : "lost") + ", kills " + std::to_string(r.kills) + ", hits " + std::to_string(r.hits) +
+                ", volleys " + std::to_string(r.volleys) + ", reward " + std::to_string(r.reward) +
+                ", decided at frame " + std::to_string(r.decidedFrame) + ", " + std::to_string(last->EndFrame()) +
+                " frames, " + std::to_string(last->events.size()) + " events, " + std::to_string(last->checks.size()) +
+                " checksums");
     if (finished) finished(*last);
 }
 

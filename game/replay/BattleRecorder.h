@@ -2,9 +2,9 @@
 #include <functional>
 #include <optional>
 
+#include "game/core/BattleTape.h"
 #include "game/replay/BattleRecording.h"
 #include "game/replay/BattleTally.h"
-#include "game/replay/BattleTape.h"
 
 namespace engine {
 class Engine;

@@ -2,9 +2,9 @@
 #include <cstddef>
 #include <string>
 
+#include "game/core/BattleTape.h"
 #include "game/replay/BattleRecording.h"
 #include "game/replay/BattleTally.h"
-#include "game/replay/BattleTape.h"
 
 namespace engine {
 class Engine;

@@ -42,7 +42,8 @@ void BattleTally::ObserveOpponents() {
     LevelController* controller = game ? game->LevelController() : nullptr;
     if (!controller) return;
     for (const auto& o : NodeOpponents::Of(*controller, 1.0f)) {
-        auto it = std::find_if(tracked.begin(), tracked.end(), [&](const Tracked& t) { return t.object.Get() == o.object; });
+        auto it =
+            std::find_if(tracked.begin(), tracked.end(), [&](const Tracked& t) { return t.object.Get() == o.object; });
         if (it == tracked.end()) {
             tracked.push_back({engine::Ref<engine::Object>(o.object), o.hp});
             continue;

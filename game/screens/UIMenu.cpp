@@ -7,9 +7,9 @@
 #include "game/battle/CameraMovement.h"
 #include "game/battle/LevelController.h"
 #include "game/battle/ParticleManager.h"
+#include "game/core/BattleTape.h"
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
-#include "game/replay/BattleTape.h"
 #include "game/screens/UIManager.h"
 
 namespace game {

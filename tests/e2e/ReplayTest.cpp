@@ -34,11 +34,12 @@ protected:
     // One battle played by autoplay's touches, recorded; the summary the recorder logged.
     std::string RecordOneBattle() {
         const e2e::ChildRun run =
-            e2e::RunSalvo("--headless --autoplay --autoplay-stages 1 --seconds 900 --seed 3 --assets " + store.string() +
-                          " --data-dir " + data.string() + " --record " + recording.string());
+            e2e::RunSalvo("--headless --autoplay --autoplay-stages 1 --seconds 900 --seed 3 --assets " +
+                          store.string() + " --data-dir " + data.string() + " --record " + recording.string());
         EXPECT_EQ(run.exitCode, 0) << run.output;
         std::smatch found;
-        EXPECT_TRUE(std::regex_search(run.output, found, std::regex("recorded the battle of stage \\d+: ([^\\n]*), \\d+ frames")))
+        EXPECT_TRUE(std::regex_search(run.output, found,
+                                      std::regex("recorded the battle of stage \\d+: ([^\\n]*), \\d+ frames")))
             << run.output;
         return found.empty() ? "" : found[1].str();
     }
@@ -48,7 +49,9 @@ protected:
                              " --data-dir " + data.string());
     }
 
-    std::string StoreBytes() const { return e2e::ReadFile(data / "prefs.sqlite") + e2e::ReadFile(data / "prefs.sqlite-wal"); }
+    std::string StoreBytes() const {
+        return e2e::ReadFile(data / "prefs.sqlite") + e2e::ReadFile(data / "prefs.sqlite-wal");
+    }
 };
 
 struct Stage {
@@ -70,8 +73,8 @@ TEST_P(ReplayStages, PlaysTheRecordedBattleAgainToTheSameEndAndLeavesTheRecordAs
     // "won, kills K, hits H, volleys V, reward R, decided at frame D": every figure must agree, and
     // every checksum on the way (a differing one would have stopped the replay before its end).
     EXPECT_NE(replay.output.find("replay: matched its recording to frame "), std::string::npos) << replay.output;
-    EXPECT_NE(replay.output.find(": " + recorded + "\n"), std::string::npos)
-        << "recorded: " << recorded << "\n" << replay.output;
+    EXPECT_NE(replay.output.find(": " + recorded + "\n"), std::string::npos) << "recorded: " << recorded << "\n"
+                                                                             << replay.output;
     EXPECT_EQ(StoreBytes(), before) << "a replay never writes the saved record";
     EXPECT_EQ(replay.output.find("replay: recorded the battle"), std::string::npos) << "a replay is not recorded again";
 }
@@ -126,7 +129,8 @@ TEST_F(ReplayTest, AFileThatIsNotAWholeReplayIsRefusedWithItsReason) {
         SCOPED_TRACE(c.name);
         const fs::path file = dir / (std::string(c.name) + ".salvoreplay");
         std::ofstream(file, std::ios::binary) << c.bytes;
-        const e2e::ChildRun run = e2e::RunSalvo("--headless --replay " + file.string() + " --data-dir " + data.string());
+        const e2e::ChildRun run =
+            e2e::RunSalvo("--headless --replay " + file.string() + " --data-dir " + data.string());
         EXPECT_EQ(run.exitCode, 2) << run.output;
         EXPECT_NE(run.output.find("refused: " + std::string(c.said)), std::string::npos) << run.output;
     }

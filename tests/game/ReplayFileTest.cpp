@@ -102,7 +102,11 @@ TEST(ReplayFile, ValuesOutOfRangeOrOrderAreRefusedWithWhatIsWrong) {
          "too many frames"},
         {"event after the end", [](BattleRecording& r) { r.events.back().frame = 50; }, "outside the battle"},
         {"checksum after the end", [](BattleRecording& r) { r.checks.back().frame = 50; }, "outside the battle"},
-        {"checksums out of order", [](BattleRecording& r) { r.checks = {{4, 1}, {4, 2}}; }, "out of order"},
+        {"checksums out of order",
+         [](BattleRecording& r) {
+             r.checks = {{4, 1}, {4, 2}};
+         },
+         "out of order"},
         {"level 0", [](BattleRecording& r) { r.record.level = 0; }, "level out of range"},
         {"screen too small", [](BattleRecording& r) { r.screenWidth = 3; }, "screen width out of range"},
         {"a tick of nothing", [](BattleRecording& r) { r.tickSeconds = 0.0; }, "clock tick out of range"},

@@ -1,4 +1,4 @@
-#include "game/replay/BattleTape.h"
+#include "game/core/BattleTape.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/EngineContext.h"
