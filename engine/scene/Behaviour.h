@@ -16,6 +16,7 @@ namespace engine {
 // trigger volume meets another, OnDestroy when the object really goes away.
 class Behaviour : public Component {
 public:
+    std::uint32_t Kinds() const override { return Component::Kinds() | KIND_BEHAVIOUR; }
     ~Behaviour() override;
 
     virtual void Awake() {}

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,20 @@ public:
     Component& operator=(const Component&) = delete;
 
     virtual const char* TypeName() const { return "Component"; }
+    // Base classes the engine's hot paths look for (once per component per frame, or more): a
+    // virtual call and a bit test instead of a dynamic_cast, whose failed type comparisons are
+    // string compares. A class adds its own bit to its base's; subclasses inherit it.
+    enum Kind : std::uint32_t {
+        KIND_BEHAVIOUR = 1u << 0,
+        KIND_RENDERER = 1u << 1,
+        KIND_RECT_TRANSFORM = 1u << 2,
+        KIND_UI_GRAPHIC = 1u << 3,
+        KIND_SELECTABLE = 1u << 4,
+        KIND_UI_GROUP = 1u << 5,
+        KIND_CANVAS = 1u << 6,
+    };
+    virtual std::uint32_t Kinds() const { return 0; }
+    bool Is(Kind kind) const { return (Kinds() & kind) != 0; }
     // A copy of this component's settings, not yet attached (hierarchy cloning). References to
     // objects inside the cloned hierarchy are pointed at the copies by RemapReferences.
     virtual std::unique_ptr<Component> Clone() const { return nullptr; }
@@ -69,6 +84,12 @@ void Ref<T>::Reset(T* target) {
     } else {
         life = target->Life();
     }
+}
+
+// `component` as T, found by T's kind bit (T must be the class that adds `kind`), or null.
+template <class T, class C>
+T* KindCast(C* component, Component::Kind kind) {
+    return component && component->Is(kind) ? static_cast<T*>(component) : nullptr;
 }
 
 }  // namespace engine

@@ -212,7 +212,7 @@ void Object::Dispatch(const std::string& message, const std::any* arg) {
     bool received = false;
     // Index loop: a receiver may add components to this object.
     for (std::size_t i = 0; i < components.size(); ++i) {
-        auto* behaviour = dynamic_cast<Behaviour*>(components[i].get());
+        auto* behaviour = KindCast<Behaviour>(components[i].get(), Component::KIND_BEHAVIOUR);
         if (behaviour && !behaviour->IsBeingDestroyed() && behaviour->ReceiveMessage(message, arg)) received = true;
     }
     if (!received) Log::Error("message '" + message + "' has no receiver on '" + name + "'");

@@ -58,7 +58,7 @@ void Scene::Publish(Object* root) {
 
 void Scene::AttachComponent(Object& object, Component& component) {
     component.Attached();
-    if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
+    if (auto* behaviour = KindCast<Behaviour>(&component, Component::KIND_BEHAVIOUR)) {
         // Added to an object that is already live: it wakes at once.
         if (object.activeInHierarchy) {
             behaviour->awoken = true;
@@ -84,7 +84,7 @@ void Scene::Activate(Object& object) {
     // Index loop: a hook may add components. A behaviour added while the object was inactive
     // wakes here, at its first activation.
     for (std::size_t i = 0; i < object.components.size() && object.activeInHierarchy; ++i) {
-        auto* behaviour = dynamic_cast<Behaviour*>(object.components[i].get());
+        auto* behaviour = KindCast<Behaviour>(object.components[i].get(), Component::KIND_BEHAVIOUR);
         if (!behaviour || behaviour->IsBeingDestroyed()) continue;
         if (!behaviour->awoken) {
             behaviour->awoken = true;
@@ -100,7 +100,7 @@ void Scene::Activate(Object& object) {
 void Scene::Deactivate(Object& object) {
     object.activeInHierarchy = false;
     for (std::size_t i = 0; i < object.components.size(); ++i) {
-        auto* behaviour = dynamic_cast<Behaviour*>(object.components[i].get());
+        auto* behaviour = KindCast<Behaviour>(object.components[i].get(), Component::KIND_BEHAVIOUR);
         if (behaviour) DisableBehaviour(*behaviour);
     }
     engine.Routines().StopAllOfObject(&object);
@@ -188,7 +188,7 @@ void Scene::MarkDestroyed(Object& object) {
 
 void Scene::MarkDestroyed(Component& component) {
     component.beingDestroyed = true;
-    if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) SetUpdatable(*behaviour, false);
+    if (auto* behaviour = KindCast<Behaviour>(&component, Component::KIND_BEHAVIOUR)) SetUpdatable(*behaviour, false);
 }
 
 void Scene::Destroy(Component* component) {
@@ -257,7 +257,7 @@ void Scene::RunLateUpdates() {
 }
 
 void Scene::TeardownComponent(Component& component) {
-    if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
+    if (auto* behaviour = KindCast<Behaviour>(&component, Component::KIND_BEHAVIOUR)) {
         DisableBehaviour(*behaviour);
         engine.Routines().StopAllOf(behaviour);
         if (behaviour->awoken) behaviour->OnDestroy();

@@ -24,6 +24,7 @@ class Camera;
 class Canvas : public Behaviour {
     SALVO_COMPONENT(Canvas)
 public:
+    std::uint32_t Kinds() const override { return Behaviour::Kinds() | KIND_CANVAS; }
     Canvas() = default;
 
     int sortOrder = 0;

@@ -20,6 +20,7 @@ namespace engine {
 class RectTransform : public Component {
     SALVO_COMPONENT(RectTransform)
 public:
+    std::uint32_t Kinds() const override { return Component::Kinds() | KIND_RECT_TRANSFORM; }
     RectTransform() = default;
 
     glm::vec2 anchorMin{0.5f};

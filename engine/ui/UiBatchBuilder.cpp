@@ -22,7 +22,7 @@ void UiBatchBuilder::Build(std::span<Canvas* const> canvases, UiBatch& out) {
                            if (!(state.alpha > 0.0f)) return false;
                            if (!parts.hasGraphic) return true;
                            for (const auto& component : object.Components()) {
-                               auto* graphic = dynamic_cast<UiGraphic*>(component.get());
+                               auto* graphic = KindCast<UiGraphic>(component.get(), Component::KIND_UI_GRAPHIC);
                                if (graphic && graphic->IsActiveAndEnabled()) EmitGraphic(*graphic, state, scale, out);
                            }
                            return true;

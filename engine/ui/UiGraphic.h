@@ -16,6 +16,7 @@ namespace engine {
 // A disabled graphic is neither drawn nor hit.
 class UiGraphic : public Behaviour {
 public:
+    std::uint32_t Kinds() const override { return Behaviour::Kinds() | KIND_UI_GRAPHIC; }
     // How references to any graphic are named in templates and field tables.
     static constexpr const char* TYPE_NAME = "UiGraphic";
 

@@ -10,6 +10,7 @@ namespace engine {
 class UiGroup : public Behaviour {
     SALVO_COMPONENT(UiGroup)
 public:
+    std::uint32_t Kinds() const override { return Behaviour::Kinds() | KIND_UI_GROUP; }
     UiGroup() = default;
 
     float alpha = 1.0f;

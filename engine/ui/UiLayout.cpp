@@ -25,26 +25,26 @@ UiParts UiLayout::PartsOf(const Object& object) {
         Component* component = c.get();
         if (component->IsBeingDestroyed()) continue;
         if (!parts.rect)
-            if (auto* rect = dynamic_cast<RectTransform*>(component)) {
+            if (auto* rect = KindCast<RectTransform>(component, Component::KIND_RECT_TRANSFORM)) {
                 parts.rect = rect;
                 continue;
             }
-        if (dynamic_cast<UiGraphic*>(component)) {
+        if (component->Is(Component::KIND_UI_GRAPHIC)) {
             parts.hasGraphic = true;
             continue;
         }
         if (!parts.selectable)
-            if (auto* selectable = dynamic_cast<Selectable*>(component)) {
+            if (auto* selectable = KindCast<Selectable>(component, Component::KIND_SELECTABLE)) {
                 parts.selectable = selectable;
                 continue;
             }
         if (!parts.group)
-            if (auto* group = dynamic_cast<UiGroup*>(component)) {
+            if (auto* group = KindCast<UiGroup>(component, Component::KIND_UI_GROUP)) {
                 parts.group = group;
                 continue;
             }
         if (!parts.canvas)
-            if (auto* canvas = dynamic_cast<Canvas*>(component)) parts.canvas = canvas;
+            if (auto* canvas = KindCast<Canvas>(component, Component::KIND_CANVAS)) parts.canvas = canvas;
     }
     return parts;
 }

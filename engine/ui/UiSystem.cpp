@@ -34,7 +34,7 @@ bool DrawsBefore(const Canvas* a, const std::vector<std::size_t>& pathA, const C
 Selectable* HandlerOf(Object* hit, const Object& canvasObject) {
     for (Object* o = hit; o; o = o->Parent()) {
         for (const auto& component : o->Components()) {
-            auto* selectable = dynamic_cast<Selectable*>(component.get());
+            auto* selectable = KindCast<Selectable>(component.get(), Component::KIND_SELECTABLE);
             if (selectable && selectable->IsActiveAndEnabled()) return selectable;
         }
         if (o == &canvasObject) break;
@@ -51,7 +51,7 @@ UiHit TopTarget(Canvas& canvas, glm::vec2 screenPoint, const Camera* camera) {
     UiLayout::Walk(canvas.GetObject(), root, [&](Object& object, const UiParts& parts, const UiElementState& state) {
         if (!parts.hasGraphic || !state.blocksRaycasts) return true;
         for (const auto& component : object.Components()) {
-            auto* graphic = dynamic_cast<UiGraphic*>(component.get());
+            auto* graphic = KindCast<UiGraphic>(component.get(), Component::KIND_UI_GRAPHIC);
             if (!graphic || !graphic->raycastTarget || !graphic->IsActiveAndEnabled()) continue;
             if (!state.Contains(point)) break;
             hit.graphic = graphic;

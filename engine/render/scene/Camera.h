@@ -8,8 +8,8 @@ namespace engine {
 // A camera on a scene object: looks down the object's forward axis. The main camera is the first
 // active camera tagged "MainCamera", else the first active camera. The aspect follows the screen's
 // render resolution every time it is read, so a lowered resolution or a resized window needs no call.
-// Main keeps the scene's cameras in hierarchy order and walks the scene again only when its
-// structure changed (Object::StructureVersion).
+// Main never walks the scene: cameras keep a list of themselves as they join and leave live objects,
+// and Main orders only the active ones it finds there (usually one).
 class Camera : public Behaviour {
     SALVO_COMPONENT(Camera)
 public:
@@ -29,6 +29,11 @@ public:
     ScreenPoint WorldToScreenPoint(const glm::vec3& world) const;
     Ray ScreenPointToRay(const glm::vec2& screen) const;
 
+protected:
+    void Attached() override;
+    void Detached() override;
+
+public:
     SALVO_FIELDS(Camera, SALVO_FIELD(fieldOfView), SALVO_FIELD(nearClip), SALVO_FIELD(farClip))
 };
 

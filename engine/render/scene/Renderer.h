@@ -11,6 +11,7 @@ namespace engine {
 // it adds must stay valid until the frame is drawn (the renderer's own members are).
 class Renderer : public Behaviour {
 public:
+    std::uint32_t Kinds() const override { return Behaviour::Kinds() | KIND_RENDERER; }
     ~Renderer() override { Object::NoteStructureChange(); }  // the gather's list must drop it
     virtual void Submit(RenderFrame& frame, const CameraView& camera) = 0;
 

@@ -14,7 +14,7 @@ bool Selectable::IsInteractable() const {
     if (!interactable || !IsActiveAndEnabled()) return false;
     for (const Object* o = ObjectPtr(); o; o = o->Parent())
         for (const auto& component : o->Components()) {
-            const auto* group = dynamic_cast<const UiGroup*>(component.get());
+            const auto* group = KindCast<const UiGroup>(component.get(), Component::KIND_UI_GROUP);
             if (group && group->IsActiveAndEnabled() && !group->interactable) return false;
         }
     return true;

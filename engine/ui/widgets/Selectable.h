@@ -25,6 +25,7 @@ struct UiPointerEvent {
 // others keep 1 (a slider that shrank under the finger would move its own track).
 class Selectable : public Behaviour {
 public:
+    std::uint32_t Kinds() const override { return Behaviour::Kinds() | KIND_SELECTABLE; }
     static constexpr const char* TYPE_NAME = "Selectable";
 
     bool interactable = true;
