@@ -43,7 +43,8 @@ Object* TemplateBuilder::BuildNode(const TemplateObject& node, int base, Object*
     for (const TemplateComponent& component : node.components) {
         Component* made = object->AddComponent(component.type->Create());
         if (component.enabled)
-            if (auto* behaviour = KindCast<Behaviour>(made, Component::KIND_BEHAVIOUR)) behaviour->SetEnabled(*component.enabled);
+            if (auto* behaviour = KindCast<Behaviour>(made, Component::KIND_BEHAVIOUR))
+                behaviour->SetEnabled(*component.enabled);
     }
     for (const TemplateObject& child : node.children) BuildNode(child, base, object);
     return object;

@@ -156,7 +156,8 @@ void Physics::CallEnter(const Ref<TriggerVolume>& self, const Ref<TriggerVolume>
     std::vector<Ref<Behaviour>> targets = std::move(spareTargets);
     targets.clear();
     for (const auto& component : self->GetObject().Components())
-        if (auto* behaviour = KindCast<Behaviour>(component.get(), Component::KIND_BEHAVIOUR)) targets.emplace_back(behaviour);
+        if (auto* behaviour = KindCast<Behaviour>(component.get(), Component::KIND_BEHAVIOUR))
+            targets.emplace_back(behaviour);
     for (const Ref<Behaviour>& target : targets) {
         // An earlier hook may have destroyed or deactivated either side.
         if (!StillTouching(pair)) break;

@@ -43,7 +43,8 @@ void RenderFrameBuilder::Build(Engine& engine, RenderFrame& frame) {
 
 void RenderFrameBuilder::Collect(const Object& object) {
     for (const auto& component : object.Components())
-        if (auto* renderer = KindCast<Renderer>(component.get(), Component::KIND_RENDERER)) renderers.push_back(renderer);
+        if (auto* renderer = KindCast<Renderer>(component.get(), Component::KIND_RENDERER))
+            renderers.push_back(renderer);
     for (const auto& child : object.Children()) Collect(*child);
 }
 
