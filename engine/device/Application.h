@@ -27,6 +27,11 @@ public:
     int AddFocusListener(FocusListener listener);
     void RemoveFocusListener(int id);
 
+    // The platform's wish for less motion on screen (a browser's prefers-reduced-motion), reported
+    // by the backend at start; off where the platform has no such setting.
+    bool PrefersReducedMotion() const { return reducedMotion; }
+    void SetPrefersReducedMotion(bool on) { reducedMotion = on; }
+
 private:
     struct Listener {
         int id;
@@ -34,6 +39,7 @@ private:
     };
     bool quitRequested = false;
     bool focused = true;
+    bool reducedMotion = false;
     std::uint64_t focusLost = 0;
     std::uint64_t focusGained = 0;
     std::vector<Listener> listeners;

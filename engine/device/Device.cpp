@@ -17,8 +17,11 @@ Device& Device::Instance() {
 void Device::Reset() {
     Vibration fresh;
     fresh.SetBackend(vibration.BackendFunction(), vibration.BackendContext());
+    fresh.SetAvailable(vibration.IsAvailable());
+    const bool reducedMotion = application.PrefersReducedMotion();
     screen = Screen();
     application = Application();
+    application.SetPrefersReducedMotion(reducedMotion);
     vibration = fresh;
 }
 

@@ -19,7 +19,8 @@ public:
     Vibration vibration;
 
     // Back to the start state (default display, no quit request, vibration enabled, empty record).
-    // The vibration backend is kept: it belongs to the platform layer, not to a game run.
+    // The vibration backend, whether the platform vibrates and its wish for reduced motion are kept:
+    // they belong to the platform layer, not to a game run.
     void Reset();
 };
 

@@ -10,8 +10,9 @@ namespace engine {
 void Vibration::Vibrate(int milliseconds) {
     bool suppressed = !enabled || milliseconds <= 0;
     if (enabled && milliseconds <= 0) Log::Warning("vibration of " + std::to_string(milliseconds) + " ms ignored");
-    Record({milliseconds, suppressed, Time::FrameCount()});
-    if (!suppressed && backend) backend(milliseconds, backendContext);
+    const int length = milliseconds > 0 ? milliseconds * lengthScale : milliseconds;
+    Record({length, suppressed, Time::FrameCount()});
+    if (!suppressed && backend) backend(length, backendContext);
 }
 
 void Vibration::SetBackend(Backend function, void* context) {

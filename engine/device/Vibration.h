@@ -28,6 +28,14 @@ public:
     bool IsEnabled() const { return enabled; }
     void SetEnabled(bool on) { enabled = on; }
 
+    // Every length is multiplied by this (1 = as asked; 2 = a stronger feel: twice as long).
+    int LengthScale() const { return lengthScale; }
+    void SetLengthScale(int scale) { lengthScale = scale < 1 ? 1 : scale; }
+    // Whether the platform can vibrate at all (a browser without the vibration call cannot);
+    // reported by the backend, true unless it says otherwise.
+    bool IsAvailable() const { return available; }
+    void SetAvailable(bool on) { available = on; }
+
     void SetBackend(Backend function, void* context);
     Backend BackendFunction() const { return backend; }
     void* BackendContext() const { return backendContext; }
@@ -44,6 +52,8 @@ private:
     void Record(const VibrationRequest& request);
 
     bool enabled = true;
+    bool available = true;
+    int lengthScale = 1;
     Backend backend = nullptr;
     void* backendContext = nullptr;
     std::array<VibrationRequest, RING_SIZE> ring{};

@@ -76,6 +76,7 @@ Routine GameManager::Preload() {
     LoadWeaponBought();
     // The flags first: the record's skin and gun set in use are checked against them.
     userData = UserData::Load(skinBought, weaponBought);
+    ++lookRevision;
     StartRoutine(LoadLevel());
     co_await engine::WaitFixedStep{};
 }

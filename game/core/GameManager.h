@@ -111,6 +111,32 @@ public:
     int UpgradeReload() const { return userData.upgradeReload; }
     void SetUpgradeReload(int value) { Store(userData.upgradeReload, value); }
 
+    // The options (UserData's option fields); each setter also keeps its key in the record.
+    int HapticStrength() const { return userData.haptics; }
+    void SetHapticStrength(int value) { StoreOption("haptics", userData.haptics, value); }
+    int Palette() const { return userData.palette; }
+    void SetPalette(int value) {
+        StoreOption("palette", userData.palette, value);
+        ++lookRevision;
+    }
+    bool LeftHanded() const { return userData.leftHanded; }
+    void SetLeftHanded(bool value) {
+        StoreOption("leftHanded", userData.leftHanded, value);
+        ++lookRevision;
+    }
+    bool BatterySaver() const { return userData.batterySaver; }
+    void SetBatterySaver(bool value) { StoreOption("batterySaver", userData.batterySaver, value); }
+    bool ReducedMotion() const { return userData.reducedMotion; }
+    void SetReducedMotion(bool value) { StoreOption("reducedMotion", userData.reducedMotion, value); }
+    bool TimingAssist() const { return userData.timingAssist; }
+    void SetTimingAssist(bool value) { StoreOption("timingAssist", userData.timingAssist, value); }
+    int RenderQuality() const { return userData.RenderQuality; }
+    void SetRenderQuality(int value) { StoreOption("RenderQuality", userData.RenderQuality, value); }
+    // Moves on whenever the palette or the hand changes, so what follows them knows to redraw.
+    int LookRevision() const { return lookRevision; }
+    // The whole record as loaded or last written (what a progress code is made from).
+    const UserData& Record() const { return userData; }
+
     // The battle in progress; plain values, not saved.
     game::LevelController* LevelController() const;
     void SetLevelController(game::LevelController* value);
@@ -153,7 +179,13 @@ private:
         field = value;
         if (holdingSaves == 0) userData.Save();
     }
+    template <class V>
+    void StoreOption(const char* key, V& field, V value) {
+        userData.KeepOption(key);
+        Store(field, value);
+    }
     int holdingSaves = 0;  // StoreTogether calls in progress
+    int lookRevision = 0;
     static void LoadFlags(std::vector<bool>& flags, const char* key);
     static void SaveFlags(const std::vector<bool>& flags, const char* key);
     void ResetBattleState();

@@ -10,6 +10,7 @@
 #include "engine/data/PreferenceStore.h"
 #include "engine/data/ResourceStoreKinds.h"
 #include "engine/data/Services.h"
+#include "engine/device/Device.h"
 #include "game/core/DevLog.h"
 
 namespace game {
@@ -50,11 +51,34 @@ constexpr IntKey INT_KEYS[] = {
     {"upgradeReload", &UserData::upgradeReload, 1},
 };
 
+// The options, after the fields above; a record may lack any of them (one from before them does).
+constexpr BoolKey OPTION_BOOL_KEYS[] = {
+    {"leftHanded", &UserData::leftHanded},
+    {"batterySaver", &UserData::batterySaver},
+    {"reducedMotion", &UserData::reducedMotion},
+    {"timingAssist", &UserData::timingAssist},
+};
+constexpr IntKey OPTION_INT_KEYS[] = {
+    {"haptics", &UserData::haptics, INT_MIN_VALUE},
+    {"palette", &UserData::palette, INT_MIN_VALUE},
+    {"RenderQuality", &UserData::RenderQuality, INT_MIN_VALUE},
+};
+
+template <class Keys>
+bool InTable(const Keys& keys, const std::string& key) {
+    for (const auto& k : keys)
+        if (key == k.name) return true;
+    return false;
+}
+
 bool IsKnownKey(const std::string& key) {
-    for (const auto& k : BOOL_KEYS)
-        if (key == k.name) return true;
-    for (const auto& k : INT_KEYS)
-        if (key == k.name) return true;
+    return InTable(BOOL_KEYS, key) || InTable(INT_KEYS, key) || InTable(OPTION_BOOL_KEYS, key) ||
+           InTable(OPTION_INT_KEYS, key);
+}
+
+bool Holds(const std::vector<std::string>& keys, const char* key) {
+    for (const std::string& k : keys)
+        if (k == key) return true;
     return false;
 }
 
@@ -105,13 +129,17 @@ std::string Join(const std::vector<std::string>& parts) {
     return out;
 }
 
-void ReadInts(const nlohmann::json& in, UserData& record, std::vector<std::string>& problems) {
-    for (const auto& k : INT_KEYS) {
+// An option missing from the record is no problem: records from before it lack it.
+template <class Keys>
+void ReadInts(const Keys& keys, const nlohmann::json& in, UserData& record, std::vector<std::string>& problems,
+              bool optional) {
+    for (const auto& k : keys) {
         auto found = in.find(k.name);
         if (found == in.end()) {
-            Note(problems, k.name, "is missing");
+            if (!optional) Note(problems, k.name, "is missing");
             continue;
         }
+        if (optional) record.KeepOption(k.name);
         switch (ReadInt(*found, record.*k.field)) {
             case IntRead::EXACT:
                 break;
@@ -126,13 +154,17 @@ void ReadInts(const nlohmann::json& in, UserData& record, std::vector<std::strin
     }
 }
 
-void ReadBools(const nlohmann::json& in, UserData& record, std::vector<std::string>& problems) {
-    for (const auto& k : BOOL_KEYS) {
+template <class Keys>
+void ReadBools(const Keys& keys, const nlohmann::json& in, UserData& record, std::vector<std::string>& problems,
+               bool optional) {
+    for (const auto& k : keys) {
         auto found = in.find(k.name);
-        if (found == in.end())
-            Note(problems, k.name, "is missing");
-        else if (!ReadBool(*found, record.*k.field))
-            Note(problems, k.name, "is not true or false");
+        if (found == in.end()) {
+            if (!optional) Note(problems, k.name, "is missing");
+            continue;
+        }
+        if (optional) record.KeepOption(k.name);
+        if (!ReadBool(*found, record.*k.field)) Note(problems, k.name, "is not true or false");
     }
 }
 
@@ -155,6 +187,11 @@ std::string UserData::ToJson() const {
     Json out = Json::object();
     for (const auto& k : BOOL_KEYS) out[k.name] = this->*k.field;
     for (const auto& k : INT_KEYS) out[k.name] = this->*k.field;
+    const UserData defaults;
+    for (const auto& k : OPTION_BOOL_KEYS)
+        if (Holds(optionKeys, k.name) || this->*k.field != defaults.*k.field) out[k.name] = this->*k.field;
+    for (const auto& k : OPTION_INT_KEYS)
+        if (Holds(optionKeys, k.name) || this->*k.field != defaults.*k.field) out[k.name] = this->*k.field;
     for (const auto& [key, text] : otherKeys) out[key] = Json::parse(text, nullptr, false);
     return out.dump();
 }
@@ -171,8 +208,11 @@ bool UserData::FromJson(const std::string& text, UserData& record, std::string& 
         return false;
     }
     std::vector<std::string> problems;
-    ReadBools(*parsed, record, problems);
-    ReadInts(*parsed, record, problems);
+    record.optionKeys.clear();
+    ReadBools(BOOL_KEYS, *parsed, record, problems, false);
+    ReadInts(INT_KEYS, *parsed, record, problems, false);
+    ReadBools(OPTION_BOOL_KEYS, *parsed, record, problems, true);
+    ReadInts(OPTION_INT_KEYS, *parsed, record, problems, true);
     record.otherKeys.clear();
     for (const auto& [key, value] : parsed->items())
         if (!IsKnownKey(key)) record.otherKeys.emplace_back(key, value.dump());
@@ -217,8 +257,15 @@ bool UserData::StoredText(std::string& text) {
     return false;
 }
 
+void UserData::KeepOption(const char* key) {
+    if (!Holds(optionKeys, key)) optionKeys.emplace_back(key);
+}
+
+bool UserData::DeviceWantsReducedMotion() { return engine::Device::Instance().application.PrefersReducedMotion(); }
+
 UserData UserData::Load(const std::vector<bool>& skinOwned, const std::vector<bool>& weaponOwned) {
     UserData record;
+    record.reducedMotion = DeviceWantsReducedMotion();
     std::string text, problem;
     bool damaged = !StoredText(text);
     if (damaged)

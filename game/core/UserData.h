@@ -40,6 +40,28 @@ public:
     int upgradeIncome = 1;
     int upgradeHP = 1;
     int upgradeReload = 1;
+
+    // The player's options, stored after the fields above under keys of their own. Records from
+    // before the options have none of these keys: each reads as its default, silently. An option's
+    // key is written once the record has read it or the player has set it (or it differs from its
+    // default), so the record of a player who never opened the options is the record of before.
+    static constexpr int HAPTICS_LIGHT = 1;
+    static constexpr int HAPTICS_STRONG = 2;
+    static constexpr int PALETTE_STANDARD = 0;
+    static constexpr int PALETTE_RED_GREEN = 1;
+    static constexpr int QUALITY_AUTO = 0;
+    static constexpr int QUALITY_SHARP = 1;
+    static constexpr int QUALITY_BATTERY = 2;
+    int haptics = HAPTICS_LIGHT;  // the strength while `vibrate` is on
+    int palette = PALETTE_STANDARD;
+    bool leftHanded = false;
+    bool batterySaver = false;
+    // A new record takes the device's own wish (a browser's prefers-reduced-motion), see Load.
+    bool reducedMotion = false;
+    bool timingAssist = false;
+    int RenderQuality = QUALITY_AUTO;
+    // The option keys the stored record holds or the player has set; they are written back.
+    std::vector<std::string> optionKeys;
     // Keys of the stored object this version does not know, with their JSON text, in key order.
     std::vector<std::pair<std::string, std::string>> otherKeys;
 
@@ -55,6 +77,11 @@ public:
     static bool FromJson(const std::string& text, UserData& record, std::string& problem);
     // Puts values the game cannot play with back in range; one description per repair made.
     std::vector<std::string> Repair(const std::vector<bool>& skinOwned, const std::vector<bool>& weaponOwned);
+
+    // Marks an option's key (its stored name) as one to write, whatever its value.
+    void KeepOption(const char* key);
+    // The default of `reducedMotion` for a record that does not hold it.
+    static bool DeviceWantsReducedMotion();
 
     // value + delta, held at the limits of an int: counters and money stop at the top, never wrap.
     static int SaturatingAdd(int value, std::int64_t delta);

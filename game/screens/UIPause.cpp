@@ -45,15 +45,24 @@ void UIPause::Init() {
         if (engine::Toggle* t = SwitchToggle(VIBRATE)) t->onValueChanged.AddListener([this](bool on) { Vibrate(on); });
     }
     if (toggleData.size() < 3) DevLog::LogWarning("pause dialog has fewer than three switches");
+    ShowSettings();
+}
+
+void UIPause::ShowSettings() {
+    // Only the look follows: the settings are already in force.
+    syncing = true;
     engine::Toggle* settingsSound = SettingsToggle(UISettings::SOUND);
     engine::Toggle* settingsVibrate = SettingsToggle(UISettings::VIBRATE);
     GameManager* game = GameManager::Instance();
     if (engine::Toggle* t = SwitchToggle(SOUND); t && settingsSound) t->SetIsOn(settingsSound->IsOn());
     if (engine::Toggle* t = SwitchToggle(MUSIC); t && game) t->SetIsOn(game->BGM());
     if (engine::Toggle* t = SwitchToggle(VIBRATE); t && settingsVibrate) t->SetIsOn(settingsVibrate->IsOn());
+    syncing = false;
 }
 
 void UIPause::EnableUI() {
+    // The settings dialog may have changed them since the last pause.
+    ShowSettings();
     if (countdown) {
         countdown->SetText("");
         Tween::KillTarget(&countdown->GetObject());
@@ -120,21 +129,25 @@ void UIPause::AnimateSwitch(int index, bool active) {
 }
 
 void UIPause::Sound(bool active) {
-    if (GetObject().ActiveInHierarchy()) {
+    if (GetObject().ActiveInHierarchy() && !syncing) {
         if (engine::Toggle* settings = SettingsToggle(UISettings::SOUND)) settings->SetIsOn(active);
     }
     AnimateSwitch(SOUND, active);
 }
 
 void UIPause::Music(bool active) {
-    if (GetObject().ActiveInHierarchy()) {
-        if (AudioManager* audio = AudioManager::Instance()) audio->MuteBGM(!active);
+    if (GetObject().ActiveInHierarchy() && !syncing) {
+        // The settings dialog's music switch saves the same flag; without one the record is set here.
+        if (engine::Toggle* settings = SettingsToggle(UISettings::MUSIC))
+            settings->SetIsOn(active);
+        else if (AudioManager* audio = AudioManager::Instance())
+            audio->MuteBGM(!active);
     }
     AnimateSwitch(MUSIC, active);
 }
 
 void UIPause::Vibrate(bool active) {
-    if (GetObject().ActiveInHierarchy()) {
+    if (GetObject().ActiveInHierarchy() && !syncing) {
         if (engine::Toggle* settings = SettingsToggle(UISettings::VIBRATE)) settings->SetIsOn(active);
         Play(SFX::ACCEPT);
     }

@@ -79,7 +79,10 @@ private:
     void Punch();
     void AnimateSwitch(int index, bool active);
     engine::Toggle* SwitchToggle(int index) const;
+    // Sets the switches to the settings in force without applying them again.
+    void ShowSettings();
     bool wired = false;
+    bool syncing = false;
 };
 
 }  // namespace game

@@ -26,6 +26,20 @@ constexpr int HEIGHT = 1170;
 
 using e2e::ReadJson;
 
+// An object that embeds a template, as that template's root with the embedding's overrides of its
+// root's rectangle; any other object as it stands.
+json Embedded(const fs::path& templateFile, const json& object) {
+    if (!object.contains("template")) return object;
+    fs::path store = templateFile.parent_path();
+    while (!store.empty() && store.filename() != "Prefabs") store = store.parent_path();
+    json root = ReadJson(store.parent_path() / (object["template"].get<std::string>() + ".json"));
+    const json overrides = object.value("overrides", json::object());
+    if (overrides.contains(":RectTransform"))
+        for (json& component : root["components"])
+            if (component["type"] == "RectTransform") component["fields"].update(overrides[":RectTransform"]);
+    return root;
+}
+
 // The rectangle of a widget in a screen template, resolved from the canvas down, in screen pixels
 // (origin bottom-left). Follows the template file rather than fixed pixels; the widget and its
 // parents must not be scaled or moved by their transforms.
@@ -55,7 +69,7 @@ engine::UiRect WidgetRect(const fs::path& templateFile, const std::string& path)
             if (child.value("name", "") == name) next = child;
         EXPECT_FALSE(next.is_null()) << templateFile << ": no " << name << " in " << path;
         if (next.is_null()) return {};
-        node = next;
+        node = Embedded(templateFile, next);
         apply(node);
     }
     return {rect.x * scale, rect.y * scale, rect.width * scale, rect.height * scale};
@@ -152,8 +166,8 @@ TEST_F(ScreensE2E, StartUpGoesFromTheLoadingScreenToTheMenu) {
 TEST_F(ScreensE2E, SettingsSwitchedOffStayOffAfterARestart) {
     UseTestStages();
     const engine::UiRect gear = WidgetRect(Template("MainMenu"), "Top/Settings");
-    const engine::UiRect sound = WidgetRect(Template("Settings"), "Panel/Sound");
-    const engine::UiRect vibration = WidgetRect(Template("Settings"), "Panel/Vibration");
+    const engine::UiRect sound = WidgetRect(Template("Settings"), "Panel/Pages/Sound/Sound");
+    const engine::UiRect vibration = WidgetRect(Template("Settings"), "Panel/Pages/Sound/Vibration");
     const engine::UiRect done = WidgetRect(Template("Settings"), "Panel/Accept");
     // The menu is up by 2.5 s; the dialog opens at once and its switches are tapped once it has grown in.
     const std::string script =
@@ -170,7 +184,7 @@ TEST_F(ScreensE2E, SettingsSwitchedOffStayOffAfterARestart) {
     EXPECT_EQ(record["sound"], false) << "the start-up applied the saved switch without changing it";
     EXPECT_EQ(record["vibrate"], false);
     const json settings = Screens(ReadJson(dir / "restart.json"))["Settings"];
-    for (const char* row : {"Panel/Sound", "Panel/Vibration"}) {
+    for (const char* row : {"Panel/Pages/Sound/Sound", "Panel/Pages/Sound/Vibration"}) {
         const json* handle = Child(settings, std::string(row) + "/Switch/Handle");
         const json* parent = Child(settings, std::string(row) + "/Switch");
         ASSERT_TRUE(handle && parent) << row;

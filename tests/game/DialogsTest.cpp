@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "ScreenTestWorld.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/device/Device.h"
@@ -14,6 +16,7 @@
 #include "game/audio/Haptics.h"
 #include "game/core/GameManager.h"
 #include "game/core/UserData.h"
+#include "game/screens/UIChoice.h"
 #include "game/screens/UIGameplay.h"
 #include "game/screens/UILeave.h"
 #include "game/screens/UIManager.h"
@@ -90,14 +93,14 @@ protected:
 TEST_F(OpenDialogs, SwitchingVibrationOffStillBuzzesForThatPressAndOnDoesNot) {
     Open(UISTATE::SETTINGS);
     Buzzer().ClearRecord();
-    TapAt(ui.settings.Get(), "Panel/Vibration");
+    TapAt(ui.settings.Get(), "Panel/Pages/Sound/Vibration");
     ASSERT_EQ(Buzzer().RequestCount(), 1u);
     EXPECT_FALSE(Buzzer().LastRequest().suppressed);
     EXPECT_EQ(Buzzer().LastRequest().milliseconds, UISettings::PRESS_VIBRATE_MS);
     EXPECT_FALSE(Haptics::IsEnabled());
     EXPECT_FALSE(game.Vibrate());
 
-    TapAt(ui.settings.Get(), "Panel/Vibration");
+    TapAt(ui.settings.Get(), "Panel/Pages/Sound/Vibration");
     ASSERT_EQ(Buzzer().RequestCount(), 2u);
     EXPECT_TRUE(Buzzer().LastRequest().suppressed) << "asked for while still off";
     EXPECT_TRUE(Haptics::IsEnabled());
@@ -107,7 +110,7 @@ TEST_F(OpenDialogs, SwitchingVibrationOffStillBuzzesForThatPressAndOnDoesNot) {
 TEST_F(OpenDialogs, SoundSwitchMutesSavesAndSlidesItsHandle) {
     Open(UISTATE::SETTINGS);
     const UISettings::ToggleData& sound = ui.uiSettings->toggleData[UISettings::SOUND];
-    TapAt(ui.settings.Get(), "Panel/Sound");
+    TapAt(ui.settings.Get(), "Panel/Pages/Sound/Sound");
     screens.RunRealSeconds(UISettings::SWITCH_SECONDS / 2);
     const float midway = sound.handle->GetObject().LocalPosition().x;
     EXPECT_LT(midway, UISettings::HANDLE_ON_X);
@@ -127,6 +130,134 @@ TEST_F(OpenDialogs, AcceptClosesTheSettingsIntoTheMenu) {
     EXPECT_EQ(ui.currState, UISTATE::MENU);
     EXPECT_FALSE(ui.settings->ActiveSelf());
     EXPECT_TRUE(ui.mainMenu->ActiveSelf());
+}
+
+// Each control of the dialog's pages, pressed once from a new record: it saves its key, and a
+// restart on the same data folder shows it as it was left.
+TEST(SettingsDialog, EveryControlSavesItsKeyAndShowsItAfterARestart) {
+    struct Case {
+        int page;
+        const char* path;
+        const char* key;
+        nlohmann::json value;
+    };
+    const Case cases[] = {
+        {0, "Panel/Pages/Sound/Music", "BGM", false},
+        {0, "Panel/Pages/Sound/Haptics/Segments/C", "haptics", UserData::HAPTICS_STRONG},
+        {0, "Panel/Pages/Sound/Quality/Segments/C", "RenderQuality", UserData::QUALITY_BATTERY},
+        {0, "Panel/Pages/Sound/Quality/Segments/B", "RenderQuality", UserData::QUALITY_SHARP},
+        {1, "Panel/Pages/Options/Palette/Segments/B", "palette", UserData::PALETTE_RED_GREEN},
+        {1, "Panel/Pages/Options/LeftHanded", "leftHanded", true},
+        {1, "Panel/Pages/Options/BatterySaver", "batterySaver", true},
+        {1, "Panel/Pages/Options/ReducedMotion", "reducedMotion", true},
+        {1, "Panel/Pages/Options/TimingAssist", "timingAssist", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        coretest::TempFolder data;
+        {
+            ScreenTestWorld screens({}, data.Path().string());
+            ASSERT_TRUE(screens.RunStartup());
+            UIManager& ui = screens.Screens();
+            ui.UIState(UISTATE::SETTINGS);
+            screens.RunRealSeconds(0.5);
+            for (int turn = 0; turn < c.page; ++turn) screens.Tap(*RectAt(ui.settings.Get(), "Panel/Next"));
+            EXPECT_EQ(ui.uiSettings->CurrentPage(), c.page);
+            const engine::RectTransform* control = RectAt(ui.settings.Get(), c.path);
+            ASSERT_NE(control, nullptr);
+            screens.Tap(*control);
+            const nlohmann::json saved =
+                nlohmann::json::parse(screens.World().Preferences().GetString(UserData::KEY, "{}"));
+            EXPECT_EQ(saved.value(c.key, nlohmann::json()), c.value) << saved.dump();
+            EXPECT_EQ(saved.value("level", 0), 1) << "the rest of the record is there";
+        }
+        ScreenTestWorld again({}, data.Path().string());
+        ASSERT_TRUE(again.RunStartup());
+        const UISettings& settings = *again.Screens().uiSettings;
+        const nlohmann::json saved = nlohmann::json::parse(again.World().Preferences().GetString(UserData::KEY, "{}"));
+        EXPECT_EQ(saved.value(c.key, nlohmann::json()), c.value) << "the start-up kept it";
+        if (c.value.is_boolean()) {
+            const int index = std::string(c.key) == "BGM"             ? UISettings::MUSIC
+                              : std::string(c.key) == "leftHanded"    ? UISettings::LEFT_HANDED
+                              : std::string(c.key) == "batterySaver"  ? UISettings::BATTERY_SAVER
+                              : std::string(c.key) == "reducedMotion" ? UISettings::REDUCED_MOTION
+                                                                      : UISettings::TIMING_ASSIST;
+            EXPECT_EQ(settings.SwitchToggle(index)->IsOn(), c.value.get<bool>());
+        } else {
+            const UIChoice* row = std::string(c.key) == "haptics"         ? settings.haptics.Get()
+                                  : std::string(c.key) == "RenderQuality" ? settings.quality.Get()
+                                                                          : settings.palette.Get();
+            EXPECT_EQ(row->Shown(), c.value.get<int>());
+        }
+    }
+}
+
+TEST_F(OpenDialogs, TheHapticsRowSetsTheStrengthAndOffIsTheVibrationSwitch) {
+    Open(UISTATE::SETTINGS);
+    UIChoice& haptics = *ui.uiSettings->haptics;
+    const std::string row = "Panel/Pages/Sound/Haptics/Segments/";
+    TapAt(ui.settings.Get(), row + "C");
+    EXPECT_EQ(Buzzer().LastRequest().milliseconds, Haptics::PRESS_MS) << "the press is felt before it changes";
+    Haptics::Vibrate(Haptics::PRESS_MS);
+    EXPECT_EQ(Buzzer().LastRequest().milliseconds, 2 * Haptics::PRESS_MS) << "strong doubles";
+    EXPECT_EQ(game.HapticStrength(), UserData::HAPTICS_STRONG);
+    Buzzer().ClearRecord();
+    TapAt(ui.settings.Get(), row + "A");
+    EXPECT_EQ(Buzzer().RequestCount(), 1u) << "one press, one buzz: the switch follows quietly";
+    EXPECT_FALSE(game.Vibrate());
+    EXPECT_FALSE(ui.uiSettings->SwitchToggle(UISettings::VIBRATE)->IsOn());
+    EXPECT_EQ(game.HapticStrength(), UserData::HAPTICS_STRONG) << "off keeps the strength for later";
+    TapAt(ui.settings.Get(), "Panel/Pages/Sound/Vibration");
+    EXPECT_EQ(haptics.Shown(), UserData::HAPTICS_STRONG) << "on again at the strength chosen";
+    TapAt(ui.settings.Get(), row + "B");
+    Haptics::Vibrate(Haptics::UNLOCK_MS);
+    EXPECT_EQ(Buzzer().LastRequest().milliseconds, Haptics::UNLOCK_MS);
+    EXPECT_TRUE(game.Vibrate());
+    EXPECT_EQ(game.HapticStrength(), UserData::HAPTICS_LIGHT);
+}
+
+TEST(SettingsDialog, OnADeviceThatCannotVibrateTheHapticsRowIsGreyedWithItsReason) {
+    ScreenTestWorld screens;
+    Buzzer().SetAvailable(false);
+    ASSERT_TRUE(screens.RunStartup());
+    const UIChoice& haptics = *screens.Screens().uiSettings->haptics;
+    EXPECT_FALSE(haptics.Available());
+    EXPECT_FALSE(haptics.group->interactable);
+    EXPECT_TRUE(haptics.reason->GetObject().ActiveSelf());
+    EXPECT_EQ(haptics.reason->text, UISettings::NO_VIBRATION_REASON);
+    Buzzer().SetAvailable(true);
+}
+
+TEST(SettingsDialog, BatterySaverCapsTheFrameRateAtThirty) {
+    for (bool saver : {false, true}) {
+        SCOPED_TRACE(saver ? "saver on" : "saver off");
+        ScreenTestWorld screens;
+        UserData record;
+        record.batterySaver = saver;
+        screens.World().Preferences().SetString(UserData::KEY, record.ToJson());
+        ASSERT_TRUE(screens.RunStartup());
+        EXPECT_EQ(engine::Device::Instance().screen.TargetFrameRate(),
+                  saver ? UISettings::BATTERY_FRAME_RATE : UISettings::FULL_FRAME_RATE);
+    }
+}
+
+TEST_F(OpenDialogs, ThePagesTurnBothWaysRoundAndOpenOnTheFirst) {
+    Open(UISTATE::SETTINGS);
+    UISettings& settings = *ui.uiSettings;
+    const int count = static_cast<int>(settings.pages.size());
+    ASSERT_GE(count, 2);
+    TapAt(ui.settings.Get(), "Panel/Previous");
+    EXPECT_EQ(settings.CurrentPage(), count - 1);
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(settings.pages[static_cast<std::size_t>(i)]->ActiveSelf(), i == count - 1);
+    EXPECT_EQ(settings.pageNumber->text, std::to_string(count) + " / " + std::to_string(count));
+    TapAt(ui.settings.Get(), "Panel/Next");
+    EXPECT_EQ(settings.CurrentPage(), 0);
+    TapAt(ui.settings.Get(), "Panel/Next");
+    ui.UIState(UISTATE::MENU);
+    screens.RunRealSeconds(0.5);
+    Open(UISTATE::SETTINGS);
+    EXPECT_EQ(settings.CurrentPage(), 0);
 }
 
 // ---- Leave ----
@@ -242,12 +373,26 @@ TEST_F(PausedBattle, SwitchesSetTheSettingOfTheSameMeaning) {
         EXPECT_EQ(settings.toggleData[UISettings::VIBRATE].toggle->IsOn(), row.vibrateAfter);
         EXPECT_EQ(Haptics::IsEnabled(), row.vibrateAfter);
         EXPECT_EQ(game.BGM(), row.musicAfter);
+        EXPECT_EQ(settings.SwitchToggle(UISettings::MUSIC)->IsOn(), row.musicAfter) << "one music switch";
     }
     screens.RunRealSeconds(UIPause::SWITCH_SECONDS + FRAME);
     for (const UIPause::ToggleData& entry : ui.uiPause->toggleData) {
         EXPECT_FLOAT_EQ(entry.handle->GetObject().LocalPosition().x, UIPause::HANDLE_OFF_X) << "slid while paused";
         EXPECT_FLOAT_EQ(entry.backgroundOn->Alpha(), 0.0f);
     }
+}
+
+// Switches changed in the settings dialog since the last pause show as they are, and opening the
+// dialog applies nothing again (no click, no buzz).
+TEST_F(PausedBattle, ThePauseSwitchesShowTheSettingsOfNow) {
+    for (int k : {UISettings::SOUND, UISettings::MUSIC, UISettings::VIBRATE})
+        ui.uiSettings->SwitchToggle(k)->SetIsOn(false);
+    Buzzer().ClearRecord();
+    ui.uiPause->EnableUI();
+    for (const UIPause::ToggleData& entry : ui.uiPause->toggleData) EXPECT_FALSE(entry.toggle->IsOn()) << entry.name;
+    EXPECT_EQ(Buzzer().RequestCount(), 0u);
+    EXPECT_FALSE(game.BGM());
+    EXPECT_FALSE(game.Sound());
 }
 
 TEST_F(PausedBattle, HomeLeavesTheBattleForTheMenu) {

@@ -46,6 +46,8 @@ ScreenStore::ScreenStore(const std::set<std::string>& without) {
         fs::copy(source / part, root / part, fs::copy_options::recursive);
     }
     fs::create_directories(root / "Prefabs/UI");
+    // The rows the dialogs embed.
+    fs::copy(source / "Prefabs/UI/Parts", root / "Prefabs/UI/Parts", fs::copy_options::recursive);
     for (const char* screen : OWN_SCREENS) {
         if (without.count(screen)) continue;
         const std::string file = std::string("Prefabs/UI/") + screen + ".json";
