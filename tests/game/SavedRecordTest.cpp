@@ -12,6 +12,7 @@
 #include "CoreTestWorld.h"
 #include "engine/core/Log.h"
 #include "engine/data/Services.h"
+#include "engine/device/Device.h"
 #include "game/core/GameManager.h"
 #include "game/core/PreferenceExt.h"
 #include "game/core/UserData.h"
@@ -462,6 +463,99 @@ TEST(PreferenceExt, MissingAndEmptyAndBadText) {
     EXPECT_EQ(PreferenceExt::StringToDouble("abc"), 0.0);
     EXPECT_EQ(log.Count(LogLevel::WARNING), 2);
     EXPECT_EQ(PreferenceExt::StringToDouble("-12.75"), -12.75);
+}
+
+// The options: each setter writes its own key (the rest of the record unchanged), the value comes
+// back after a restart on the same folder, and a record from before the options reads every option
+// at its default without a warning, a copy aside or a write.
+struct OptionCase {
+    const char* key;
+    std::function<void(GameManager&)> set;
+    nlohmann::json value;
+    std::function<nlohmann::json(const GameManager&)> get;
+    nlohmann::json byDefault;
+};
+
+const OptionCase OPTION_CASES[] = {
+    {"haptics", [](GameManager& g) { g.SetHapticStrength(UserData::HAPTICS_STRONG); }, UserData::HAPTICS_STRONG,
+     [](const GameManager& g) { return g.HapticStrength(); }, UserData::HAPTICS_LIGHT},
+    {"palette", [](GameManager& g) { g.SetPalette(UserData::PALETTE_RED_GREEN); }, UserData::PALETTE_RED_GREEN,
+     [](const GameManager& g) { return g.Palette(); }, UserData::PALETTE_STANDARD},
+    {"leftHanded", [](GameManager& g) { g.SetLeftHanded(true); }, true,
+     [](const GameManager& g) { return g.LeftHanded(); }, false},
+    {"batterySaver", [](GameManager& g) { g.SetBatterySaver(true); }, true,
+     [](const GameManager& g) { return g.BatterySaver(); }, false},
+    {"reducedMotion", [](GameManager& g) { g.SetReducedMotion(true); }, true,
+     [](const GameManager& g) { return g.ReducedMotion(); }, false},
+    {"timingAssist", [](GameManager& g) { g.SetTimingAssist(true); }, true,
+     [](const GameManager& g) { return g.TimingAssist(); }, false},
+    {"RenderQuality", [](GameManager& g) { g.SetRenderQuality(UserData::QUALITY_BATTERY); }, UserData::QUALITY_BATTERY,
+     [](const GameManager& g) { return g.RenderQuality(); }, UserData::QUALITY_AUTO},
+};
+
+TEST(SavedRecord, EachOptionRoundTripsUnderItsOwnKey) {
+    for (const OptionCase& c : OPTION_CASES) {
+        SCOPED_TRACE(c.key);
+        TempFolder data;
+        {
+            CoreTestWorld world(CoreTestWorld::StoreRoot(), data.Path().string());
+            world.Preferences().SetString(UserData::KEY, RecordWith("level", "9"));
+            GameManager& game = world.PlaceGameManager();
+            ASSERT_TRUE(world.Preload(game));
+            EXPECT_EQ(c.get(game), c.byDefault);
+            c.set(game);
+            nlohmann::json expected = nlohmann::json::parse(RecordWith("level", "9"));
+            expected[c.key] = c.value;
+            EXPECT_EQ(nlohmann::json::parse(world.Preferences().GetString(UserData::KEY)), expected);
+        }
+        CoreTestWorld world(CoreTestWorld::StoreRoot(), data.Path().string());
+        GameManager& game = world.PlaceGameManager();
+        ASSERT_TRUE(world.Preload(game));
+        EXPECT_EQ(c.get(game), c.value);
+        EXPECT_EQ(game.Level(), 9);
+        // Set back to its default, the key stays: the player chose it.
+        game.SetMoney(5);
+        EXPECT_TRUE(nlohmann::json::parse(world.Preferences().GetString(UserData::KEY)).contains(c.key));
+    }
+}
+
+TEST(SavedRecord, ARecordFromBeforeTheOptionsReadsTheirDefaultsAndStaysAsItWas) {
+    TempFolder data;
+    const std::string old = RecordWith("money", "777");
+    CoreTestWorld world(CoreTestWorld::StoreRoot(), data.Path().string());
+    world.Preferences().SetString(UserData::KEY, old);
+    world.Preferences().Flush();
+    LogCapture log;
+    GameManager& game = world.PlaceGameManager();
+    ASSERT_TRUE(world.Preload(game));
+    for (const OptionCase& c : OPTION_CASES) EXPECT_EQ(c.get(game), c.byDefault) << c.key;
+    EXPECT_EQ(game.Money(), 777);
+    EXPECT_EQ(log.Count(LogLevel::WARNING, "saved record"), 0) << log.All();
+    EXPECT_EQ(world.Preferences().GetString(UserData::KEY), old) << "nothing written";
+    game.SetMoney(778);
+    EXPECT_EQ(world.Preferences().GetString(UserData::KEY), RecordWith("money", "778")) << "no option keys added";
+}
+
+TEST(SavedRecord, AnOptionOfTheWrongTypeIsDamageLikeAnyOtherKey) {
+    CoreTestWorld world;
+    world.Preferences().SetString(UserData::KEY, std::string(DEFAULT_RECORD).insert(1, R"("leftHanded":"yes",)"));
+    LogCapture log;
+    UserData loaded = UserData::Load(FIRST_SKINS, FIRST_WEAPONS);
+    EXPECT_FALSE(loaded.leftHanded);
+    EXPECT_EQ(log.Count(LogLevel::WARNING, "leftHanded"), 1) << log.All();
+}
+
+TEST(SavedRecord, ReducedMotionStartsAsTheDeviceAsks) {
+    for (bool asked : {false, true}) {
+        CoreTestWorld world;
+        engine::Device::Instance().application.SetPrefersReducedMotion(asked);
+        GameManager& game = world.PlaceGameManager();
+        ASSERT_TRUE(world.Preload(game));
+        EXPECT_EQ(game.ReducedMotion(), asked) << "a new record";
+        world.Preferences().SetString(UserData::KEY, RecordWith("money", "1"));
+        EXPECT_EQ(UserData::Load().reducedMotion, asked) << "a record from before the option";
+        engine::Device::Instance().application.SetPrefersReducedMotion(false);
+    }
 }
 
 TEST(PreferenceExt, BoolsReadTrueOnlyForOne) {
