@@ -11,7 +11,7 @@ namespace game {
 void AutoPlayLog::Line(const std::string& text) { DevLog::Log("autoplay: " + text); }
 
 AutoPlayLog::Record AutoPlayLog::Read(const GameManager& game) {
-    return {game.Level(), game.Money(), game.UpgradeWeapon(), game.UpgradeDefense()};
+    return {game.Level(), game.Money(), game.UpgradeWeapon(), game.UpgradeDefense(), game.PendingMoney()};
 }
 
 void AutoPlayLog::Observe(GameManager& game, UISTATE state) {
@@ -29,7 +29,8 @@ void AutoPlayLog::ObserveRecord(GameManager& game, UISTATE state) {
     saved = now;
     haveRecord = true;
     Line("saved: level " + std::to_string(now.level) + ", money " + std::to_string(now.money) + ", weapon " +
-         std::to_string(now.weapon) + ", defense " + std::to_string(now.defense));
+         std::to_string(now.weapon) + ", defense " + std::to_string(now.defense) + ", pending " +
+         std::to_string(now.pending));
 }
 
 void AutoPlayLog::ObserveBattle(GameManager& game) {
@@ -91,6 +92,10 @@ void AutoPlayLog::ObserveResult(GameManager& game, UISTATE state) {
     (win ? won : lost)++;
     Line("stage " + std::to_string(stage) + (win ? " won" : " lost") + ": kills " + std::to_string(game.KillCount()) +
          ", purse " + std::to_string(game.TempMoney()));
+    // What the player now sees, for checks that a run killed from here on keeps it.
+    Line(std::string(win ? "win" : "lose") + " screen shows level " + std::to_string(game.Level()) + ", money " +
+         std::to_string(game.Money()) + ", reward +" + std::to_string(game.TempMoney()) + ", weapon " +
+         std::to_string(game.UpgradeWeapon()) + ", defense " + std::to_string(game.UpgradeDefense()));
 }
 
 }  // namespace game

@@ -22,6 +22,7 @@ public:
         int money = 0;
         int weapon = 0;
         int defense = 0;
+        int pending = 0;
         bool operator==(const Record&) const = default;
     };
 

@@ -1,5 +1,6 @@
 #include "game/core/GameManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -77,6 +78,7 @@ Routine GameManager::Preload() {
     // The flags first: the record's skin and gun set in use are checked against them.
     userData = UserData::Load(skinBought, weaponBought);
     ++lookRevision;
+    PayLeftPending();
     StartRoutine(LoadLevel());
     co_await engine::WaitFixedStep{};
 }
@@ -189,6 +191,31 @@ void GameManager::ShowScreen(UISTATE state) { ScreenSwitch::Show(state); }
 void GameManager::AddLatestLevel() { SetLevel(UserData::SaturatingAdd(Level(), 1)); }
 
 void GameManager::AddMoney(int amount) { SetMoney(UserData::SaturatingAdd(Money(), amount)); }
+
+// Set, not added: showing the same screen again must not count its reward twice.
+void GameManager::KeepShownReward() { SetPendingMoney(std::max(0, tempMoney)); }
+
+void GameManager::PayCoin(int share) {
+    StoreTogether([&] {
+        SetMoney(UserData::SaturatingAdd(Money(), share));
+        SetPendingMoney(std::max(0, PendingMoney() - std::max(0, share)));
+    });
+}
+
+void GameManager::SettlePayout(int total) {
+    StoreTogether([&] {
+        SetMoney(total);
+        SetPendingMoney(0);
+    });
+}
+
+void GameManager::PayLeftPending() {
+    if (PendingMoney() <= 0) return;
+    const int pending = PendingMoney();
+    SettlePayout(UserData::SaturatingAdd(Money(), pending));
+    DevLog::Log("payout: " + std::to_string(pending) + " coins left pending by the last run paid, money " +
+                std::to_string(Money()) + " saved");
+}
 
 void GameManager::LoadFlags(std::vector<bool>& flags, const char* key) {
     for (std::size_t i = 0; i < flags.size(); ++i) flags[i] = PreferenceExt::GetBool(key + std::to_string(i), flags[i]);

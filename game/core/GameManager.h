@@ -110,6 +110,19 @@ public:
     void SetUpgradeDefense(int value) { Store(userData.upgradeHP, value); }
     int UpgradeReload() const { return userData.upgradeReload; }
     void SetUpgradeReload(int value) { Store(userData.upgradeReload, value); }
+    // The reward on the win or lose screen that the coins have not yet counted into Money.
+    int PendingMoney() const { return userData.pendingMoney; }
+    void SetPendingMoney(int value) { Store(userData.pendingMoney, value); }
+
+    // The payout in steps that each keep what was shown: the screen shows the battle's money and it is
+    // saved as pending at once; each coin moves its share from pending into money in one write; the
+    // last sets the money the payout promised and leaves nothing pending. Money stops at the largest
+    // int instead of wrapping round.
+    void KeepShownReward();
+    void PayCoin(int share);
+    void SettlePayout(int total);
+    // A reward still pending when the record is loaded (the game was closed during a payout) is paid.
+    void PayLeftPending();
 
     // The options (UserData's option fields); each setter also keeps its key in the record.
     int HapticStrength() const { return userData.haptics; }

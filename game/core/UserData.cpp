@@ -73,7 +73,7 @@ bool InTable(const Keys& keys, const std::string& key) {
 
 bool IsKnownKey(const std::string& key) {
     return InTable(BOOL_KEYS, key) || InTable(INT_KEYS, key) || InTable(OPTION_BOOL_KEYS, key) ||
-           InTable(OPTION_INT_KEYS, key);
+           InTable(OPTION_INT_KEYS, key) || key == UserData::PENDING_KEY;
 }
 
 bool Holds(const std::vector<std::string>& keys, const char* key) {
@@ -129,6 +129,19 @@ std::string Join(const std::vector<std::string>& parts) {
     return out;
 }
 
+void ReadIntInto(const nlohmann::json& value, const char* name, int& out, std::vector<std::string>& problems) {
+    switch (ReadInt(value, out)) {
+        case IntRead::EXACT:
+            break;
+        case IntRead::SATURATED:
+            Note(problems, name, "is beyond the range of a whole number; read as " + std::to_string(out));
+            break;
+        case IntRead::NOT_WHOLE:
+            Note(problems, name, "is not a whole number");
+            break;
+    }
+}
+
 // An option missing from the record is no problem: records from before it lack it.
 template <class Keys>
 void ReadInts(const Keys& keys, const nlohmann::json& in, UserData& record, std::vector<std::string>& problems,
@@ -140,18 +153,14 @@ void ReadInts(const Keys& keys, const nlohmann::json& in, UserData& record, std:
             continue;
         }
         if (optional) record.KeepOption(k.name);
-        switch (ReadInt(*found, record.*k.field)) {
-            case IntRead::EXACT:
-                break;
-            case IntRead::SATURATED:
-                Note(problems, k.name,
-                     "is beyond the range of a whole number; read as " + std::to_string(record.*k.field));
-                break;
-            case IntRead::NOT_WHOLE:
-                Note(problems, k.name, "is not a whole number");
-                break;
-        }
+        ReadIntInto(*found, k.name, record.*k.field, problems);
     }
+}
+
+// Stored only while a payout is under way, so missing is none, and it is not written back as an option.
+void ReadPending(const nlohmann::json& in, UserData& record, std::vector<std::string>& problems) {
+    auto found = in.find(UserData::PENDING_KEY);
+    if (found != in.end()) ReadIntInto(*found, UserData::PENDING_KEY, record.pendingMoney, problems);
 }
 
 template <class Keys>
@@ -192,6 +201,7 @@ std::string UserData::ToJson() const {
         if (Holds(optionKeys, k.name) || this->*k.field != defaults.*k.field) out[k.name] = this->*k.field;
     for (const auto& k : OPTION_INT_KEYS)
         if (Holds(optionKeys, k.name) || this->*k.field != defaults.*k.field) out[k.name] = this->*k.field;
+    if (pendingMoney != 0) out[PENDING_KEY] = pendingMoney;
     for (const auto& [key, text] : otherKeys) out[key] = Json::parse(text, nullptr, false);
     return out.dump();
 }
@@ -213,6 +223,7 @@ bool UserData::FromJson(const std::string& text, UserData& record, std::string& 
     ReadInts(INT_KEYS, *parsed, record, problems, false);
     ReadBools(OPTION_BOOL_KEYS, *parsed, record, problems, true);
     ReadInts(OPTION_INT_KEYS, *parsed, record, problems, true);
+    ReadPending(*parsed, record, problems);
     record.otherKeys.clear();
     for (const auto& [key, value] : parsed->items())
         if (!IsKnownKey(key)) record.otherKeys.emplace_back(key, value.dump());
@@ -228,6 +239,11 @@ std::vector<std::string> UserData::Repair(const std::vector<bool>& skinOwned, co
         repairs.push_back("\"" + std::string(k.name) + "\" " + std::to_string(value) + " is below " +
                           std::to_string(k.least) + "; set to " + std::to_string(k.least));
         value = k.least;
+    }
+    if (pendingMoney < 0) {
+        repairs.push_back("\"" + std::string(PENDING_KEY) + "\" " + std::to_string(pendingMoney) +
+                          " is below 0; set to 0");
+        pendingMoney = 0;
     }
     KeepOwned(skinUsed, skinOwned, "skinUsed", repairs);
     KeepOwned(weaponUsed, weaponOwned, "weaponUsed", repairs);

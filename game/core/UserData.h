@@ -22,10 +22,12 @@ namespace game {
 // A damaged or repaired record is first copied unchanged to "_data.damaged.<unix seconds>" (".2",
 // ".3"... appended when that key is taken), with one warning naming that key for the damage and one
 // for each repair, and the record Load made is written back, so the copy is made once.
+// "pendingMoney" is optional: missing, it reads as 0; negative, it is repaired to 0.
 class UserData {
 public:
     static constexpr const char* KEY = "_data";
     static constexpr const char* DAMAGED_KEY_PREFIX = "_data.damaged.";
+    static constexpr const char* PENDING_KEY = "pendingMoney";
 
     bool sound = true;
     bool vibrate = true;
@@ -62,6 +64,10 @@ public:
     int RenderQuality = QUALITY_AUTO;
     // The option keys the stored record holds or the player has set; they are written back.
     std::vector<std::string> optionKeys;
+    // Money won and shown but not yet counted into `money` (the coins of the win or lose screen still
+    // flying). Stored under "pendingMoney" only while there is some, so records without it are read by
+    // any version; the next start pays what a closed game left here.
+    int pendingMoney = 0;
     // Keys of the stored object this version does not know, with their JSON text, in key order.
     std::vector<std::pair<std::string, std::string>> otherKeys;
 

@@ -11,6 +11,7 @@
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
 #include "game/core/Messages.h"
+#include "game/core/UserData.h"
 #include "game/opponents/Enemy.h"
 
 namespace game {
@@ -65,7 +66,8 @@ engine::Object* BattleFeedback::DropCrate(const glm::vec3& at) {
 }
 
 void BattleFeedback::AddTempMoney(int amount) {
-    if (GameManager* game = GameManager::Instance()) game->SetTempMoney(game->TempMoney() + amount);
+    if (GameManager* game = GameManager::Instance())
+        game->SetTempMoney(UserData::SaturatingAdd(game->TempMoney(), amount));
 }
 
 void BattleFeedback::AddKill() {

@@ -11,6 +11,7 @@
 #include "game/core/Chronos.h"
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
+#include "game/core/UserData.h"
 #include "game/screens/UIManager.h"
 
 namespace game {
@@ -56,7 +57,10 @@ void CoinPayout::Fly(const std::vector<engine::Ref<engine::RectTransform>>& coin
         if (j < static_cast<int>(coins.size()) && coins[j]) coins[j]->GetObject().SetActive(false);
         GameManager* game = GameManager::Instance();
         if (!game) return;
-        game->SetMoney(j == COIN_COUNT - 1 ? total : game->Money() + share);
+        if (j == COIN_COUNT - 1)
+            game->SettlePayout(total);
+        else
+            game->PayCoin(share);
         Haptics::Vibrate(COIN_VIBRATE_MS);
         if (playerCoin) playerCoin->SetText(std::to_string(game->Money()));
         DevLog::Log("payout: coin " + std::to_string(j + 1) + " of " + std::to_string(coins.size()) +
@@ -73,7 +77,7 @@ void CoinPayout::Press(int& temp, int& tempTotalCoin) {
     GameManager* game = GameManager::Instance();
     const int earned = game ? game->TempMoney() : 0;
     temp = Share(earned);
-    tempTotalCoin = (game ? game->Money() : 0) + earned;
+    tempTotalCoin = UserData::SaturatingAdd(game ? game->Money() : 0, earned);
 }
 
 void CoinPayout::ReturnToMenuLater() {

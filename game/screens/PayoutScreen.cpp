@@ -13,7 +13,8 @@ void SetLabel(const engine::Ref<engine::Text>& label, std::string text) {
 }
 }  // namespace
 
-void PayoutScreen::ShowBattle(const GameManager& game) {
+void PayoutScreen::ShowBattle(GameManager& game) {
+    game.KeepShownReward();
     SetLabel(reward, "+" + std::to_string(game.TempMoney()));
     SetLabel(kill, "x" + std::to_string(game.KillCount()));
     SetLabel(level, "LEVEL " + std::to_string(game.Level()));

@@ -25,8 +25,9 @@ struct PayoutScreen {
     // The coin icon the flying coins head for.
     engine::Ref<engine::Object> coinObj;
 
-    // The battle's money, kills and level, and the player's money.
-    void ShowBattle(const GameManager& game);
+    // The battle's money, kills and level, and the player's money; the money shown is saved as
+    // pending at once, so a game closed before the coins land still pays it at its next start.
+    void ShowBattle(GameManager& game);
     // The press: the coins fly and pay, then the stage-reload transition returns to the menu.
     void PayAndReturn();
     void GetMoneyAnimation();

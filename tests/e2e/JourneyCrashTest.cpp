@@ -2,9 +2,11 @@
 // again and again, in a few lanes side by side, each lane on a data folder of its own. After every
 // kill the store opens from its file, passes SQLite's integrity check, nothing was moved or copied
 // aside as damaged, and the saved progress is at least what the log last reported as saved (each
-// "saved:" line is written only after the game has flushed those values). When a run is killed is
-// decided by how far its log has got, never by a clock, so a busy machine changes only how long it
-// takes.
+// "saved:" line is written only after the game has flushed those values). A second journey is killed
+// on the win and lose screens, from the moment the reward shows to the last coin: after each kill the
+// stored level, and money with what is still pending, are at least what the screen showed. When a run
+// is killed is decided by how far its log has got, never by a clock, so a busy machine changes only
+// how long it takes.
 #include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -13,7 +15,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -92,9 +96,26 @@ public:
         std::uniform_int_distribution<int> early(1, 12), middle(12, 40), late(40, 120);
         for (int kill = 0; kill < kills && failure.empty(); ++kill) {
             const int pick = kill % 4;
-            RunAndKill(random(), pick == 3 ? late(random) : pick == 2 ? middle(random) : early(random));
+            const int lines = pick == 3 ? late(random) : pick == 2 ? middle(random) : early(random);
+            RunAndKill(random(), [&] { return CountAutoplayLines(e2e::ReadFile(log())) >= lines; });
             ++done;
             Check("kill " + std::to_string(kill));
+        }
+    }
+
+    // Kills each run on its result screen, `after` autoplay lines after the reward showed: kill k at
+    // k % (spread + 1) lines, so the kills walk from the first frame of the screen (before the level
+    // rises) through the press and each coin's landing.
+    void RunOnResultScreens(int kills, int spread) {
+        for (int kill = 0; kill < kills && failure.empty(); ++kill) {
+            const int after = kill % (spread + 1);
+            RunAndKill(random(), [&] {
+                const std::string text = e2e::ReadFile(log());
+                const std::size_t shown = text.find(" screen shows level ");
+                return shown != std::string::npos && CountAutoplayLines(text.substr(shown)) > after;
+            });
+            ++done;
+            Check("kill " + std::to_string(kill) + " (" + std::to_string(after) + " lines into the result screen)");
         }
     }
 
@@ -102,10 +123,12 @@ public:
     int done = 0;
     int highestLevel = 1;
     int runsThatSaved = 0;
+    // Kills after which the stored record was held against what a result screen showed.
+    int shownChecks = 0;
 
 private:
-    // Starts the game and kills it once its log holds `lines` autoplay lines (or it has ended).
-    void RunAndKill(std::uint64_t seed, int lines) {
+    // Starts the game and kills it once `due` holds for its log (or it has ended).
+    void RunAndKill(std::uint64_t seed, const std::function<bool()>& due) {
         std::filesystem::remove(log());
         const std::string seedText = std::to_string(seed), dataDir = data().string(), logFile = log().string();
         std::unique_lock guard(DescriptorGuard());
@@ -135,13 +158,12 @@ private:
         ::close(execed[0]);
         guard.unlock();
         int status = 0;
-        while (waitpid(child, &status, WNOHANG) == 0 && CountAutoplayLines() < lines) usleep(500);
+        while (waitpid(child, &status, WNOHANG) == 0 && !due()) usleep(500);
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
     }
 
-    int CountAutoplayLines() const {
-        const std::string text = e2e::ReadFile(log());
+    static int CountAutoplayLines(const std::string& text) {
         int n = 0;
         for (std::size_t at = text.find("autoplay: "); at != std::string::npos; at = text.find("autoplay: ", at + 1))
             ++n;
@@ -169,6 +191,17 @@ private:
                            record.value("upgradeHP", 1)};
         if (!NotBehind(stored, last))
             return Fail(when, "stored " + Describe(stored) + " is behind the last logged " + Describe(last));
+        if (const std::optional<Shown> shown = LastShown()) {
+            ++shownChecks;
+            const std::int64_t kept = std::int64_t{stored.money} + record.value("pendingMoney", 0);
+            // An upgrade bought later in the run spent some of it.
+            const bool bought = stored.weapon + stored.defense > shown->upgrades;
+            if (stored.level < shown->level || (!bought && kept < std::int64_t{shown->money} + shown->reward))
+                return Fail(when, "stored " + Describe(stored) + " with " + std::to_string(kept - stored.money) +
+                                      " pending keeps less than the screen showed: level " +
+                                      std::to_string(shown->level) + ", money " + std::to_string(shown->money) + " + " +
+                                      std::to_string(shown->reward));
+        }
         highestLevel = std::max(highestLevel, stored.level);
         last = stored;
     }
@@ -184,6 +217,21 @@ private:
         std::optional<Saved> found;
         for (auto it = std::sregex_iterator(text.begin(), text.end(), SAVED); it != std::sregex_iterator(); ++it)
             found = Saved{std::stoi((*it)[1]), std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4])};
+        return found;
+    }
+
+    struct Shown {
+        int level, money, reward, upgrades;
+    };
+    // What the run's last result screen showed, if it got that far.
+    std::optional<Shown> LastShown() const {
+        static const std::regex SHOWN(
+            R"((win|lose) screen shows level (\d+), money (\d+), reward \+(\d+), weapon (\d+), defense (\d+))");
+        const std::string text = e2e::ReadFile(log());
+        std::optional<Shown> found;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), SHOWN); it != std::sregex_iterator(); ++it)
+            found = Shown{std::stoi((*it)[2]), std::stoi((*it)[3]), std::stoi((*it)[4]),
+                          std::stoi((*it)[5]) + std::stoi((*it)[6])};
         return found;
     }
 
@@ -240,6 +288,23 @@ TEST_F(JourneyCrash, KilledAtRandomMomentsTheStoreStaysWholeAndProgressNeverGoes
                     lane.highestLevel);
     }
     EXPECT_EQ(kills, LANES * KILLS_PER_LANE);
+}
+
+TEST_F(JourneyCrash, KilledOnTheResultScreensTheRewardShownIsKept) {
+    // One lane: every kill needs a battle played to its end first. After "screen shows" a win's lines
+    // run: the press, the level's save, then per coin "coins paid" and its save: a spread of 13 walks
+    // every one of those moments (the game runs on while the log is read, so a kill lands at or after its
+    // line).
+    constexpr int KILLS = 14;
+    constexpr int SPREAD = 13;
+    CrashLane lane(dir / "result-screens", 20270103);
+    lane.RunOnResultScreens(KILLS, SPREAD);
+    EXPECT_EQ(lane.failure, "");
+    EXPECT_EQ(lane.done, KILLS);
+    EXPECT_EQ(lane.shownChecks, KILLS) << "every kill came after a result screen showed its reward";
+    EXPECT_GT(lane.highestLevel, 1);
+    std::printf("result screens: %d kills, %d checked against what the screen showed, saved level %d\n", lane.done,
+                lane.shownChecks, lane.highestLevel);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "engine/ui/text/Text.h"
 #include "game/core/GameManager.h"
 #include "game/core/UserData.h"
+#include "game/opponents/BattleFeedback.h"
 #include "game/screens/CoinPayout.h"
 #include "game/screens/UILose.h"
 #include "game/screens/UIManager.h"
@@ -45,12 +49,13 @@ protected:
         for (const auto& coin : coins) landed += coin && !coin->GetObject().ActiveSelf() ? 1 : 0;
         return landed;
     }
-    int StoredMoney() {
+    UserData Stored() {
         UserData record;
         std::string problem;
         UserData::FromJson(screens.World().Preferences().GetString(UserData::KEY), record, problem);
-        return record.money;
+        return record;
     }
+    int StoredMoney() { return Stored().money; }
     struct Landing {
         double after;
         int money;
@@ -115,6 +120,55 @@ TEST_F(Payout, SixCoinsPayTheExactSumAndEachIsSavedAsItLands) {
         }
         ASSERT_GE(
             screens.World().RunUntil([&] { return !ui.transition->ActiveSelf() && ui.currState == UISTATE::MENU; }), 0);
+    }
+}
+
+// Money stops at the largest int where it is added: the battle's rewards, the win bonus, the coins.
+// From the moment a screen shows the reward until the last coin, the stored money and what is still
+// pending together keep what was shown.
+TEST_F(Payout, MoneyStopsAtTheTopAndWhatIsShownStaysStored) {
+    constexpr int TOP = std::numeric_limits<int>::max();
+    const struct {
+        const char* what;
+        UISTATE screen;
+        int money, earned, paid;
+    } payouts[] = {
+        {"well below the top", UISTATE::WIN, TOP - 1000, 275, TOP - 725},
+        {"just reaching the top", UISTATE::WIN, TOP - 275, 275, TOP},
+        {"past the top", UISTATE::WIN, TOP - 100, 275, TOP},
+        {"at the top", UISTATE::WIN, TOP, TOP, TOP},
+        {"a consolation at the top", UISTATE::LOSE, TOP - 10, 999, TOP},
+    };
+    for (const auto& p : payouts) {
+        SCOPED_TRACE(p.what);
+        game.SetMoney(p.money);
+        game.SetTempMoney(p.earned);
+        Show(p.screen);
+        const std::int64_t shown = std::int64_t{p.money} + game.TempMoney();
+        EXPECT_EQ(Stored().pendingMoney, game.TempMoney()) << "the reward is stored as soon as it shows";
+        const std::vector<Landing> landings = PressAndFollow();
+        ASSERT_EQ(landings.size(), 6u);
+        for (std::size_t i = 0; i < landings.size(); ++i) {
+            EXPECT_GE(landings[i].stored, p.money) << "coin " << i << " never wraps round";
+            if (i > 0) {
+                EXPECT_GE(landings[i].stored, landings[i - 1].stored) << "coin " << i;
+            }
+        }
+        const UserData after = Stored();
+        EXPECT_EQ(after.money, p.paid);
+        EXPECT_EQ(after.pendingMoney, 0);
+        EXPECT_EQ(std::int64_t{after.money}, std::min<std::int64_t>(shown, TOP));
+        ASSERT_GE(
+            screens.World().RunUntil([&] { return !ui.transition->ActiveSelf() && ui.currState == UISTATE::MENU; }), 0);
+    }
+
+    const struct {
+        int purse, reward, after;
+    } rewards[] = {{100, 75, 175}, {TOP - 200, 125, TOP - 75}, {TOP - 10, 75, TOP}, {TOP, 125, TOP}};
+    for (const auto& r : rewards) {
+        game.SetTempMoney(r.purse);
+        BattleFeedback::AddTempMoney(r.reward);
+        EXPECT_EQ(game.TempMoney(), r.after) << r.purse << " + " << r.reward;
     }
 }
 

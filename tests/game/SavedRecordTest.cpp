@@ -403,6 +403,46 @@ TEST(SavedRecord, CountersAndMoneySaturateAtTheTop) {
     }
 }
 
+TEST(SavedRecord, APayoutLeftPendingIsPaidAtTheNextStartUpToTheTop) {
+    constexpr int TOP = std::numeric_limits<int>::max();
+    const auto withPending = [](const std::string& money, const std::string& pending) {
+        std::string text = RecordWith("money", money);
+        return text.substr(0, text.size() - 1) + ",\"pendingMoney\":" + pending + "}";
+    };
+    const struct {
+        const char* what;
+        std::string stored;
+        int money;
+        bool keptAside;
+    } cases[] = {
+        {"a whole reward", withPending("100", "325"), 425, false},
+        {"what the coins had not yet counted", withPending("262", "163"), 425, false},
+        {"up to the top", withPending(std::to_string(TOP - 5), "100"), TOP, false},
+        {"at the top", withPending(std::to_string(TOP), std::to_string(TOP)), TOP, false},
+        {"a negative pending is repaired to none", withPending("100", "-5"), 100, true},
+        {"a record of today's format has none", DEFAULT_RECORD, 100, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CoreTestWorld world;
+        world.Preferences().SetString(UserData::KEY, c.stored);
+        GameManager& game = world.PlaceGameManager();
+        ASSERT_TRUE(world.Preload(game));
+        EXPECT_EQ(game.Money(), c.money);
+        EXPECT_EQ(game.PendingMoney(), 0);
+        UserData stored;
+        std::string problem;
+        EXPECT_TRUE(UserData::FromJson(world.Preferences().GetString(UserData::KEY), stored, problem)) << problem;
+        EXPECT_EQ(stored.money, c.money) << "paid in the store, not only in memory";
+        EXPECT_EQ(world.Preferences().GetString(UserData::KEY).find(UserData::PENDING_KEY), std::string::npos)
+            << "nothing pending is written as today's format";
+        bool aside = false;
+        for (const std::string& key : world.Preferences().Keys())
+            aside = aside || key.rfind(UserData::DAMAGED_KEY_PREFIX, 0) == 0;
+        EXPECT_EQ(aside, c.keptAside);
+    }
+}
+
 TEST(SavedRecord, AWellFormedRecordIsReadAsWrittenWithoutACopy) {
     CoreTestWorld world;
     world.Preferences().SetString(UserData::KEY, RecordWith("level", "31"));
