@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/core/Const.h"
+
 using Json = nlohmann::ordered_json;
 
 namespace {
@@ -49,8 +51,27 @@ struct glm2 {
 
 struct Design {
     Json table;
+    // From the game's tuning record, which the game itself reads (Prefabs/Tuning).
+    float cruiseSpeed = 0.0f;
     int stage = 0;
 };
+
+// The record's value `name`; false when the record has no GameTuning with it.
+bool ReadTuning(const std::filesystem::path& file, const char* name, float& out) {
+    std::ifstream in(file);
+    const Json root = Json::parse(in, nullptr, false, true);
+    if (root.is_discarded() || !root.contains("components")) return false;
+    for (const Json& component : root["components"]) {
+        if (component.value("type", "") != "GameTuning") continue;
+        const Json* tuning = component.contains("fields") ? &component["fields"] : nullptr;
+        if (!tuning || !tuning->contains("tuning") || !(*tuning)["tuning"].contains(name)) return false;
+        const Json& value = (*tuning)["tuning"][name];
+        if (!value.is_number()) return false;
+        out = value.get<float>();
+        return true;
+    }
+    return false;
+}
 
 // Two decimals: placements read as written in the table, not as float noise.
 double Tidy(float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0 + 0.0; }
@@ -78,7 +99,7 @@ Json Point(const std::string& name, float x, float z) { return Json{{"name", nam
 
 // How far the vessel sails while a vessel that sails `distance` at `speed` comes in and turns.
 float Lead(const Design& d, float travelTime) {
-    return d.table["cruiseSpeed"].get<float>() * (travelTime + d.table["turnTime"].get<float>());
+    return d.cruiseSpeed * (travelTime + d.table["turnTime"].get<float>());
 }
 
 // Where a vessel whose battle position is (x, z) comes in from: ahead and further out, one
@@ -261,8 +282,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot read the design table %s\n", designPath.string().c_str());
         return 1;
     }
-    int failures = 0;
+    const std::filesystem::path tuning = assets / "Prefabs/Tuning.json";
+    if (!ReadTuning(tuning, "cruiseSpeed", d.cruiseSpeed) || d.cruiseSpeed <= 0.0f) {
+        std::fprintf(stderr, "no positive tuning.cruiseSpeed of a GameTuning in %s\n", tuning.string().c_str());
+        return 1;
+    }
     const Json& stages = d.table["stages"];
+    if (stages.size() != static_cast<std::size_t>(game::Const::TOTAL_LEVEL)) {
+        std::fprintf(stderr, "the design table has %zu stages, the game %d (Const::TOTAL_LEVEL)\n", stages.size(),
+                     game::Const::TOTAL_LEVEL);
+        return 1;
+    }
+    int failures = 0;
     for (std::size_t i = 0; i < stages.size(); ++i) {
         d.stage = static_cast<int>(i) + 1;
         const std::filesystem::path file = assets / "Prefabs/Stages" / ("Stage" + std::to_string(d.stage) + ".json");

@@ -12,6 +12,7 @@
 #include "game/core/Chronos.h"
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
+#include "game/core/Tuning.h"
 #include "game/opponents/BattleFeedback.h"
 #include "game/opponents/Boss.h"
 #include "game/opponents/Cargo.h"
@@ -47,23 +48,25 @@ void LevelController::CollectNode(engine::Object& node) {
 
 void LevelController::StartNode() {
     if (currNodeEnemies.empty()) return;
-    if (playerControl) playerControl->boatSpeed = CRUISE_SPEED;
+    if (playerControl) playerControl->boatSpeed = Tuning::Current().cruiseSpeed;
     bool rammers = false;
     for (const auto& enemy : currNodeEnemies) {
         if (!enemy) continue;
         enemy->StartMove(0.0f);
         if (!enemy->isFacePlayer) continue;
         rammers = true;
-        TweenVesselSpeed(RAMMER_SPEED);
+        TweenVesselSpeed(Tuning::Current().rammerSpeed);
     }
     if (!rammers) return;
     for (const auto& enemy : currNodeEnemies)
         if (enemy && !enemy->isFacePlayer)
-            engine::Tween::Field(enemy->boatSpeed, RAMMER_SPEED, SPEED_TWEEN_TIME, enemy.Get());
+            engine::Tween::Field(enemy->boatSpeed, Tuning::Current().rammerSpeed, Tuning::Current().speedTweenTime,
+                                 enemy.Get());
 }
 
 void LevelController::TweenVesselSpeed(float to) {
-    if (playerControl) engine::Tween::Field(playerControl->boatSpeed, to, SPEED_TWEEN_TIME, playerControl.Get());
+    if (playerControl)
+        engine::Tween::Field(playerControl->boatSpeed, to, Tuning::Current().speedTweenTime, playerControl.Get());
 }
 
 void LevelController::StartBossAndCargo(engine::Object& node, bool showBossBar) {
@@ -126,13 +129,14 @@ void LevelController::NextNode() {
 }
 
 void LevelController::CheckNormalSpeed() {
-    if (!playerControl || playerControl->boatSpeed >= CRUISE_SPEED) return;
+    if (!playerControl || playerControl->boatSpeed >= Tuning::Current().cruiseSpeed) return;
     for (const auto& enemy : currNodeEnemies)
         if (enemy && enemy->isFacePlayer && !enemy->isDie) return;
     for (const auto& enemy : currNodeEnemies)
         if (enemy && !enemy->isFacePlayer && !enemy->isDie)
-            engine::Tween::Field(enemy->boatSpeed, CRUISE_SPEED, SPEED_TWEEN_TIME, enemy.Get());
-    TweenVesselSpeed(CRUISE_SPEED);
+            engine::Tween::Field(enemy->boatSpeed, Tuning::Current().cruiseSpeed, Tuning::Current().speedTweenTime,
+                                 enemy.Get());
+    TweenVesselSpeed(Tuning::Current().cruiseSpeed);
 }
 
 void LevelController::AddHP() {

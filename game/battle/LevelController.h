@@ -24,10 +24,6 @@ class Cargo;
 class LevelController : public engine::Behaviour {
     SALVO_COMPONENT(LevelController)
 public:
-    static constexpr float CRUISE_SPEED = 15.0f;
-    // While a rammer closes in, the vessel and the other enemies sail at this speed.
-    static constexpr float RAMMER_SPEED = 5.0f;
-    static constexpr float SPEED_TWEEN_TIME = 1.0f;
     // The first node's vessel keeps still a moment so the player sees the enemies come in.
     static constexpr float FIRST_SLOW_MOVE_DELAY = 1.0f;
     static constexpr float FIRST_TILE_AHEAD = 0.0f;

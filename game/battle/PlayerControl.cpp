@@ -21,6 +21,7 @@
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
 #include "game/core/Messages.h"
+#include "game/core/Tuning.h"
 #include "game/opponents/BattleFeedback.h"
 
 namespace game {
@@ -281,7 +282,7 @@ void PlayerControl::StartSlowMove() {
 }
 
 void PlayerControl::StartMove(float posZ, float& delay) {
-    float duration = (posZ - GetObject().Position().z) / MOVE_SPEED;
+    float duration = (posZ - GetObject().Position().z) / Tuning::Current().cruiseSpeed;
     delay = duration;
     engine::Tween::MoveZ(&GetObject(), posZ, std::max(0.0f, duration)).SetEase(engine::Ease::LINEAR);
 }

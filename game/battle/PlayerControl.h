@@ -44,7 +44,6 @@ public:
     static constexpr float BAR_HOLD_TIME = 0.5f;
     static constexpr float SWAY_X = 1.0f;
     static constexpr float SWAY_LEG_TIME = 3.0f;
-    static constexpr float MOVE_SPEED = 15.0f;
     static constexpr float EFFECT_LIFE = 2.0f;
     static constexpr float SHIP_EFFECT_LIFE = 9.0f;
     static constexpr glm::vec3 DECK_OFFSET{0.0f, 1.0f, 0.0f};

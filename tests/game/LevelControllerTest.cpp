@@ -1,13 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
 #include "OpponentsWorld.h"
 #include "engine/data/Prefab.h"
+#include "engine/data/TemplateError.h"
+#include "engine/data/TemplateParser.h"
 #include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "game/battle/LevelController.h"
 #include "game/battle/PlayerControl.h"
+#include "game/core/Const.h"
 #include "game/core/GameManager.h"
+#include "game/core/Tuning.h"
 #include "game/opponents/Boss.h"
 #include "game/opponents/Cargo.h"
 #include "game/opponents/Enemy.h"
@@ -202,6 +211,58 @@ TEST_F(StageRun, ChosenLooksArePaintedAtLoadAndOnChange) {
     EXPECT_EQ(MaterialOf(vessel, "Deck"), "Materials/Test/Deck") << "parts without a sold look keep theirs";
     lc.ChangeSkin(7);
     EXPECT_EQ(MaterialOf(vessel, "Hull"), "Materials/Test/Hull1") << "an unknown look changes nothing";
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped tuning record with `cruiseSpeed` changed, as a template of its own.
+std::shared_ptr<engine::Template> TuningWithCruiseSpeed(float speed) {
+    std::ifstream in(std::string(SALVO_SOURCE_ASSETS) + "/Prefabs/Tuning.json");
+    nlohmann::json record = nlohmann::json::parse(in, nullptr, false);
+    EXPECT_FALSE(record.is_discarded());
+    record["components"][0]["fields"]["tuning"]["cruiseSpeed"] = speed;
+    engine::TemplateError error;
+    auto parsed = engine::TemplateParser::Parse(record.dump(), {"Prefabs/Tuning"}, error);
+    EXPECT_NE(parsed, nullptr) << error.Message();
+    return parsed;
+}
+
+// One value of the record reaches everything that reads it: the stage's pacing and the vessel's own move.
+TEST_F(StageRun, AChangedTuningRecordChangesTheCruiseSpeedEverywhere) {
+    ASSERT_NE(engine::Prefab::Instantiate(*TuningWithCruiseSpeed(20.0f)), nullptr);
+    EXPECT_FLOAT_EQ(Tuning::Current().cruiseSpeed, 20.0f);
+    LevelController& lc = Load("ThreeNodes");
+    EXPECT_FLOAT_EQ(Vessel().boatSpeed, 20.0f) << "the level controller sets the cruising speed";
+    float delay = 0.0f;
+    const float z = Vessel().GetObject().Position().z;
+    Vessel().StartMove(z + 40.0f, delay);
+    EXPECT_FLOAT_EQ(delay, 2.0f) << "the vessel's move sails at the cruising speed";
+    lc.CheckNormalSpeed();
+    EXPECT_FLOAT_EQ(Vessel().boatSpeed, 20.0f) << "already cruising: nothing to restore";
+}
+
+TEST_F(StageRun, TheShippedTuningRecordHoldsTheGameValues) {
+    std::ifstream in(std::string(SALVO_SOURCE_ASSETS) + "/Prefabs/Tuning.json");
+    const nlohmann::json record = nlohmann::json::parse(in, nullptr, false);
+    engine::TemplateError error;
+    auto parsed = engine::TemplateParser::Parse(record.dump(), {"Prefabs/Tuning"}, error);
+    ASSERT_NE(parsed, nullptr) << error.Message();
+    ASSERT_NE(engine::Prefab::Instantiate(*parsed), nullptr);
+    const Tuning defaults;
+    EXPECT_FLOAT_EQ(Tuning::Current().cruiseSpeed, defaults.cruiseSpeed);
+    EXPECT_FLOAT_EQ(Tuning::Current().rammerSpeed, defaults.rammerSpeed);
+    EXPECT_FLOAT_EQ(Tuning::Current().speedTweenTime, defaults.speedTweenTime);
+    EXPECT_FLOAT_EQ(defaults.cruiseSpeed, 15.0f);
+}
+
+// The game's number of stages and the design table the stages are written from agree.
+TEST(StageDesignTable, HasOneRowPerStageOfTheGame) {
+    std::ifstream in(std::string(SALVO_SOURCE_ASSETS) + "/../tools/stages/StageDesign.json");
+    const nlohmann::json design = nlohmann::json::parse(in, nullptr, false, true);
+    ASSERT_FALSE(design.is_discarded());
+    EXPECT_EQ(design["stages"].size(), static_cast<std::size_t>(Const::TOTAL_LEVEL));
 }
 
 }  // namespace
