@@ -74,13 +74,13 @@ void Boss::CheckLeg(engine::Object* go) {
 }
 
 void Boss::Damaged(float dmg) {
-    hp -= dmg;
-    // A boss is not sunk while an escort is afloat: the killing blow is absorbed unseen.
-    if (hp <= 0.0f && !legs.empty()) {
-        hp = 1.0f;
-        return;
-    }
+    hp = DamageDisplay::AfterHit(hp, dmg, maxHP);
+    // A boss is not sunk while an escort is afloat: the killing blow is absorbed, and the bar keeps a
+    // sliver, so it never reads empty on a boss still afloat.
+    const bool absorbed = hp <= 0.0f && !legs.empty();
+    if (absorbed) hp = DamageDisplay::Sliver(maxHP);
     if (BattleDisplay* display = BattleDisplay::Find()) display->BossDamaged(hp, maxHP);
+    if (absorbed) return;
     HostileVessel::ShowHit<Boss>(*this, nullptr);
     if (hp <= 0.0f && !isDie) Kill();
 }

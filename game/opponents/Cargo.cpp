@@ -54,7 +54,7 @@ void Cargo::SailOut(float sailTime) {
 }
 
 void Cargo::Damaged(float dmg) {
-    hp -= dmg;
+    hp = DamageDisplay::AfterHit(hp, dmg, maxHP);
     engine::Object& self = GetObject();
     if (DamageDisplay::PassImpactGate(delayExplode))
         BattleFeedback::Effect(BattleFeedback::IMPACT_EXPLOSION, self.Position() + BattleFeedback::DECK_OFFSET,

@@ -100,7 +100,7 @@ engine::Routine Enemy::MovementRoutine(glm::vec3 direction, float v0, float angl
 void Enemy::ActivateShoot() { canShoot = true; }
 
 void Enemy::Damaged(float dmg) {
-    hp -= dmg;
+    hp = DamageDisplay::AfterHit(hp, dmg, maxHP);
     HostileVessel::ShowHit<Enemy>(*this, [](Enemy& me) {
         // A sunk enemy's bar holder goes once the bar has shown the last hit.
         engine::Object* bar = me.hpFill ? me.hpFill->GetObject().Parent() : nullptr;

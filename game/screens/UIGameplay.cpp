@@ -90,7 +90,7 @@ void UIGameplay::EnableUI() {
     if (closeTutor) closeTutor->GetObject().SetActive(tutorial);
     ShowParent(home.Get(), !tutorial);
     Show(bar, false);
-    for (std::size_t i = 1; i < nodes.size(); ++i) Show(nodes[i], false);
+    UpdateNode(0);
     ResetBossBar();
     if (tutorial || !game) return;
     game->SetIsGameplay(true);
@@ -212,9 +212,16 @@ void UIGameplay::CentreSlots(int count) {
     row->anchoredPosition.x = -0.5f * (firstRect->anchoredPosition.x + lastRect->anchoredPosition.x);
 }
 
+// Reached, here, to come: the nodes before `id` are marked done, `id` is marked as the one being
+// fought, the rest show their empty slots.
 void UIGameplay::UpdateNode(int id) {
     if (id < 0 || id >= static_cast<int>(nodes.size())) return;
-    Show(nodes[static_cast<std::size_t>(id)], true);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const int at = static_cast<int>(i);
+        Show(nodes[i], at <= id);
+        auto* image = nodes[i] ? nodes[i]->GetComponent<engine::UiImage>() : nullptr;
+        if (image && at <= id) image->spriteName = at < id ? markReached : markCurrent;
+    }
 }
 
 void UIGameplay::StartBoss() {
@@ -247,6 +254,14 @@ void UIGameplay::Pause() {
     if (!CanPause()) return;
     Feedback(SFX::ACCEPT);
     OpenPause();
+}
+
+void UIGameplay::Back() {
+    auto* dialog = pauseDialog ? pauseDialog->GetComponent<UIPause>() : nullptr;
+    if (dialog && pauseDialog->ActiveSelf())
+        dialog->Back();
+    else
+        Pause();
 }
 
 bool UIGameplay::CanPause() const {

@@ -43,8 +43,12 @@ public:
     engine::Ref<engine::Object> bar;
     engine::Ref<engine::Object> barKnob;
     engine::Ref<engine::Object> perfect;
-    // One marker per possible node; each marker's parent is its slot.
+    // One marker per possible node; each marker's parent is its slot. A slot alone is a node still to
+    // come; its marker shows `markReached` for a node fought through and `markCurrent` for the one
+    // being fought (sprites of the marker's own atlas).
     std::vector<engine::Ref<engine::Object>> nodes;
+    std::string markReached = "mark_passed";
+    std::string markCurrent = "mark_current";
     engine::Ref<engine::Object> bossBanner;
     engine::Ref<engine::UiImage> bossHpFill;
     engine::Ref<engine::UiImage> bossHpFillWhite;
@@ -57,9 +61,13 @@ public:
     float screenY = 0.0f;
 
     SALVO_FIELDS(UIGameplay, SALVO_FIELD(home), SALVO_FIELD(closeTutor), SALVO_FIELD(level), SALVO_FIELD(bar),
-                 SALVO_FIELD(barKnob), SALVO_FIELD(perfect), SALVO_FIELD(nodes), SALVO_FIELD(bossBanner),
-                 SALVO_FIELD(bossHpFill), SALVO_FIELD(bossHpFillWhite), SALVO_FIELD(reloadFill), SALVO_FIELD(tutorials),
+                 SALVO_FIELD(barKnob), SALVO_FIELD(perfect), SALVO_FIELD(nodes), SALVO_FIELD(markReached),
+                 SALVO_FIELD(markCurrent), SALVO_FIELD(bossBanner), SALVO_FIELD(bossHpFill),
+                 SALVO_FIELD(bossHpFillWhite), SALVO_FIELD(reloadFill), SALVO_FIELD(tutorials),
                  SALVO_FIELD(pauseButton), SALVO_FIELD(pauseDialog))
+
+    // The back key in battle: opens the pause dialog, or resumes from it when it is open.
+    void Back();
 
     void Awake() override;
     void OnDestroy() override;

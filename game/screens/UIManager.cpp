@@ -263,6 +263,9 @@ void UIManager::OnBack() {
         case UISTATE::SETTINGS:
             if (uiSettings) uiSettings->Accept();
             break;
+        case UISTATE::INGAME:
+            if (uiGameplay) uiGameplay->Back();
+            break;
         default:
             break;
     }

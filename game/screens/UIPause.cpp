@@ -79,6 +79,10 @@ void UIPause::Resume() {
     UnPause = StartRoutine(UnPauseRoutine());
 }
 
+void UIPause::Back() {
+    if (!UnPause.IsRunning()) Resume();
+}
+
 void UIPause::Home() {
     Play(SFX::DECLINE);
     Haptics::Vibrate(PRESS_VIBRATE_MS);

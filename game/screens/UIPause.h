@@ -67,6 +67,8 @@ public:
     void EnableUI();
     // Starts the countdown again from its beginning.
     void Resume();
+    // The back key: resumes, unless the countdown to resuming already runs.
+    void Back();
     // Leaves the battle: time runs again and the stage-reload transition returns to the menu.
     void Home();
     void Sound(bool active);

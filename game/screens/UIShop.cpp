@@ -217,14 +217,25 @@ void UIShop::ChooseSaved(const Side& side) {
     }
 }
 
+// A press on a cell whose toggle does not change (still on from before an unlock: the unlock chooses
+// the new cell while the group keeps the old toggle) still chooses that cell, with the press's sound
+// and buzz, so no tap on a cell goes unanswered.
 void UIShop::InitSkinButton(int id) {
-    if (engine::Toggle* toggle = At(skinBtn, id))
+    if (engine::Toggle* toggle = At(skinBtn, id)) {
         toggle->onValueChanged.AddListener([this, id](bool on) { ChangeSkin(on, id); });
+        toggle->onClick.AddListener([this, id](bool changed) {
+            if (!changed) Choose(Hull(), true, id);
+        });
+    }
 }
 
 void UIShop::InitSkinButtonWeapon(int id) {
-    if (engine::Toggle* toggle = At(skinBtnWeapon, id))
+    if (engine::Toggle* toggle = At(skinBtnWeapon, id)) {
         toggle->onValueChanged.AddListener([this, id](bool on) { ChangeSkinColor(on, id); });
+        toggle->onClick.AddListener([this, id](bool changed) {
+            if (!changed) Choose(Weapon(), true, id);
+        });
+    }
 }
 
 void UIShop::WireButtons() {

@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "game/core/GameManager.h"
 #include "game/opponents/Boss.h"
+#include "game/opponents/DamageDisplay.h"
 #include "game/opponents/Enemy.h"
 
 using namespace game;
@@ -51,6 +52,20 @@ TEST(BossLegs, LegsAliveKeepItAfloat) {
     fleet.boss->Damaged(1.0f);
     EXPECT_TRUE(fleet.boss->isDie) << "the first hit after the last leg sank";
     EXPECT_EQ(w.game->KillCount(), 3);
+}
+
+// A blow the legs absorb leaves the boss's bar at a sliver, never empty, and the first hit once the
+// legs are gone empties it and sinks the boss.
+TEST(BossLegs, AbsorbedBlowLeavesASliverOnTheBar) {
+    OpponentsWorld w;
+    Fleet fleet = MakeFleet(w, 1);
+    fleet.boss->Damaged(1e6f);
+    EXPECT_FALSE(DamageDisplay::Sunk(fleet.boss->hp, fleet.boss->maxHP)) << "afloat, and its bar says so";
+    EXPECT_GT(fleet.boss->hp, 0.0f);
+    fleet.legs[0]->Damaged(1000);
+    fleet.boss->Damaged(0.5f);
+    EXPECT_TRUE(fleet.boss->isDie);
+    EXPECT_TRUE(DamageDisplay::Sunk(fleet.boss->hp, fleet.boss->maxHP));
 }
 
 TEST(BossLegs, AbsorbedHitShowsNothing) {

@@ -326,6 +326,27 @@ protected:
     }
 };
 
+// The back key in battle does what the pause button does, and on the pause dialog what Resume does.
+TEST_F(OpenDialogs, BackInBattlePausesAndBackAgainResumes) {
+    game.SetTutorial(false);
+    ui.UIState(UISTATE::INGAME);
+    screens.RunRealSeconds(0.1);
+    ASSERT_TRUE(game.IsGameplay());
+    engine::Object& pause = ui.uiPause->GetObject();
+    screens.PressBack();
+    screens.RunRealSeconds(0.5);
+    EXPECT_TRUE(pause.ActiveInHierarchy()) << "back opens the pause dialog";
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.0f);
+    screens.PressBack();
+    screens.RunRealSeconds(1.0);
+    EXPECT_EQ(ui.uiPause->countdown->GetText(), "3") << "back again counts down to play";
+    screens.PressBack();
+    screens.RunRealSeconds(3.0);
+    EXPECT_FALSE(pause.ActiveSelf()) << "a back during the countdown does not start it again";
+    EXPECT_GT(engine::Time::TimeScale(), 0.0f);
+    EXPECT_EQ(ui.currState, UISTATE::INGAME);
+}
+
 TEST_F(PausedBattle, CountdownRunsOnRealTimeAndThenPlayGoesOn) {
     TapAt(&pause(), "Panel/Resume");
     const double pressed = screens.World().RealTime() - 2 * FRAME;  // the tap's two frames

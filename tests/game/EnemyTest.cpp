@@ -327,6 +327,25 @@ TEST(EnemyKill, TwoShellsInOneFrameKillOnce) {
     EXPECT_EQ(rewards, 1);
 }
 
+// What the bar shows and what kills agree: hit points under 1 % of full (a bar with no fill to see)
+// sink the vessel; 1 % or more keep it afloat with that much on its bar.
+TEST(EnemyKill, AnEmptyBarIsASunkVessel) {
+    struct Left {
+        float percent;
+        bool sunk;
+    };
+    for (const Left c : {Left{0.0f, true}, Left{0.4f, true}, Left{0.99f, true}, Left{1.0f, false}, Left{3.0f, false}}) {
+        SCOPED_TRACE(std::to_string(c.percent) + " % left");
+        OpponentsWorld w;
+        Enemy& enemy = w.MakeEnemy({0, 0, 20}, 0);
+        const float full = enemy.maxHP;
+        enemy.Damaged(full - full * c.percent / 100.0f);
+        EXPECT_EQ(enemy.isDie, c.sunk);
+        EXPECT_EQ(w.game->KillCount(), c.sunk ? 1 : 0);
+        EXPECT_EQ(enemy.hp <= 0.0f, c.sunk) << "a sunk vessel's hit points read 0";
+    }
+}
+
 TEST(EnemyKill, RewardsOverManyKills) {
     OpponentsWorld w;
     engine::Random::Seed(5);

@@ -265,8 +265,8 @@ TEST(ScreenBackKey, ActsByState) {
         int vibrations;
     };
     // Back in the menu opens the leave dialog (with a buzz); on the leave dialog it cancels (back to
-    // the menu, with its own buzz); on settings it accepts; in the shop and in battle it does
-    // nothing, and nothing while a change is pending.
+    // the menu, with its own buzz); on settings it accepts; in the shop it does nothing, nor in a
+    // battle not yet in play (in play it pauses: DialogsTest), and nothing while a change is pending.
     const Row rows[] = {
         {UISTATE::MENU, false, UISTATE::LEAVE, true, 1},     {UISTATE::LEAVE, false, UISTATE::MENU, false, 1},
         {UISTATE::SETTINGS, false, UISTATE::MENU, false, 1}, {UISTATE::SHOP, false, UISTATE::SHOP, false, 0},

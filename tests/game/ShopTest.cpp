@@ -222,6 +222,14 @@ TEST(ShopDraw, AfterAnUnlockTheNewCellIsChosenWhileTheGroupKeepsTheOldToggle) {
     for (int cell : {1, 3, 4, 5}) EXPECT_EQ(run.shop->lockedSkin[cell]->spriteName, "cell_locked") << cell;
     // The turntable shows the new hull.
     for (int hull = 0; hull < 6; ++hull) EXPECT_EQ(run.shop->preview->skinObj[hull]->ActiveSelf(), hull == 2) << hull;
+    // A press on the old cell, whose toggle the group kept on, is still answered: it chooses it back.
+    auto& vibration = engine::Device::Instance().vibration;
+    vibration.ClearRecord();
+    run.shop->skinBtn[0]->OnPointerClick({});
+    EXPECT_EQ(vibration.RequestCount(), 1u) << "the press buzzes";
+    EXPECT_EQ(run.game->SkinUsed(), 0);
+    EXPECT_EQ(run.Look(false, 0), "cell_chosen");
+    EXPECT_EQ(run.Look(false, 2), "cell");
 }
 
 // The unlock, the choice of the new cell and the payment reach the store in one write: a crash can

@@ -52,7 +52,11 @@ protected:
         display->barKnob = Make("Knob", display->bar.Get());
         display->perfect = Make("Perfect", root);
         Object* nodes = Make("Nodes", root);
-        for (int i = 0; i < MARKERS; ++i) display->nodes.emplace_back(Make("Marker", Make("Slot", nodes)));
+        for (int i = 0; i < MARKERS; ++i) {
+            Object* marker = Make("Marker", Make("Slot", nodes));
+            marker->AddComponent<engine::UiImage>();
+            display->nodes.emplace_back(marker);
+        }
         display->bossBanner = Make("BossBanner", root);
         Object* bossBar = Make("BossBar", root);
         display->bossHpFillWhite = Make("Trail", bossBar)->AddComponent<engine::UiImage>();
@@ -74,6 +78,7 @@ protected:
     }
 
     Object* Slot(int i) const { return display->nodes[i]->Parent(); }
+    engine::UiImage* Marker(int i) const { return display->nodes[i]->GetComponent<engine::UiImage>(); }
 
     CoreTestWorld world;
     GameManager* game = nullptr;
@@ -171,10 +176,18 @@ TEST_F(GameplayFixture, FiveNodeStageShowsFiveSlotsAndMarkersAsNodesStart) {
         EXPECT_EQ(Slot(i)->ActiveSelf(), i < 5) << "slot " << i;
         EXPECT_EQ(display->nodes[i]->ActiveSelf(), i == 0) << "marker " << i << " after EnableUI";
     }
+    EXPECT_EQ(Marker(0)->spriteName, display->markCurrent) << "the first node is being fought, not done";
     for (int node = 1; node <= 4; ++node) {
         display->UpdateNode(node);
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(display->nodes[i]->ActiveSelf(), i <= node) << node << "/" << i;
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(display->nodes[i]->ActiveSelf(), i <= node) << node << "/" << i;
+            if (i <= node) {
+                EXPECT_EQ(Marker(i)->spriteName, i < node ? display->markReached : display->markCurrent)
+                    << node << "/" << i;
+            }
+        }
     }
+    EXPECT_NE(display->markReached, display->markCurrent);
     display->UpdateNode(MARKERS + 3);  // more nodes than markers: ignored
     display->UpdateNodeCount(2);
     for (int i = 0; i < MARKERS; ++i) EXPECT_EQ(Slot(i)->ActiveSelf(), i < 2) << "the next stage's count, slot " << i;

@@ -15,7 +15,10 @@ void Toggle::SetGroup(ToggleGroup* newGroup) {
 }
 
 void Toggle::OnPointerClick(const UiPointerEvent&) {
-    if (IsInteractable()) SetIsOn(!isOn);
+    if (!IsInteractable()) return;
+    const bool was = isOn;
+    SetIsOn(!isOn);
+    onClick.Invoke(isOn != was);
 }
 
 void Toggle::OnEnable() {

@@ -29,6 +29,10 @@ public:
     std::string onState;
     std::string offState;
     UiEvent<bool> onValueChanged;
+    // Every click of an interactable toggle, after its change if any, with whether it changed: also
+    // the one that changes nothing (the toggle on in a group that does not allow switching off), so
+    // a screen can answer every press.
+    UiEvent<bool> onClick;
 
     SALVO_DERIVED_FIELDS(Toggle, Selectable, SALVO_FIELD(isOn), SALVO_FIELD(graphic), SALVO_FIELD(group),
                          SALVO_FIELD(animator), SALVO_FIELD(onState), SALVO_FIELD(offState))

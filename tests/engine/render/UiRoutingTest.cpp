@@ -418,11 +418,14 @@ TEST(UiRoutingTest, ToggleGroupKeepsExactlyOneOn) {
     EXPECT_FALSE(c->IsOn());
     EXPECT_EQ(ui.changes, (std::vector<std::string>{"A off", "B on"})) << "the old one goes off first";
 
+    std::vector<bool> clicks;
+    b->onClick.AddListener([&clicks](bool changed) { clicks.push_back(changed); });
     ui.changes.clear();
     ui.Tap({450, 150});
     b->SetIsOn(false);
     EXPECT_TRUE(b->IsOn()) << "the only one on cannot be switched off";
     EXPECT_TRUE(ui.changes.empty());
+    EXPECT_EQ(clicks, std::vector<bool>{false}) << "the click that changed nothing is still reported, once";
 
     c->SetIsOn(true);
     EXPECT_EQ(group->ActiveToggle(), c);
