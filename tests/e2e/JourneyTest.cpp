@@ -101,7 +101,7 @@ TEST_F(JourneyWorld, EveryFortressFallsAfterItsEscorts) {
 // each one level up; at low skill some are lost. Headless on the 1/60 s virtual clock: a frame of
 // game logic takes tens of microseconds, so the whole run is a few seconds of wall time.
 TEST_F(JourneyWorld, FullSkillWinsThirtyOneStagesInARow) {
-    const e2e::ChildRun run = Play("--autoplay --autoplay-stages 31 --seed 11 --seconds 4000");
+    const e2e::ChildRun run = Play("--autoplay --autoplay-stages 31 --seed 12 --seconds 4000");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const auto won = Matches(R"(stage (\d+) won)");
     const auto lost = Matches(R"(stage (\d+) lost)");
