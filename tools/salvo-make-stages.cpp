@@ -40,10 +40,6 @@ constexpr float BOSS_X = -7.5f;
 constexpr float LEG_ARC_X = 10.0f;
 constexpr float LEG_ARC_Z = 25.0f;
 constexpr float LEG_ARC_START = 0.05f;
-constexpr float CARGO_Z = 34.0f;
-constexpr float CARGO_X = 22.0f;
-constexpr float CARGO_SPAWN_X = 60.0f;
-constexpr float CARGO_SPEED = 12.0f;
 
 struct glm2 {
     float x, z;
@@ -138,16 +134,21 @@ void AddEnemy(const Design& d, Json& children, const std::string& nodePath, char
                             {"overrides", Json{{":Enemy", fields}}}});
 }
 
+// A cargo vessel crosses the battle view: it waits far out on the left, level with a point well
+// ahead (the camera looks forward and left, so the left of the lane is what it sees deepest), sails in
+// to its stage position near the view's centre line, lingers, and sails back out. The vessel closes
+// in on it the whole time, so the trip starts far ahead and ends as the vessel draws level: most of
+// it is on the screen, where a player can see it and choose to chase it.
 void AddCargo(const Design& d, Json& children, const std::string& nodePath, int index) {
-    const float side = index % 2 == 0 ? 1.0f : -1.0f;
+    const Json& cargo = d.table["cargo"];
     const std::string name = "Cargo" + std::to_string(index + 1);
-    // It comes in from the side at its own fixed speed, so it crosses ahead of the vessel.
-    const float z = CARGO_Z + Lead(d, (CARGO_SPAWN_X - CARGO_X) / CARGO_SPEED);
-    children.push_back(Point(name + "Spawn", side * CARGO_SPAWN_X, z));
+    const float z = cargo["z"].get<float>();
+    children.push_back(Point(name + "Spawn", cargo["spawnX"].get<float>(), z));
     children.push_back(Json{{"template", d.table["kinds"]["C"]["template"]},
                             {"name", name},
-                            {"position", Vec(side * CARGO_X, 0, z)},
-                            {"overrides", Json{{":Cargo", Json{{"spawnPoint", nodePath + "/" + name + "Spawn"}}}}}});
+                            {"position", Vec(cargo["x"].get<float>(), 0, z)},
+                            {"overrides", Json{{":Cargo", Json{{"spawnPoint", nodePath + "/" + name + "Spawn"},
+                                                               {"stayDuration", cargo["stay"]}}}}}});
 }
 
 // A boss and its legs: the boss in the lane ahead, the legs round it, each pointing back at it. All

@@ -2,11 +2,16 @@
 // vessel and its nodes, every node can be cleared, and the chain grows as the design says.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "CoreTestWorld.h"
 #include "engine/core/Log.h"
+#include "engine/core/MathUtil.h"
+#include "engine/render/CameraView.h"
 #include "engine/data/Prefab.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "game/battle/CameraMovement.h"
 #include "game/battle/LevelController.h"
 #include "game/battle/PlayerControl.h"
 #include "game/core/Const.h"
@@ -114,6 +119,68 @@ TEST(Stages, AllThirtyLoadAndGrowHarder) {
     EXPECT_LT(all[20].bossLegs, all[30].bossLegs);
     EXPECT_GE(all[10].bossLegs, 3) << "a boss with fewer than three legs never opens fire by the rule";
     EXPECT_GT(all[30].enemies, all[1].enemies * 10);
+}
+
+// Where a cargo vessel is `t` seconds into its trip (its node started at 0): in from its spawn point
+// to its stage position at its fixed speed, a linger, the turn, and back out in the same time; none
+// once it is back at the spawn point.
+std::optional<glm::vec3> CargoAt(const glm::vec3& spawn, const glm::vec3& stand, float stay, float t) {
+    const float leg = glm::length(stand - spawn) / Cargo::SAIL_SPEED;
+    if (t < leg) return glm::mix(spawn, stand, t / leg);
+    t -= leg;
+    if (t < stay + Cargo::TURN_TIME) return stand;
+    t -= stay + Cargo::TURN_TIME;
+    if (t < leg) return glm::mix(stand, spawn, t / leg);
+    return std::nullopt;
+}
+
+// The share of a cargo vessel's trip that the battle camera sees on a 9:16 phone, the vessel
+// sailing on at its cruising speed from the node's start (where the node lies).
+float ShareInView(const glm::vec3& spawn, const glm::vec3& stand, float stay, float cruise) {
+    engine::CameraView camera;
+    camera.aspect = 9.0f / 16.0f;
+    camera.rotation = engine::MathUtil::EulerToQuat(CameraMovement::BATTLE_EULER);
+    constexpr float STEP = 0.02f, W = 540.0f, H = 960.0f;
+    int seen = 0, all = 0;
+    for (float t = 0.0f;; t += STEP) {
+        const std::optional<glm::vec3> at = CargoAt(spawn, stand, stay, t);
+        if (!at) break;
+        camera.position = glm::vec3(0.0f, 0.0f, cruise * t) + CameraMovement::BATTLE_OFFSET;
+        // Its deck, where a shell meets it.
+        const engine::ScreenPoint p = camera.WorldToScreenPoint(*at + glm::vec3(0.0f, 1.2f, 0.0f), W, H);
+        ++all;
+        seen += !p.behind && p.x >= 0.0f && p.x <= W && p.y >= 0.0f && p.y <= H;
+    }
+    return all > 0 ? static_cast<float>(seen) / static_cast<float>(all) : 0.0f;
+}
+
+// A cargo vessel is a prize a player must see to chase: every one in the thirty stages spends at
+// least 60 % of its trip inside the battle camera's view.
+TEST(Stages, EveryCargoTripIsMostlyInView) {
+    CoreTestWorld world(SALVO_SOURCE_ASSETS);
+    GameManager& game = world.PlaceGameManager();
+    int trips = 0;
+    for (int s = 1; s <= Const::TOTAL_LEVEL; ++s) {
+        const std::string path = Const::STAGE_PATH + std::to_string(s);
+        engine::Object* root = engine::Prefab::Instantiate(world.Resources(), path, game.objectParent.Get());
+        ASSERT_NE(root, nullptr) << path;
+        LevelController* level = root->GetComponent<LevelController>();
+        ASSERT_NE(level, nullptr) << path;
+        const float cruise = level->playerControl ? level->playerControl->boatSpeed : 15.0f;
+        // Every node woken, as each is when reached: a cargo vessel then stands at its spawn point.
+        for (Cargo* cargo : root->GetComponentsInChildren<Cargo>(true)) cargo->GetObject().Parent()->SetActive(true);
+        for (Cargo* cargo : root->GetComponentsInChildren<Cargo>(true)) {
+            ASSERT_TRUE(cargo->spawnPoint) << path << " " << cargo->GetObject().name;
+            const glm::vec3 node = cargo->GetObject().Parent()->Position();
+            const float share = ShareInView(cargo->spawnPoint->Position() - node, cargo->startPos - node,
+                                            cargo->stayDuration, cruise);
+            EXPECT_GE(share, 0.6f) << path << " " << cargo->GetObject().name;
+            ++trips;
+        }
+        world.Scene().Destroy(root);
+        world.Frames(1);
+    }
+    EXPECT_GT(trips, 10) << "the stages hold cargo vessels from stage 6 on";
 }
 
 }  // namespace
