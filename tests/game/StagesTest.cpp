@@ -7,8 +7,8 @@
 #include "CoreTestWorld.h"
 #include "engine/core/Log.h"
 #include "engine/core/MathUtil.h"
-#include "engine/render/CameraView.h"
 #include "engine/data/Prefab.h"
+#include "engine/render/CameraView.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "game/battle/CameraMovement.h"
@@ -172,8 +172,8 @@ TEST(Stages, EveryCargoTripIsMostlyInView) {
         for (Cargo* cargo : root->GetComponentsInChildren<Cargo>(true)) {
             ASSERT_TRUE(cargo->spawnPoint) << path << " " << cargo->GetObject().name;
             const glm::vec3 node = cargo->GetObject().Parent()->Position();
-            const float share = ShareInView(cargo->spawnPoint->Position() - node, cargo->startPos - node,
-                                            cargo->stayDuration, cruise);
+            const float share =
+                ShareInView(cargo->spawnPoint->Position() - node, cargo->startPos - node, cargo->stayDuration, cruise);
             EXPECT_GE(share, 0.6f) << path << " " << cargo->GetObject().name;
             ++trips;
         }
