@@ -1,5 +1,7 @@
 #include "game/screens/UIManager.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -155,56 +157,95 @@ void UIManager::UIState(UISTATE state, float duration) {
         duration);
 }
 
+// One row per screen state: its entry step, whether the game clock returns to normal speed, the
+// screens it shows and hides (in this order), and its closing step.
+const std::vector<UIManager::StateRow>& UIManager::StateRows() {
+    static const std::vector<StateRow> rows{
+        {UISTATE::MENU,
+         &UIManager::EnterMenu,
+         false,
+         {{&UIManager::loadingScreen, false},
+          {&UIManager::leave, false},
+          {&UIManager::mainMenu, true},
+          {&UIManager::gameplay, false},
+          {&UIManager::shop, false},
+          {&UIManager::settings, false},
+          {&UIManager::win, false},
+          {&UIManager::lose, false}},
+         &UIManager::ClosePause},
+        {UISTATE::LEAVE, nullptr, false, {{&UIManager::leave, true}}, nullptr},
+        {UISTATE::INGAME,
+         &UIManager::EnterBattle,
+         true,
+         {{&UIManager::win, false},
+          {&UIManager::lose, false},
+          {&UIManager::mainMenu, false},
+          {&UIManager::shop, false}},
+         &UIManager::ShowBattleDisplay},
+        {UISTATE::SETTINGS, nullptr, false, {{&UIManager::settings, true}}, nullptr},
+        {UISTATE::WIN,
+         &UIManager::EnterWin,
+         true,
+         {{&UIManager::gameplay, false}, {&UIManager::win, true}, {&UIManager::lose, false}},
+         nullptr},
+        {UISTATE::LOSE,
+         &UIManager::EnterLose,
+         true,
+         {{&UIManager::lose, true}, {&UIManager::gameplay, false}, {&UIManager::win, false}},
+         nullptr},
+        {UISTATE::SHOP, &UIManager::EnterShop, false, {{&UIManager::shop, true}}, nullptr},
+    };
+    return rows;
+}
+
 void UIManager::SwitchTo(UISTATE state) {
-    switch (state) {
-        case UISTATE::MENU:
-            OnFirstMenu();
-            if (uiMenu) uiMenu->EnableUI();
-            for (auto* screen : {&loadingScreen, &leave}) Show(*screen, false);
-            Show(mainMenu, true);
-            for (auto* screen : {&gameplay, &shop, &settings, &win, &lose}) Show(*screen, false);
-            // A battle left from the pause dialog must not find it open when the next one starts.
-            if (uiPause) uiPause->GetObject().SetActive(false);
-            break;
-        case UISTATE::LEAVE:
-            Show(leave, true);
-            break;
-        case UISTATE::INGAME: {
-            if (uiGameplay) uiGameplay->EnableUI();
-            engine::Time::SetTimeScale(1.0f);
-            for (auto* screen : {&win, &lose, &mainMenu}) Show(*screen, false);
-            GameManager* game = GameManager::Instance();
-            if (!game || !game->disableUIGameplay) Show(gameplay, true);
-            Show(shop, false);
-            break;
-        }
-        case UISTATE::SETTINGS:
-            Show(settings, true);
-            break;
-        case UISTATE::WIN:
-            if (uiWin) uiWin->EnableUI();
-            engine::Time::SetTimeScale(1.0f);
-            Show(gameplay, false);
-            Show(win, true);
-            Show(lose, false);
-            break;
-        case UISTATE::LOSE:
-            Show(lose, true);
-            if (uiLose) uiLose->EnableUI();
-            engine::Time::SetTimeScale(1.0f);
-            Show(gameplay, false);
-            Show(win, false);
-            break;
-        case UISTATE::SHOP:
-            if (uiShop) uiShop->EnableUI();
-            Show(shop, true);
-            break;
+    const std::string* name =
+        SalvoEnumNames(static_cast<const UISTATE*>(nullptr)).NameOf(static_cast<long long>(state));
+    const std::string shown = name ? *name : std::to_string(static_cast<int>(state));
+    const std::vector<StateRow>& rows = StateRows();
+    const auto row = std::find_if(rows.begin(), rows.end(), [state](const StateRow& r) { return r.state == state; });
+    if (row == rows.end()) {
+        DevLog::LogWarning("screen state " + shown + " has no row in the screen table; the screens stay as they are");
+    } else {
+        if (row->enter) (this->*row->enter)();
+        if (row->resumeTime) engine::Time::SetTimeScale(1.0f);
+        for (const ScreenShown& screen : row->screens) Show(this->*screen.screen, screen.on);
+        if (row->close) (this->*row->close)();
     }
     currState = state;
     Show(raycast, false);
-    const std::string* name =
-        SalvoEnumNames(static_cast<const UISTATE*>(nullptr)).NameOf(static_cast<long long>(state));
-    DevLog::Log("screen state " + (name ? *name : std::to_string(static_cast<int>(state))));
+    DevLog::Log("screen state " + shown);
+}
+
+void UIManager::EnterMenu() {
+    OnFirstMenu();
+    if (uiMenu) uiMenu->EnableUI();
+}
+
+// A battle left from the pause dialog must not find it open when the next one starts.
+void UIManager::ClosePause() {
+    if (uiPause) uiPause->GetObject().SetActive(false);
+}
+
+void UIManager::EnterBattle() {
+    if (uiGameplay) uiGameplay->EnableUI();
+}
+
+void UIManager::ShowBattleDisplay() {
+    GameManager* game = GameManager::Instance();
+    if (!game || !game->disableUIGameplay) Show(gameplay, true);
+}
+
+void UIManager::EnterWin() {
+    if (uiWin) uiWin->EnableUI();
+}
+
+void UIManager::EnterLose() {
+    if (uiLose) uiLose->EnableUI();
+}
+
+void UIManager::EnterShop() {
+    if (uiShop) uiShop->EnableUI();
 }
 
 // The sea's music starts with the first menu, not under the loading screen; and how long the

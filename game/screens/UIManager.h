@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "engine/data/FieldTable.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Ref.h"
@@ -107,7 +110,27 @@ private:
     void FindScreenBehaviours();
     engine::Routine PreloadManagers();
     void AddLoadingBar(float value);
+    // A screen of a state's row and whether the state shows it.
+    struct ScreenShown {
+        engine::Ref<engine::Object> UIManager::*screen;
+        bool on;
+    };
+    struct StateRow {
+        UISTATE state;
+        void (UIManager::*enter)();
+        bool resumeTime;
+        std::vector<ScreenShown> screens;
+        void (UIManager::*close)();
+    };
+    static const std::vector<StateRow>& StateRows();
     void SwitchTo(UISTATE state);
+    void EnterMenu();
+    void ClosePause();
+    void EnterBattle();
+    void ShowBattleDisplay();
+    void EnterWin();
+    void EnterLose();
+    void EnterShop();
     void OnBack();
     static void Show(engine::Ref<engine::Object>& screen, bool on);
     void OnFirstMenu();

@@ -203,6 +203,25 @@ TEST_F(ScreenStates, EachStateSwitchesItsScreens) {
     }
 }
 
+// A state the screen table has no row for (a value from a damaged record or a newer build) is said
+// and changes no screen; the input block still lifts.
+TEST_F(ScreenStates, AStateWithoutARowChangesNoScreen) {
+    ShowAll(false);
+    ui.mainMenu->SetActive(true);
+    engine::LogCapture log;
+    ui.UIState(static_cast<UISTATE>(99));
+    world.Frames(2);
+    EXPECT_EQ(log.Count(engine::LogLevel::WARNING, "has no row in the screen table"), 1);
+    EXPECT_EQ(Shown(), "MainMenu");
+    EXPECT_FALSE(ui.raycast->ActiveSelf());
+    for (UISTATE state : {UISTATE::MENU, UISTATE::LEAVE, UISTATE::INGAME, UISTATE::SETTINGS, UISTATE::WIN,
+                          UISTATE::LOSE, UISTATE::SHOP}) {
+        ui.UIState(state);
+        world.Frames(2);
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::WARNING, "has no row in the screen table"), 1) << "every state has its row";
+}
+
 TEST_F(ScreenStates, WinWhilePausedStillShowsAndRestartsTime) {
     engine::Time::SetTimeScale(0.0f);
     ui.UIState(UISTATE::WIN, 0.5f);
