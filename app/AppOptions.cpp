@@ -1,6 +1,8 @@
 #include "AppOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,6 +26,36 @@ const CLI::Validator NON_EMPTY(
     [](std::string& value) { return value.empty() ? std::string("an empty value is not a path") : std::string(); },
     "PATH");
 
+std::string Shown(double value, bool whole) {
+    char text[48];
+    std::snprintf(text, sizeof text, whole ? "%.0f" : "%g", value);
+    return text;
+}
+
+// A number flag's value, checked before CLI11 converts it: its own range checks let NaN through (every
+// comparison with NaN is false) and state the type's whole range as a bound ("0 to 1.79769e+308" in
+// 300 digits). NaN and infinities are refused by name; a whole-number flag takes no fraction.
+CLI::Validator NumberIn(double low, double high, bool whole) {
+    const std::string range = "from " + Shown(low, whole) + " to " + Shown(high, whole);
+    return CLI::Validator(
+        [=](std::string& value) -> std::string {
+            const char* text = value.c_str();
+            char* end = nullptr;
+            errno = 0;
+            const double number = std::strtod(text, &end);
+            if (value.empty() || end == text || *end != '\0')
+                return "expected a number " + range + ", got '" + value + "'";
+            if (std::isnan(number)) return "'" + value + "' is not a number; expected one " + range;
+            if (std::isinf(number) || errno == ERANGE)
+                return "'" + value + "' is not a finite number; expected one " + range;
+            if (whole && std::floor(number) != number)
+                return "expected a whole number " + range + ", got '" + value + "'";
+            if (number < low || number > high) return "'" + value + "' is out of range; expected a number " + range;
+            return {};
+        },
+        whole ? "INT" : "NUMBER");
+}
+
 // "T:FILE": a time of the game clock, then the picture's path.
 bool ParseShotAt(const std::string& text, std::pair<double, std::string>& shot) {
     const std::size_t colon = text.find(':');
@@ -32,7 +64,7 @@ bool ParseShotAt(const std::string& text, std::pair<double, std::string>& shot) 
     const std::string time = text.substr(0, colon);
     shot.first = std::strtod(time.c_str(), &end);
     shot.second = text.substr(colon + 1);
-    return !time.empty() && end && *end == '\0' && shot.first >= 0.0;
+    return !time.empty() && end && *end == '\0' && std::isfinite(shot.first) && shot.first >= 0.0;
 }
 
 }  // namespace
@@ -45,13 +77,13 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
     double fixedDt = 0;
     std::uint64_t seed = 0;
     app.add_flag("--headless", o.headless, "Run without a window, sound or real clock");
-    auto* framesOpt = app.add_option("--frames", frames, "Stop after N frames")->check(CLI::PositiveNumber);
-    auto* secondsOpt =
-        app.add_option("--seconds", seconds, "Stop after S seconds of the game clock")->check(CLI::PositiveNumber);
+    auto* framesOpt = app.add_option("--frames", frames, "Stop after N frames")->check(NumberIn(1, 1e15, true));
+    auto* secondsOpt = app.add_option("--seconds", seconds, "Stop after S seconds of the game clock")
+                           ->check(NumberIn(1e-6, 1e9, false));
     auto* fixedOpt = app.add_option("--fixed-dt", fixedDt, "Advance the clock by exactly S seconds per frame")
-                         ->check(CLI::Range(1e-4, 1.0));
-    auto* seedOpt = app.add_option("--seed", seed, "Seed of the random generator");
-    app.add_option("--input", o.inputFile, "Scripted pointer and key events")
+                         ->check(NumberIn(1e-4, 1.0, false));
+    auto* seedOpt = app.add_option("--seed", seed, "Seed of the random generator")->check(NumberIn(0, 1e19, true));
+    app.add_option("--input", o.inputFile, "Scripted pointer and key events (x, y from the bottom-left corner)")
         ->check(NON_EMPTY)
         ->check(CLI::ExistingFile);
     app.add_option("--log", o.logFile, "Also write the log to FILE")->check(NON_EMPTY);
@@ -66,9 +98,9 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
     app.add_option("--screenshot-at", shotsAt, "Write the frame shown at T seconds as PNG (T:FILE, repeatable)");
     app.add_flag("--autoplay", o.autoplay, "The game plays itself through touch events");
     app.add_option("--autoplay-skill", o.autoplaySkill, "How well autoplay aims and times, 0..1 (default 1)")
-        ->check(CLI::Range(0.0, 1.0));
+        ->check(NumberIn(0.0, 1.0, false));
     app.add_option("--autoplay-stages", o.autoplayStages, "Stop once autoplay has ended N battles")
-        ->check(CLI::PositiveNumber);
+        ->check(NumberIn(1, 1e9, true));
     auto* recordOpt =
         app.add_option("--record", o.recordFile, "Write the run's last battle to FILE as a replay")->check(NON_EMPTY);
     auto* replayOpt = app.add_option("--replay", o.replayFile, "Play the battle recorded in FILE again")

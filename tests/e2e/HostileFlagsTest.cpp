@@ -65,6 +65,70 @@ TEST_F(HostileFlagsTest, EmptyPathFlagsAreRefusedBeforeAnythingOpens) {
     EXPECT_FALSE(fs::exists(home)) << "an empty --data-dir opened the real save folder";
 }
 
+// CLI11's own range checks let NaN through (it compares false both ways), and then --fixed-dt nan
+// never reaches the menu, --seconds nan never stops, --autoplay-skill nan plays. Every number flag
+// must refuse NaN and infinities at once, naming itself and the value.
+TEST_F(HostileFlagsTest, EveryNumberFlagRefusesNaNAndInfinities) {
+    struct Case {
+        const char* flag;
+        const char* value;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--frames", "nan", "not a number"},
+        {"--frames", "inf", "not a finite number"},
+        {"--seconds", "nan", "not a number"},
+        {"--seconds", "inf", "not a finite number"},
+        {"--seconds", "-inf", "not a finite number"},
+        {"--fixed-dt", "nan", "not a number"},
+        {"--fixed-dt", "NaN", "not a number"},
+        {"--fixed-dt", "infinity", "not a finite number"},
+        {"--seed", "nan", "not a number"},
+        {"--seed", "inf", "not a finite number"},
+        {"--autoplay-skill", "nan", "not a number"},
+        {"--autoplay-skill", "-nan", "not a number"},
+        {"--autoplay-skill", "inf", "not a finite number"},
+        {"--autoplay-stages", "nan", "not a number"},
+        {"--autoplay-stages", "inf", "not a finite number"},
+        {"--seconds", "1e999", "not a finite number"},
+        // A fraction where a count is meant, and bounds stated in a few digits, not the type's range.
+        {"--frames", "2.5", "whole number"},
+        {"--frames", "0", "out of range; expected a number from 1 to"},
+        {"--autoplay-skill", "1.5", "from 0 to 1"},
+        {"--fixed-dt", "0", "from 0.0001 to 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.flag) + " " + c.value);
+        const ChildRun run =
+            RunSalvo(std::string("--headless --autoplay ") + c.flag + " " + c.value + DataDir(), HANG_GUARD);
+        EXPECT_EQ(run.exitCode, 2) << run.output;
+        EXPECT_NE(run.output.find(c.flag), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(std::string("'") + c.value + "'"), std::string::npos) << run.output;
+        EXPECT_LT(run.output.size(), 400u) << run.output;
+    }
+    for (const char* shot : {"nan:shot.png", "inf:shot.png"}) {
+        const ChildRun run =
+            RunSalvo(std::string("--headless --frames 1 --screenshot-at ") + shot + DataDir(), HANG_GUARD);
+        EXPECT_EQ(run.exitCode, 2) << shot << ":\n" << run.output;
+        EXPECT_NE(run.output.find("--screenshot-at"), std::string::npos) << run.output;
+    }
+    // The same flags with sound values still run.
+    const ChildRun fine =
+        RunSalvo("--headless --frames 2 --seconds 5 --fixed-dt 0.02 --seed 7 --autoplay-skill 0.5 --autoplay-stages 1" +
+                     DataDir(),
+                 HANG_GUARD);
+    EXPECT_EQ(fine.exitCode, 0) << fine.output;
+}
+
+TEST_F(HostileFlagsTest, ALogFileThatCannotBeWrittenIsSaidAndTheLogGoesOnToStandardError) {
+    const ChildRun run = RunSalvo("--headless --frames 3 --log /dev/full" + DataDir(), HANG_GUARD);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("cannot write the log file '/dev/full': No space left on device"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("salvo stopped after 3 frames"), std::string::npos) << run.output;
+}
+
 TEST_F(HostileFlagsTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
     const ChildRun full =
         e2e::RunSalvoOffscreen("--scene Scenes/Nowhere --frames 3 --window 64x64 --screenshot /dev/full" + DataDir());
