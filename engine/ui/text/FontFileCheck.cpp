@@ -1,5 +1,7 @@
 #include "engine/ui/text/FontFileCheck.h"
 
+#include <vector>
+
 namespace engine {
 namespace {
 
@@ -165,14 +167,25 @@ bool FontFileCheck::GlyphIsSafe(int glyph, int depth) const {
     return CompositeIsSafe(start + 10, end, depth);
 }
 
-// Walks the outline's point flags to find how many bytes its coordinates take.
+// Walks the outline's point flags to find how many bytes its coordinates take, and the contours'
+// shape: stb reads the point after a contour's first when that first point is off the curve, so a
+// one-point contour starting off the curve, last in the outline, makes it read past its own buffer
+// of points; and it finds contours by their end indices counting up, so they must rise.
 bool FontFileCheck::SimpleOutlineFits(std::size_t at, std::size_t end, int contours) const {
     if (at + contours * 2u + 2 > end) return false;
-    const std::size_t points = contours == 0 ? 0 : U16(at + (contours - 1) * 2u) + 1u;
+    std::vector<std::size_t> contourEnds(static_cast<std::size_t>(contours));
+    for (int c = 0; c < contours; ++c) {
+        contourEnds[static_cast<std::size_t>(c)] = U16(at + c * 2u);
+        if (c > 0 && contourEnds[static_cast<std::size_t>(c)] <= contourEnds[static_cast<std::size_t>(c) - 1])
+            return false;
+    }
+    const std::size_t points = contours == 0 ? 0 : contourEnds.back() + 1u;
     at += contours * 2u;
     at += 2 + U16(at);  // instructions
+    std::vector<std::uint8_t> pointFlags;
+    pointFlags.reserve(points);
     std::size_t xBytes = 0, yBytes = 0;
-    for (std::size_t p = 0; p < points;) {
+    while (pointFlags.size() < points) {
         if (at >= end) return false;
         const std::uint8_t flags = d[at++];
         std::size_t repeat = 1;
@@ -184,7 +197,13 @@ bool FontFileCheck::SimpleOutlineFits(std::size_t at, std::size_t end, int conto
         const std::size_t y = (flags & 4) ? 1 : ((flags & 32) ? 0 : 2);
         xBytes += x * repeat;
         yBytes += y * repeat;
-        p += repeat;
+        pointFlags.insert(pointFlags.end(), repeat, flags);
+    }
+    std::size_t first = 0;
+    for (std::size_t last : contourEnds) {
+        const bool startsOffCurve = !(pointFlags[first] & 1);
+        if (startsOffCurve && last == first) return false;
+        first = last + 1;
     }
     return at + xBytes + yBytes <= end;
 }

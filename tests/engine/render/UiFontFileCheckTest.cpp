@@ -113,6 +113,9 @@ TEST(UiFontFileCheckTest, DropsCharactersWithDamagedOutlines) {
              const int contours = static_cast<int>(f.Get16(at));
              f.Put16(at + 10 + (contours - 1) * 2, 0xFFFE);
          }},
+        // stb finds a contour's start by counting up to the previous one's end.
+        {"contour ends that fall", U'B',
+         [](DamagedFont& f, std::size_t at, int) { f.Put16(at + 10 + 2, f.Get16(at + 10) - 1); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,14 +126,35 @@ TEST(UiFontFileCheckTest, DropsCharactersWithDamagedOutlines) {
         const FontFileCheck check(font.bytes);
         ASSERT_GE(check.FontOffset(), 0) << check.Problem();
         EXPECT_FALSE(check.GlyphIsSafe(glyph));
-        EXPECT_TRUE(check.GlyphIsSafe(font.GlyphOf(U'B')));
+        const char32_t intact = c.victim == U'B' ? U'C' : U'B';
+        EXPECT_TRUE(check.GlyphIsSafe(font.GlyphOf(intact)));
         LogCapture log;
         const Font loaded = Font::FromBytes(font.bytes, 24.0f, "damaged");
         ASSERT_TRUE(loaded.Valid());
         EXPECT_EQ(loaded.FindGlyph(c.victim), nullptr);
-        EXPECT_NE(loaded.FindGlyph(U'B'), nullptr);
+        EXPECT_NE(loaded.FindGlyph(intact), nullptr);
         EXPECT_EQ(log.Count(LogLevel::WARNING, "damaged outlines"), 1) << log.All();
     }
+}
+
+// Found by the font fuzz target with stb compiled in: the outline of the only glyph ends in a contour
+// of one point off the curve, and stb reads the point after it, past its buffer of points.
+TEST(UiFontFileCheckTest, AContourOfOneOffCurvePointAtTheEndIsNotDrawn) {
+    const std::vector<std::uint8_t> bytes = *FileBytes::Read(SALVO_TEST_DATA "/ui/LoneOffCurveLastPoint.ttf");
+    const FontFileCheck check(bytes);
+    ASSERT_GE(check.FontOffset(), 0) << check.Problem();
+    stbtt_fontinfo info;
+    ASSERT_TRUE(stbtt_InitFont(&info, bytes.data(), static_cast<int>(check.FontOffset())));
+    int refused = 0;
+    for (int c = 0x20; c < 0x100; ++c) {
+        const int glyph = stbtt_FindGlyphIndex(&info, c);
+        if (glyph > 0 && !check.GlyphIsSafe(glyph)) ++refused;
+    }
+    EXPECT_GT(refused, 0);
+    LogCapture log;
+    const Font loaded = Font::FromBytes(bytes, 8.0f, "lone point");
+    EXPECT_FALSE(loaded.Valid()) << log.All();
+    EXPECT_EQ(log.Count(LogLevel::WARNING, "has none of the characters we draw"), 1) << log.All();
 }
 
 TEST(UiFontFileCheckTest, AcceptsTheIntactFontAndEveryGlyphItBakes) {
