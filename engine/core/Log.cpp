@@ -1,7 +1,9 @@
 #include "engine/core/Log.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -12,6 +14,7 @@ namespace {
 struct LogState {
     std::mutex mutex;
     std::FILE* file = nullptr;
+    std::string filePath;
     bool echo = true;
     std::map<int, Log::Sink> sinks;
     int nextSink = 1;
@@ -23,6 +26,19 @@ LogState& State() {
 }
 
 std::atomic<std::uint64_t> currentFrame{0};
+
+// A log file that stops taking lines (a full disk, /dev/full, a lost device) is closed and said so on
+// standard error once, whatever the echo setting: the log goes on there alone.
+void WriteToFile(LogState& state, const std::string& line) {
+    errno = 0;
+    const bool written = std::fprintf(state.file, "%s\n", line.c_str()) >= 0;
+    if (std::fflush(state.file) == 0 && written && !std::ferror(state.file)) return;
+    const int why = errno ? errno : EIO;
+    std::fclose(state.file);
+    state.file = nullptr;
+    std::fprintf(stderr, "[%llu] error: cannot write the log file '%s': %s; logging to standard error only\n",
+                 static_cast<unsigned long long>(currentFrame.load()), state.filePath.c_str(), std::strerror(why));
+}
 
 }  // namespace
 
@@ -48,10 +64,7 @@ void Log::Write(LogLevel level, std::string_view message) {
     LogState& state = State();
     std::lock_guard lock(state.mutex);
     if (state.echo) std::fprintf(stderr, "%s\n", line.c_str());
-    if (state.file) {
-        std::fprintf(state.file, "%s\n", line.c_str());
-        std::fflush(state.file);
-    }
+    if (state.file) WriteToFile(state, line);
     for (auto& [id, sink] : state.sinks) sink(level, line);
 }
 
@@ -65,6 +78,7 @@ bool Log::OpenFile(const std::string& path) {
     std::lock_guard lock(state.mutex);
     if (state.file) std::fclose(state.file);
     state.file = file;
+    state.filePath = path;
     return true;
 }
 

@@ -11,7 +11,8 @@ namespace engine {
 bool PreferenceStore::Open(const std::string& dataDir) {
     Close();
     if (dataDir.empty()) {
-        RunInMemory("no data folder ''");
+        // Whoever resolved the folder has said why there is none (ResolveDataDir logs it).
+        RunInMemory("no data folder to keep the preferences in");
         return false;
     }
     std::string problem;

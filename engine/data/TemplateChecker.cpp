@@ -65,6 +65,16 @@ private:
     std::vector<std::string> lines;
 };
 
+// "" when `file` resolves inside the root; else why it is refused, to follow its name. A link that
+// cannot be resolved at all (a loop, a folder that cannot be searched) is not "outside": it says so.
+std::string LinkProblem(const fs::path& root, const fs::path& file) {
+    std::error_code error;
+    (void)fs::weakly_canonical(file, error);
+    if (error == std::errc::too_many_symbolic_link_levels) return "is a loop of symbolic links";
+    if (error) return "cannot be resolved (" + error.message() + ")";
+    return AssetPath::IsInside(root, file) ? "" : "resolves outside the asset folder";
+}
+
 bool Names(const std::string& line, const std::string& path) {
     return line.find("'" + path + "'") != std::string::npos;
 }
@@ -89,8 +99,8 @@ void TemplateChecker::CollectTemplates(const fs::path& root, const fs::path& fol
         const fs::path relative = folder / it->path().filename();
         std::error_code entryError;  // an entry that cannot be looked at is skipped, the walk goes on
         if (it->is_symlink(entryError)) {
-            if (!AssetPath::IsInside(root, it->path())) {
-                report.errors.push_back(Shown(relative) + ": refused: it resolves outside the asset folder");
+            if (const std::string problem = LinkProblem(root, it->path()); !problem.empty()) {
+                report.errors.push_back(Shown(relative) + ": refused: it " + problem);
                 continue;
             }
             // What a link inside names is walked where it really is.
@@ -111,8 +121,8 @@ std::string TemplateChecker::AssetFileProblem(const fs::path& root, const std::s
     std::string problem = "not found (no file " + path + ".*)";
     for (const auto& entry : fs::directory_iterator(asset.parent_path(), error)) {
         if (entry.path().filename().string().rfind(prefix, 0) != 0) continue;
-        if (!AssetPath::IsInside(root, entry.path()))
-            problem = "refused: " + Shown(entry.path().lexically_relative(root)) + " resolves outside the asset folder";
+        if (const std::string link = LinkProblem(root, entry.path()); !link.empty())
+            problem = "refused: " + Shown(entry.path().lexically_relative(root)) + " " + link;
         else if (entry.is_regular_file(error))
             return "";
     }

@@ -157,7 +157,7 @@ void GameManager::ApplyStageLook(int stage) {
 
 engine::Object* GameManager::InstantiateStage(int stage) {
     const std::string path = Const::STAGE_PATH + std::to_string(stage);
-    DevLog::LogWarning(path);
+    DevLog::Log("stage " + std::to_string(stage) + " from '" + path + "'");
     std::shared_ptr<const engine::Template> source = engine::Prefab::Load(engine::Services::Resources(), path);
     if (!source) {
         DevLog::LogWarning("stage template '" + path + "' is missing; no stage is loaded");

@@ -51,12 +51,10 @@ protected:
         return found;
     }
 
-    // Warnings and errors but those a run is expected to write (each stage load names its template).
+    // Warnings and errors: a normal run writes none (a stage load is information, not a warning).
     std::vector<std::string> UnexpectedProblems() const {
         std::vector<std::string> problems;
-        const std::regex expected(R"(warning: Prefabs/Stages/Stage\d+$)");
-        for (const auto& m : Matches(R"([^\n]*(warning|error):[^\n]*)"))
-            if (!std::regex_search(m[0], expected)) problems.push_back(m[0]);
+        for (const auto& m : Matches(R"([^\n]*(warning|error):[^\n]*)")) problems.push_back(m[0]);
         return problems;
     }
 

@@ -129,7 +129,9 @@ TEST_F(LoadedGame, StageIsInstantiatedUnderTheObjectParentAndInitialised) {
     ASSERT_EQ(stage->childNodes.size(), 2u) << "Init read the nodes";
     EXPECT_EQ(stage->childNodes[0]->name, "Node1");
     EXPECT_EQ(stage->childNodes[1]->name, "Node2");
-    EXPECT_EQ(log.Count(LogLevel::WARNING, "Prefabs/Stages/Stage7"), 1);
+    // A normal load says which stage it read, as information: no warning.
+    EXPECT_EQ(log.Count(LogLevel::INFO, "stage 7 from 'Prefabs/Stages/Stage7'"), 1);
+    EXPECT_EQ(log.Count(LogLevel::WARNING, "Prefabs/Stages/Stage7"), 0);
 }
 
 TEST_F(LoadedGame, ReloadingKeepsOneStageAndResetsTheBattle) {
@@ -223,7 +225,7 @@ TEST(GameManagerLoad, AMissingStageIsLoggedAndTheNextLoadWorks) {
     world.Host().Run(game.Preload());
     world.Frames(30);
     EXPECT_EQ(game.LevelController(), nullptr);
-    EXPECT_GE(log.Count(LogLevel::WARNING, "Prefabs/Stages/Stage1"), 1);
+    EXPECT_GE(log.Count(LogLevel::WARNING, "stage template 'Prefabs/Stages/Stage1' is missing"), 1);
     EXPECT_EQ(log.Count(LogLevel::ERROR), 0);
     game.SetLevel(2);
     ASSERT_TRUE(world.RunToEnd(game.LoadLevel()));

@@ -125,6 +125,24 @@ TEST_F(CheckedFolder, LinksOutOfTheFolderAreRefusedUnread) {
     EXPECT_EQ(report.templates, 2) << "a link inside is a template the game can load";
 }
 
+// A loop of links is not "outside": the report says what it is, for the template and for the asset.
+TEST_F(CheckedFolder, ALoopOfLinksIsCalledALoop) {
+    Write("Prefabs/Good.json", R"({"components": [{"type": "Chime", "fields": {"sound": "Audio/Ping"}}]})");
+    fs::create_directories(root / "Audio");
+    fs::create_symlink(root / "Audio" / "Pong.wav", root / "Audio" / "Ping.wav");
+    fs::create_symlink(root / "Audio" / "Ping.wav", root / "Audio" / "Pong.wav");
+    fs::create_symlink(root / "Prefabs" / "Loop.json", root / "Prefabs" / "Loop.json");
+
+    TemplateChecker::Report report = TemplateChecker::CheckFolder(root, registry);
+    EXPECT_EQ(report.errors, (std::vector<std::string>{
+                                 "Audio/Ping.wav: refused: it is a loop of symbolic links",
+                                 "Audio/Pong.wav: refused: it is a loop of symbolic links",
+                                 "Prefabs/Loop.json: refused: it is a loop of symbolic links",
+                                 "Prefabs/Good.json: /components/0/fields/sound: asset \"Audio/Ping\" refused: "
+                                 "Audio/Ping.wav is a loop of symbolic links",
+                             }));
+}
+
 // Lets this process open only `spare` more files until it goes (root cannot be kept out of a folder
 // by its permissions, but it can run out of descriptors).
 class DescriptorLimit {
