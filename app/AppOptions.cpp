@@ -35,8 +35,9 @@ std::string Shown(double value, bool whole) {
 // A number flag's value, checked before CLI11 converts it: its own range checks let NaN through (every
 // comparison with NaN is false) and state the type's whole range as a bound ("0 to 1.79769e+308" in
 // 300 digits). NaN and infinities are refused by name; a whole-number flag takes no fraction.
-CLI::Validator NumberIn(double low, double high, bool whole) {
-    const std::string range = "from " + Shown(low, whole) + " to " + Shown(high, whole);
+CLI::Validator NumberIn(double low, double high, bool whole, const std::string& highShown = "") {
+    const std::string range =
+        "from " + Shown(low, whole) + " to " + (highShown.empty() ? Shown(high, whole) : highShown);
     return CLI::Validator(
         [=](std::string& value) -> std::string {
             const char* text = value.c_str();
@@ -82,7 +83,8 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
                            ->check(NumberIn(1e-6, 1e9, false));
     auto* fixedOpt = app.add_option("--fixed-dt", fixedDt, "Advance the clock by exactly S seconds per frame")
                          ->check(NumberIn(1e-4, 1.0, false));
-    auto* seedOpt = app.add_option("--seed", seed, "Seed of the random generator")->check(NumberIn(0, 1e19, true));
+    auto* seedOpt = app.add_option("--seed", seed, "Seed of the random generator")
+                        ->check(NumberIn(0, 18446744073709551615.0, true, "18446744073709551615"));
     app.add_option("--input", o.inputFile, "Scripted pointer and key events (x, y from the bottom-left corner)")
         ->check(NON_EMPTY)
         ->check(CLI::ExistingFile);
