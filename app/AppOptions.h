@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/core/AssetNames.h"
+
 // What the command line asks of one run of the game.
 struct AppOptions {
     bool headless = false;
@@ -16,7 +18,7 @@ struct AppOptions {
     std::string logFile;
     std::string dumpSceneFile;
     std::string screenshotFile;
-    std::string scene = "Scenes/Main";
+    std::string scene = game::AssetNames::MAIN_SCENE;
     std::string dataDir;
     std::string assetsDir;
     int windowWidth = 540;

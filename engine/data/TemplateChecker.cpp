@@ -130,7 +130,7 @@ std::string TemplateChecker::AssetFileProblem(const fs::path& root, const std::s
 }
 
 TemplateChecker::Report TemplateChecker::CheckFolder(const fs::path& root, const ComponentRegistry& registry,
-                                                     const KindSetup& registerKinds) {
+                                                     const KindSetup& registerKinds, const Rules& rules) {
     Report report;
     std::error_code error;
     if (!fs::is_directory(root, error)) {
@@ -149,12 +149,13 @@ TemplateChecker::Report TemplateChecker::CheckFolder(const fs::path& root, const
     std::optional<Engine> scratch;
     if (registerKinds) scratch.emplace();
     Scene* scene = scratch ? &scratch->GetScene() : nullptr;
-    for (const fs::path& relative : files) CheckTemplate(store, relative, registry, scene, report);
+    for (const fs::path& relative : files) CheckTemplate(store, relative, registry, scene, rules, report);
+    if (rules.afterTemplates) rules.afterTemplates(store, report);
     return report;
 }
 
 void TemplateChecker::CheckTemplate(ResourceStore& store, const fs::path& relative, const ComponentRegistry& registry,
-                                    Scene* scene, Report& report) {
+                                    Scene* scene, const Rules& rules, Report& report) {
     ++report.templates;
     std::string file = relative.generic_string();
     std::string why, text;
@@ -176,7 +177,7 @@ void TemplateChecker::CheckTemplate(ResourceStore& store, const fs::path& relati
     }
     std::vector<std::string> missing;
     CheckAssetFiles(store.Root(), file, *loaded, missing, report);
-    if (scene) LoadAssets(*scene, file, *loaded, missing, report);
+    if (scene) LoadAssets(*scene, file, *loaded, missing, rules, report);
 }
 
 bool TemplateChecker::CheckAssetFiles(const fs::path& root, const std::string& file, const Template& loaded,
@@ -191,9 +192,10 @@ bool TemplateChecker::CheckAssetFiles(const fs::path& root, const std::string& f
 }
 
 void TemplateChecker::LoadAssets(Scene& scene, const std::string& file, const Template& loaded,
-                                 const std::vector<std::string>& missing, Report& report) {
+                                 const std::vector<std::string>& missing, const Rules& rules, Report& report) {
     LogLines log;
     Object* built = TemplateBuilder(scene).Build(loaded, nullptr);
+    if (built && rules.inspect) rules.inspect(file, *built, report);
     // Never published, so removing it runs no hook either.
     if (built) scene.Destroy(built);
     std::vector<std::string> seen;

@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class Object;
 class ResourceStore;
 class Scene;
 
@@ -31,12 +32,19 @@ public:
         bool Ok() const { return errors.empty(); }
     };
     using KindSetup = std::function<void(ResourceStore&)>;
+    // What a game adds to the check, knowing what the engine cannot: `inspect` sees each template
+    // as built (no hook has run; `file` as in the report), `afterTemplates` the store once every
+    // template is checked (for the files the game loads by name). Both add errors to the report.
+    struct Rules {
+        std::function<void(const std::string& file, const Object& built, Report& report)> inspect;
+        std::function<void(ResourceStore& store, Report& report)> afterTemplates;
+    };
 
     // `relative` to the asset folder.
     static bool IsTemplateFile(const std::filesystem::path& relative);
     static Report CheckFolder(const std::filesystem::path& root,
                               const ComponentRegistry& registry = ComponentRegistry::Global(),
-                              const KindSetup& registerKinds = {});
+                              const KindSetup& registerKinds = {}, const Rules& rules = {});
     // The registered component types and their fields (key, type, default) as Markdown.
     static std::string FieldTables(const ComponentRegistry& registry = ComponentRegistry::Global());
 
@@ -44,11 +52,11 @@ private:
     static void CollectTemplates(const std::filesystem::path& root, const std::filesystem::path& folder,
                                  std::vector<std::filesystem::path>& files, Report& report);
     static void CheckTemplate(ResourceStore& store, const std::filesystem::path& relative,
-                              const ComponentRegistry& registry, Scene* scene, Report& report);
+                              const ComponentRegistry& registry, Scene* scene, const Rules& rules, Report& report);
     static bool CheckAssetFiles(const std::filesystem::path& root, const std::string& file, const Template& loaded,
                                 std::vector<std::string>& missing, Report& report);
     static void LoadAssets(Scene& scene, const std::string& file, const Template& loaded,
-                           const std::vector<std::string>& missing, Report& report);
+                           const std::vector<std::string>& missing, const Rules& rules, Report& report);
     // "" when some file root/path.* is a regular file inside root; else why not.
     static std::string AssetFileProblem(const std::filesystem::path& root, const std::string& path);
 };

@@ -7,6 +7,7 @@
 #include "engine/data/PreferenceStore.h"
 #include "engine/data/ResourceStore.h"
 #include "engine/data/Services.h"
+#include "game/core/AssetNames.h"
 #include "game/core/Const.h"
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
@@ -15,17 +16,9 @@
 
 namespace game {
 
-namespace {
-// Clip names in SFX order: the index is the SFX value.
-constexpr std::array<const char*, Const::TOTAL_SFX> SFX_NAMES{
-    "Accept",  "BuyButton",    "Coin",           "Decline", "Win",        "Lose",   "Random",
-    "GetSkin", "Finish_Cheer", "Finish_Hole_01", "Cannon",  "Explode_01", "Splash",
-};
-}  // namespace
-
 std::string AudioManager::SBSFX(int tag) {
     if (tag < 0 || tag >= Const::TOTAL_SFX) return {};
-    return SFX_NAMES[static_cast<std::size_t>(tag)];
+    return AssetNames::SFX[static_cast<std::size_t>(tag)];
 }
 
 engine::Routine AudioManager::Preload() {

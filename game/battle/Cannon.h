@@ -6,6 +6,7 @@
 #include "engine/data/FieldTable.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
+#include "game/core/AssetNames.h"
 
 namespace engine {
 class TriggerVolume;
@@ -28,7 +29,7 @@ class Cannon : public engine::Behaviour {
 public:
     static constexpr const char* ENEMY_TAG = "Enemy";
     static constexpr const char* CARGO_TAG = "Cargo";
-    static constexpr const char* EXPLODE_EFFECT = "Explode";
+    static constexpr const char* EXPLODE_EFFECT = AssetNames::EXPLODE;
     static constexpr float EXPLODE_LIFE = 2.0f;
     // How many volumes of other tags one step's sweep looks past.
     static constexpr int MAX_SWEPT_VOLUMES = 4;

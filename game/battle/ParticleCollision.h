@@ -8,6 +8,7 @@
 #include "engine/render/scene/ParticleSystem.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
+#include "game/core/AssetNames.h"
 
 namespace game {
 
@@ -19,7 +20,7 @@ namespace game {
 class ParticleCollision : public engine::Behaviour {
     SALVO_COMPONENT(ParticleCollision)
 public:
-    static constexpr const char* SPLASH_EFFECT = "Water_Splash";
+    static constexpr const char* SPLASH_EFFECT = AssetNames::WATER_SPLASH;
     static constexpr float SPLASH_LIFETIME = 2.0f;
     // Reports are taken while at most this many points are recorded.
     static constexpr std::size_t MAX_RECORDED = 3;

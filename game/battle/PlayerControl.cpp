@@ -18,6 +18,7 @@
 #include "game/battle/Crosshair.h"
 #include "game/battle/DamageRules.h"
 #include "game/battle/ParticleManager.h"
+#include "game/core/AssetNames.h"
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
 #include "game/core/Messages.h"
@@ -27,10 +28,10 @@
 namespace game {
 
 namespace {
-constexpr const char* CANNON_FIRE = "Cannon_Fire";
-constexpr const char* WATER_SPLASH = "Water_Splash";
-constexpr const char* IMPACT_EXPLOSION = "Impact_Explosion";
-constexpr const char* SHIP_EXPLODE = "Ship_Explode";
+constexpr const char* CANNON_FIRE = AssetNames::CANNON_FIRE;
+constexpr const char* WATER_SPLASH = AssetNames::WATER_SPLASH;
+constexpr const char* IMPACT_EXPLOSION = AssetNames::IMPACT_EXPLOSION;
+constexpr const char* SHIP_EXPLODE = AssetNames::SHIP_EXPLODE;
 constexpr int WEAPON_TIERS = 6;
 constexpr int ARMOUR_TIERS = 6;
 constexpr int SMOKE_COUNT = 3;

@@ -17,6 +17,7 @@
 #include "game/battle/CameraMovement.h"
 #include "game/battle/LevelController.h"
 #include "game/battle/ObjectPooler.h"
+#include "game/core/AssetNames.h"
 #include "game/core/Const.h"
 #include "game/core/DevLog.h"
 #include "game/core/PreferenceExt.h"
@@ -156,7 +157,7 @@ void GameManager::ApplyStageLook(int stage) {
 }
 
 engine::Object* GameManager::InstantiateStage(int stage) {
-    const std::string path = Const::STAGE_PATH + std::to_string(stage);
+    const std::string path = AssetNames::StagePath(stage);
     DevLog::Log("stage " + std::to_string(stage) + " from '" + path + "'");
     std::shared_ptr<const engine::Template> source = engine::Prefab::Load(engine::Services::Resources(), path);
     if (!source) {

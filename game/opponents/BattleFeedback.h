@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
 
+#include "game/core/AssetNames.h"
 #include "game/core/SFX.h"
 
 namespace engine {
@@ -17,14 +18,14 @@ class LevelController;
 class BattleFeedback {
 public:
     static constexpr const char* PLAYER_TAG = "Player";
-    static constexpr const char* CANNON_FIRE = "Cannon_Fire";
-    static constexpr const char* WATER_SPLASH = "Water_Splash";
-    static constexpr const char* EXPLODE = "Explode";
-    static constexpr const char* IMPACT_EXPLOSION = "Impact_Explosion";
-    static constexpr const char* SHIP_EXPLODE = "Ship_Explode";
-    static constexpr const char* ADD_HP = "AddHP";
-    static constexpr const char* ADD_MONEY = "AddMoney";
-    static constexpr const char* ADD_MONEY_TIERS[] = {"AddMoney_0", "AddMoney_1", "AddMoney_2"};
+    static constexpr const char* CANNON_FIRE = AssetNames::CANNON_FIRE;
+    static constexpr const char* WATER_SPLASH = AssetNames::WATER_SPLASH;
+    static constexpr const char* EXPLODE = AssetNames::EXPLODE;
+    static constexpr const char* IMPACT_EXPLOSION = AssetNames::IMPACT_EXPLOSION;
+    static constexpr const char* SHIP_EXPLODE = AssetNames::SHIP_EXPLODE;
+    static constexpr const char* ADD_HP = AssetNames::ADD_HP;
+    static constexpr const char* ADD_MONEY = AssetNames::ADD_MONEY;
+    static constexpr const auto& ADD_MONEY_TIERS = AssetNames::ADD_MONEY_TIERS;
     static constexpr float SHORT_EFFECT_LIFE = 2.0f;
     static constexpr float SHIP_EFFECT_LIFE = 9.0f;
     static constexpr float REWARD_EFFECT_LIFE = 1.5f;

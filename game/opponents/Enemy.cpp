@@ -114,7 +114,7 @@ void Enemy::Kill() {
     engine::Object& self = GetObject();
     if (boss) boss->CheckLeg(&self);
     const glm::vec3 here = self.Position();
-    HostileVessel::Reward(here, BattleFeedback::ADD_MONEY_TIERS, MONEY_REWARDS,
+    HostileVessel::Reward(here, BattleFeedback::ADD_MONEY_TIERS.data(), MONEY_REWARDS,
                           static_cast<int>(std::size(MONEY_REWARDS)));
     HostileVessel::ShipExplode(here);
     Die();

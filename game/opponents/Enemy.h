@@ -8,6 +8,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/UiImage.h"
+#include "game/core/AssetNames.h"
 #include "game/opponents/Boss.h"
 #include "game/opponents/HostileVessel.h"
 #include "game/opponents/HostileVesselFields.h"
@@ -40,7 +41,7 @@ public:
     static constexpr float DIVE_WAIT = 2.0f;
     static constexpr float DIVE_TIME = 1.0f;
     static constexpr float SURFACED_WAIT = 1.0f;
-    static constexpr const char* CRATE_PATH = "Prefabs/Props/Crate";
+    static constexpr const char* CRATE_PATH = AssetNames::CRATE;
     // What a kill pays when it does not heal, by a draw of 0..2.
     static constexpr int MONEY_REWARDS[] = {75, 100, 125};
 

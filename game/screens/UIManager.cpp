@@ -11,6 +11,7 @@
 #include "engine/ui/SpriteAtlas.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/Haptics.h"
+#include "game/core/AssetNames.h"
 #include "game/core/Chronos.h"
 #include "game/core/Const.h"
 #include "game/core/DevLog.h"
@@ -45,11 +46,16 @@ T* FindOn(const engine::Ref<engine::Object>& screen, const char* screenName, con
 const struct {
     const char* name;
     engine::Ref<engine::Object> UIManager::*into;
-} OTHER_SCREENS[] = {
-    {"MainMenu", &UIManager::mainMenu}, {"Gameplay", &UIManager::gameplay}, {"Tutorial", &UIManager::tutorial},
-    {"Shop", &UIManager::shop},         {"Settings", &UIManager::settings}, {"Win", &UIManager::win},
-    {"Lose", &UIManager::lose},         {"Leave", &UIManager::leave},       {"Transition", &UIManager::transition},
-    {"Raycast", &UIManager::raycast}};
+} OTHER_SCREENS[] = {{AssetNames::MAIN_MENU, &UIManager::mainMenu},
+                     {AssetNames::GAMEPLAY, &UIManager::gameplay},
+                     {AssetNames::TUTORIAL, &UIManager::tutorial},
+                     {AssetNames::SHOP, &UIManager::shop},
+                     {AssetNames::SETTINGS, &UIManager::settings},
+                     {AssetNames::WIN, &UIManager::win},
+                     {AssetNames::LOSE, &UIManager::lose},
+                     {AssetNames::LEAVE, &UIManager::leave},
+                     {AssetNames::TRANSITION, &UIManager::transition},
+                     {AssetNames::RAYCAST, &UIManager::raycast}};
 
 }  // namespace
 
@@ -74,7 +80,7 @@ void UIManager::PrefetchScreens() {
     engine::ResourceStore& store = engine::Services::Resources();
     // In the order they are needed: the loading screen's atlas and the loading screen first.
     for (const std::string& path : preloadSprites) store.LoadAsync<engine::SpriteAtlas>(path);
-    if (!loadingScreen) engine::Prefab::LoadAsync(store, Const::UI_PATH + "Loading");
+    if (!loadingScreen) engine::Prefab::LoadAsync(store, Const::UI_PATH + AssetNames::LOADING);
     for (const auto& screen : OTHER_SCREENS) engine::Prefab::LoadAsync(store, Const::UI_PATH + screen.name);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/ui/UiImage.h"
 #include "engine/ui/text/Text.h"
 #include "engine/ui/widgets/Button.h"
+#include "game/core/AssetNames.h"
 
 namespace game {
 
@@ -23,8 +24,8 @@ public:
     static constexpr int MAX_UPGRADE = 12;
     static constexpr int PROGRESS_MARKS = 10;
     static constexpr float UPGRADE_EFFECT_TIME = 2.0f;
-    static constexpr const char* WEAPON_EFFECT = "Upgrade_Red";
-    static constexpr const char* DEFENSE_EFFECT = "Upgrade_Blue";
+    static constexpr const char* WEAPON_EFFECT = AssetNames::UPGRADE_WEAPON;
+    static constexpr const char* DEFENSE_EFFECT = AssetNames::UPGRADE_DEFENSE;
 
     // Looks of a progress mark: indices into progressSpr.
     static constexpr int LOOK_AHEAD = 0;

@@ -5,11 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "SalvoProcess.h"
+#include "engine/audio/WavEncoder.h"
 
 namespace {
 
@@ -54,8 +57,9 @@ protected:
         Write("Prefabs/" + name + ".json", R"({"children": [)" + children + "]}");
     }
 
-    e2e::ChildRun Check() const {
-        std::string command = TOOL.string() + " " + root.string() + " 2>&1";
+    // The small stores here are not the whole game: the files it loads by name are not asked for.
+    e2e::ChildRun Check(const std::string& flags = "--templates-only") const {
+        std::string command = TOOL.string() + " " + flags + " " + root.string() + " 2>&1";
         e2e::ChildRun run;
         FILE* pipe = popen(command.c_str(), "r");
         char buffer[4096];
@@ -125,6 +129,139 @@ TEST_F(CheckAssetsTest, ALinkOutOfTheStoreIsRefusedAndNotPrinted) {
     EXPECT_NE(run.output.find("Prefabs/Leak.json: refused: it resolves outside the asset folder"), std::string::npos)
         << run.output;
     EXPECT_EQ(run.output.find("do-not-print-me"), std::string::npos) << run.output;
+}
+
+// The game's own folder, copied, with one thing broken in each case: the checker must fail it with a
+// line naming the broken file. What breaks is what the game needs beyond the templates' fields: the
+// files it loads by name, its clips, and stages that are battles it can play.
+class CheckGameAssetsTest : public CheckAssetsTest {
+protected:
+    void SetUp() override {
+        fs::remove_all(root);
+        fs::copy(SALVO_SOURCE_ASSETS, root, fs::copy_options::recursive);
+    }
+
+    nlohmann::json Read(const std::string& relative) const {
+        std::ifstream in(root / relative);
+        return nlohmann::json::parse(in);
+    }
+    void Store(const std::string& relative, const nlohmann::json& value) const { Write(relative, value.dump()); }
+
+    // The stage's node list and the first node's first opponent, to be changed in place.
+    static nlohmann::json& Nodes(nlohmann::json& stage) {
+        for (auto& child : stage["children"])
+            if (child["name"] == "Nodes") return child["children"];
+        throw std::runtime_error("the stage has no Nodes");
+    }
+    static nlohmann::json& FirstEnemy(nlohmann::json& stage) {
+        for (auto& child : Nodes(stage)[0]["children"])
+            if (child.contains("template") && child["template"].get<std::string>().rfind("Prefabs/Enemies/", 0) == 0)
+                return child;
+        throw std::runtime_error("the first node has no enemy");
+    }
+    void ChangeStage(const std::function<void(nlohmann::json&)>& change) const {
+        nlohmann::json stage = Read(STAGE);
+        change(stage);
+        Store(STAGE, stage);
+    }
+    void WriteClip(const std::string& relative, float seconds, float level) const {
+        std::vector<float> samples(static_cast<std::size_t>(seconds * 22050), 0.0f);
+        for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = (i % 50 < 25 ? level : -level);
+        Write(relative, engine::WavEncoder::Encode(samples, 22050, 1));
+    }
+
+    static constexpr const char* STAGE = "Prefabs/Stages/Stage4.json";
+};
+
+TEST_F(CheckGameAssetsTest, TheGamesOwnFolderPasses) {
+    const e2e::ChildRun run = Check("");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find(": 0 errors"), std::string::npos) << run.output;
+}
+
+TEST_F(CheckGameAssetsTest, EveryBreakFailsTheCheckNamingItsFile) {
+    const struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+        const char* line;  // the start of a line the report must hold
+        const char* says;  // and what that line must say
+    } cases[] = {
+        {"main scene removed", [this] { fs::remove(root / "Scenes/Main.json"); }, "Scenes/Main.json: missing", ""},
+        {"main menu removed", [this] { fs::remove(root / "Prefabs/UI/MainMenu.json"); },
+         "Prefabs/UI/MainMenu.json: missing", ""},
+        {"win screen removed", [this] { fs::remove(root / "Prefabs/UI/Win.json"); }, "Prefabs/UI/Win.json: missing",
+         ""},
+        {"first stage removed", [this] { fs::remove(root / "Prefabs/Stages/Stage1.json"); },
+         "Prefabs/Stages/Stage1.json: missing", ""},
+        {"effect clip removed", [this] { fs::remove(root / "Audio/SFX/Coin.wav"); }, "Audio/SFX/Coin.wav: missing", ""},
+        {"effect removed", [this] { fs::remove(root / "Prefabs/VFX/Explode.json"); },
+         "Prefabs/VFX/Explode.json: missing", ""},
+        {"clip that is no WAV", [this] { Write("Audio/SFX/Coin.wav", "RIFF\x10\0\0\0WAVEjunkjunkjunk"); },
+         "Audio/SFX/Coin.wav: not a clip the game can play", ""},
+        {"clip at full scale", [this] { WriteClip("Audio/SFX/Coin.wav", 0.3f, 1.0f); },
+         "Audio/SFX/Coin.wav: peaks at 0.99", "it clips when played"},
+        {"effect clip of a minute", [this] { WriteClip("Audio/SFX/Coin.wav", 60.0f, 0.5f); },
+         "Audio/SFX/Coin.wav: lasts 60 s", ""},
+        {"clip of no length", [this] { WriteClip("Audio/BGM/Sea.wav", 0.004f, 0.5f); }, "Audio/BGM/Sea.wav: lasts 0.00",
+         "a clip here lasts 0.01 to 600 s"},
+        {"stage without a level controller",
+         [this] { ChangeStage([](auto& s) { s["components"] = nlohmann::json::array(); }); },
+         "Prefabs/Stages/Stage4.json: /: a stage has a LevelController", ""},
+        {"stage without nodes", [this] { ChangeStage([](auto& s) { Nodes(s) = nlohmann::json::array(); }); },
+         "Prefabs/Stages/Stage4.json: Nodes: no nodes", ""},
+        {"node without opponents",
+         [this] { ChangeStage([](auto& s) { Nodes(s)[0]["children"] = nlohmann::json::array(); }); },
+         "Prefabs/Stages/Stage4.json: Nodes/Node1: no enemy and no boss", ""},
+        {"stage without the player's vessel",
+         [this] {
+             ChangeStage([](auto& s) {
+                 auto& children = s["children"];
+                 for (auto it = children.begin(); it != children.end(); ++it)
+                     if (it->value("template", "") == "Prefabs/Player/PlayerShip") {
+                         children.erase(it);
+                         break;
+                     }
+             });
+         },
+         "Prefabs/Stages/Stage4.json: /: no player vessel", ""},
+        {"enemy at hp -5", [this] { ChangeStage([](auto& s) { FirstEnemy(s)["overrides"][":Enemy"]["hp"] = -5; }); },
+         "Prefabs/Stages/Stage4.json: Nodes/Node1/", "is not above 0"},
+        {"enemy at hp 1e30",
+         [this] { ChangeStage([](auto& s) { FirstEnemy(s)["overrides"][":Enemy"]["hp"] = 1e30; }); },
+         "Prefabs/Stages/Stage4.json: Nodes/Node1/", "the battle never ends"},
+        {"enemy beyond any float", [this] { ChangeStage([](auto& s) {
+                                                FirstEnemy(s)["position"] = {1e39, 0, 50};
+                                            }); },
+         // The template parser refuses it before the stage's meaning is looked at.
+         "Prefabs/Stages/Stage4.json: /children/", "number out of range"},
+        {"enemy on the shore", [this] { ChangeStage([](auto& s) {
+                                            FirstEnemy(s)["position"] = {80, 0, 50};
+                                        }); },
+         "Prefabs/Stages/Stage4.json: Nodes/Node1/", "outside the sea lane"},
+        {"5,000 enemies",
+         [this] {
+             ChangeStage([](auto& s) {
+                 const nlohmann::json enemy = FirstEnemy(s);
+                 auto& node = Nodes(s)[0]["children"];
+                 for (int i = 0; i < 5000; ++i) {
+                     node.push_back(enemy);
+                     node.back()["name"] = "Extra" + std::to_string(i);
+                 }
+             });
+         },
+         "Prefabs/Stages/Stage4.json: /: 50", "above the limit of 100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.breakIt();
+        const e2e::ChildRun run = Check("");
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        bool found = false;
+        for (const std::string& line : Lines(run.output))
+            found = found || (line.rfind(c.line, 0) == 0 && line.find(c.says) != std::string::npos);
+        EXPECT_TRUE(found) << "no line starting '" << c.line << "' saying '" << c.says << "':\n" << run.output;
+    }
 }
 
 }  // namespace
