@@ -1,5 +1,7 @@
 #include "engine/data/WorkerPool.h"
 
+#include <SDL_thread.h>
+
 #include <algorithm>
 #include <exception>
 #include <string>
@@ -64,6 +66,9 @@ void WorkerPool::Run() {
         }
         idle.notify_all();
     }
+    // What SDL keeps per thread (the error text a failed decode leaves, above all) is freed only for
+    // threads SDL made itself; this one it did not, so it is released here before the thread ends.
+    SDL_TLSCleanup();
 }
 
 }  // namespace engine
