@@ -232,6 +232,21 @@ TEST_F(PreferenceStoreTest, OpenCreatesAMissingDataFolder) {
     EXPECT_TRUE(fs::is_regular_file(nested / PreferenceStore::FILE_NAME));
 }
 
+// A folder that cannot be made is said once, with its path and why; the store then says it runs in
+// memory without naming an empty folder ("no data folder ''" read as a second, different fault).
+TEST_F(PreferenceStoreTest, AFolderThatCannotBeMadeIsSaidOnceAndTheStoreRunsInMemory) {
+    std::ofstream(dir / "plain-file") << "x";
+    const fs::path below = dir / "plain-file" / "saves";
+    LogCapture log;
+    const std::string resolved = PreferenceStore::ResolveDataDir(below.string());
+    PreferenceStore store;
+    EXPECT_FALSE(store.Open(resolved));
+    EXPECT_FALSE(store.IsPersistent());
+    EXPECT_EQ(log.Count(LogLevel::ERROR, "cannot create the data folder '" + below.string() + "'"), 1) << log.All();
+    EXPECT_EQ(log.Count(LogLevel::ERROR, "no data folder to keep the preferences in"), 1) << log.All();
+    EXPECT_EQ(log.All().find("''"), std::string::npos) << log.All();
+}
+
 TEST_F(PreferenceStoreTest, AStoreThatWasNeverOpenedWorksInMemoryAndWritesNothing) {
     PreferenceStore store;
     store.SetInt("x", 3);
