@@ -16,8 +16,8 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/ResourceStore.h"
 #include "engine/data/TemplateChecker.h"
-#include "game/GameAssetRules.h"
 #include "game/GameModules.h"
+#include "tools/check/GameAssetRules.h"
 
 using namespace game;
 

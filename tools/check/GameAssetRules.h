@@ -1,5 +1,6 @@
-#include "game/GameAssetRules.h"
-
+#pragma once
+// The rules salvo-check-assets adds to the engine's template check for this game. Header-only: it
+// serves the checker alone, so it is no part of the game's library (nor of the browser build).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -7,11 +8,13 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/web/WavPcm.h"
 #include "engine/data/ResourceStore.h"
+#include "engine/data/TemplateChecker.h"
 #include "engine/scene/Object.h"
 #include "game/battle/LevelController.h"
 #include "game/battle/PlayerControl.h"
@@ -20,33 +23,79 @@
 #include "game/opponents/Boss.h"
 #include "game/opponents/Enemy.h"
 
-namespace fs = std::filesystem;
+namespace engine {
+class Object;
+class ResourceStore;
+}  // namespace engine
 
 namespace game {
-namespace {
+
+// What salvo-check-assets knows of this game beyond the templates' own fields: every file the code
+// loads by name (AssetNames) is there and reads as what it is loaded as; every clip decodes within
+// the format, length and peak below; every stage template means a battle the game can play.
+class GameAssetRules {
+public:
+    // The sea lane the ships fight in: nothing of the scenery stands within this of x = 0, and the
+    // next sea tile lies this far ahead of a node (docs/STAGES.md).
+    static constexpr float LANE_HALF_WIDTH = 30.0f;
+    static constexpr float LANE_AHEAD = 200.0f;
+    // Stage size: far above the thirty stages (at most 37 opponents, 6 in a node), far below what
+    // makes a frame slow (thousands of overlapping volumes).
+    static constexpr int MAX_OPPONENTS_PER_STAGE = 100;
+    // Health a battle can wear down: the fortress has 1200; a hundred times that is a battle no
+    // player (nor autoplay) ever ends.
+    static constexpr float MAX_OPPONENT_HP = 100000.0f;
+    static constexpr int MAX_OPPONENTS_PER_NODE = 24;
+    // Clips: one of the rates and channel counts the outputs mix, a length that is a sound (an
+    // effect is a moment, music a loop), a peak under full scale so nothing ever clips.
+    static constexpr int MIN_SAMPLE_RATE = 8000;
+    static constexpr int MAX_SAMPLE_RATE = 48000;
+    static constexpr float MIN_CLIP_SECONDS = 0.01f;
+    static constexpr float MAX_EFFECT_SECONDS = 10.0f;
+    static constexpr float MAX_MUSIC_SECONDS = 600.0f;
+    static constexpr float MAX_PEAK = 0.99f;
+
+    // `requiredFiles`: also check the files the code loads by name (off for a folder that is not the
+    // whole game).
+    static engine::TemplateChecker::Rules Make(bool requiredFiles);
+
+    // Each adds "<file>: <where>: <why>" lines to the report.
+    static void CheckStage(const std::string& file, const engine::Object& stage,
+                           engine::TemplateChecker::Report& report);
+    static void CheckClips(engine::ResourceStore& store, engine::TemplateChecker::Report& report);
+    static void CheckRequired(engine::ResourceStore& store, engine::TemplateChecker::Report& report);
+
+private:
+    static bool IsStageFile(const std::string& file);
+    static std::string ClipProblem(const std::string& path, const std::string& bytes, float maxSeconds);
+};
+
+namespace fs = std::filesystem;
+
+namespace check_detail {
 
 using Report = engine::TemplateChecker::Report;
 
-std::string Number(double value) {
+inline std::string Number(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
     return text;
 }
 
 // "Nodes/Node1/G1": the object's path below the template's root.
-std::string PathIn(const engine::Object& root, const engine::Object& object) {
+inline std::string PathIn(const engine::Object& root, const engine::Object& object) {
     std::string path;
     for (const engine::Object* at = &object; at && at != &root; at = at->Parent())
         path = at->name + (path.empty() ? "" : "/" + path);
     return path.empty() ? "/" : path;
 }
 
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // One opponent of a node: health that can reach zero, a place in the lane.
 template <class T>
-void CheckOpponent(const std::string& file, const engine::Object& stage, const engine::Object& node, const T& opponent,
-                   const char* type, Report& report) {
+inline void CheckOpponent(const std::string& file, const engine::Object& stage, const engine::Object& node,
+                          const T& opponent, const char* type, Report& report) {
     const engine::Object& object = opponent.GetObject();
     const std::string where = file + ": " + PathIn(stage, object) + ": " + type + " ";
     if (!(opponent.hp > 0.0f))
@@ -66,7 +115,7 @@ void CheckOpponent(const std::string& file, const engine::Object& stage, const e
 }
 
 // The clips of the store: every .wav and .ogg file below it, as store paths.
-std::vector<std::string> ClipPaths(const fs::path& root) {
+inline std::vector<std::string> ClipPaths(const fs::path& root) {
     std::vector<std::string> paths;
     std::error_code error;
     for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
@@ -81,14 +130,16 @@ std::vector<std::string> ClipPaths(const fs::path& root) {
     return paths;
 }
 
-bool IsRegularFile(const fs::path& file) {
+inline bool IsRegularFile(const fs::path& file) {
     std::error_code error;
     return fs::is_regular_file(file, error);
 }
 
-}  // namespace
+}  // namespace check_detail
 
-engine::TemplateChecker::Rules GameAssetRules::Make(bool requiredFiles) {
+using namespace check_detail;
+
+inline engine::TemplateChecker::Rules GameAssetRules::Make(bool requiredFiles) {
     engine::TemplateChecker::Rules rules;
     rules.inspect = [](const std::string& file, const engine::Object& built, Report& report) {
         if (IsStageFile(file)) CheckStage(file, built, report);
@@ -100,12 +151,12 @@ engine::TemplateChecker::Rules GameAssetRules::Make(bool requiredFiles) {
     return rules;
 }
 
-bool GameAssetRules::IsStageFile(const std::string& file) {
+inline bool GameAssetRules::IsStageFile(const std::string& file) {
     static const std::regex STAGE("^" + Const::STAGE_PATH + "[0-9]+\\.json$");
     return std::regex_match(file, STAGE);
 }
 
-void GameAssetRules::CheckStage(const std::string& file, const engine::Object& stage, Report& report) {
+inline void GameAssetRules::CheckStage(const std::string& file, const engine::Object& stage, Report& report) {
     const std::string at = file + ": /: ";
     const LevelController* controller = stage.GetComponent<LevelController>();
     if (!controller) {
@@ -141,7 +192,7 @@ void GameAssetRules::CheckStage(const std::string& file, const engine::Object& s
                                 std::to_string(MAX_OPPONENTS_PER_STAGE) + " in a stage");
 }
 
-void GameAssetRules::CheckRequired(engine::ResourceStore& store, Report& report) {
+inline void GameAssetRules::CheckRequired(engine::ResourceStore& store, Report& report) {
     const fs::path& root = store.Root();
     for (const AssetNames::Entry& entry : AssetNames::Required()) {
         const std::string loaded = "the game loads it by name as " + entry.use;
@@ -154,7 +205,7 @@ void GameAssetRules::CheckRequired(engine::ResourceStore& store, Report& report)
     }
 }
 
-void GameAssetRules::CheckClips(engine::ResourceStore& store, Report& report) {
+inline void GameAssetRules::CheckClips(engine::ResourceStore& store, Report& report) {
     const fs::path& root = store.Root();
     for (const std::string& path : ClipPaths(root)) {
         const bool wav = IsRegularFile(root / (path + ".wav"));
@@ -172,7 +223,7 @@ void GameAssetRules::CheckClips(engine::ResourceStore& store, Report& report) {
 
 // What the game's decoders make of the clip's bytes ("" when it is fine): the probe every output
 // uses, and for WAV the samples themselves (the browser's decoder), whose peak is measured.
-std::string GameAssetRules::ClipProblem(const std::string& path, const std::string& bytes, float maxSeconds) {
+inline std::string GameAssetRules::ClipProblem(const std::string& path, const std::string& bytes, float maxSeconds) {
     std::string why;
     const auto clip = engine::AudioClip::Parse(bytes, path, why);
     if (!clip) return "not a clip the game can play: " + why;
