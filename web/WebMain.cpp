@@ -16,6 +16,7 @@
 #include "engine/backend/web/WebBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Notices.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/Prefab.h"
 #include "engine/data/PreferenceStore.h"
@@ -138,6 +139,8 @@ void LoadScene(engine::ResourceStore& resources, const std::string& path) {
     std::shared_ptr<const engine::Template> scene = engine::Prefab::Load(resources, path);
     if (!scene) {
         engine::Log::Warning("scene '" + path + "' not loaded; running an empty scene");
+        engine::Notices::Current().Post("web.scene", "The game could not load its scene",
+                                        engine::NoticeKind::NOTICE_ERROR);
         JsShowProblem(
             ("The game could not load its scene (" + path + "). Reload the page with the network on.").c_str());
         return;

@@ -60,6 +60,7 @@ bool PreferenceStore::ReplaceDamaged(const std::string& problem) {
     }
     Log::Warning("preference store '" + filePath + "' is damaged (" + problem + "); kept as '" + aside +
                  "', starting with an empty store");
+    Notices::Current().Post(DAMAGED_NOTICE, DAMAGED_NOTICE_TEXT, NoticeKind::NOTICE_WARNING);
     return CreateAndOpen();
 }
 

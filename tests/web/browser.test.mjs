@@ -117,7 +117,7 @@ describe("the game in a phone's browser", () => {
     await context.close();
   });
 
-  test("a WebGL context the browser takes away and gives back draws the game again", async () => {
+  test("a WebGL context the browser takes away pauses and says so, draws the game again when given back, and says when it does not come back", async () => {
     const context = await phone(browser);
     const { page, log } = await open(context);
     await log.waitFor(MENU, "main menu");
@@ -126,14 +126,62 @@ describe("the game in a phone's browser", () => {
       window.salvoLoseContext.loseContext();
     });
     await log.waitFor(/took the WebGL context away/, "the context loss noticed");
+    await log.waitFor(/notice \(warning\) web\.picture: The picture was lost/, "the picture notice");
+    assert.match(await page.locator("#status").textContent(), /The picture was lost\. The game is paused/);
+    await page.screenshot({ path: path.join(SHOTS, "picture-lost.png") });
     await page.evaluate(() => window.salvoLoseContext.restoreContext());
     await log.waitFor(/WebGL context given back/, "the context given back");
     // A few frames in the new context, then the picture is the menu again.
     await page.evaluate(() => new Promise((done) => { let n = 0; const step = () => (++n < 10 ? requestAnimationFrame(step) : done()); requestAnimationFrame(step); }));
+    assert.equal(await page.locator("#cover").getAttribute("class"), "gone", "the page still covers the picture");
     assertRealPicture(await page.screenshot(), "the menu after the context came back");
     assert.ok(!log.has(/GL error|page error/), "errors after the context came back:\n" +
       log.lines.filter((l) => /GL error|page error/.test(l.text)).map((l) => l.text).join("\n"));
+
+    // Taken away for good: the page says the picture did not come back, and how to play on.
+    await page.evaluate(() => window.salvoLoseContext.loseContext());
+    await log.waitFor(/the WebGL context did not come back/, "the lasting loss told");
+    assert.match(await page.locator("#status").textContent(), /did not come back\. Reload the page to play on; your progress is saved/);
+    await page.screenshot({ path: path.join(SHOTS, "picture-gone.png") });
     await context.close();
+  });
+
+  test("a scene that cannot load and a storage that refuses writes are told on screen; what was stored stays", async () => {
+    const stored = JSON.stringify({ store: "salvo-preferences", version: 1, generation: 4,
+      values: { level: 7, _data: JSON.stringify({ level: 7, money: 1234 }) } });
+    await Promise.all([
+      (async () => {
+        const context = await phone(browser);
+        const { page, log } = await open(context, "?scene=Scenes/NoSuchScene&watch=1");
+        await log.waitFor(/scene 'Scenes\/NoSuchScene' not loaded/, "the scene failure in the log");
+        await log.waitFor(/notice \(error\) web\.scene/, "the scene notice");
+        assert.match(await page.locator("#status").textContent(), /could not load its scene \(Scenes\/NoSuchScene\)/);
+        assert.ok(await page.locator("#status").isVisible());
+        await page.screenshot({ path: path.join(SHOTS, "scene-missing.png") });
+        await context.close();
+      })(),
+      (async () => {
+        const context = await phone(browser);
+        const setup = await context.newPage();
+        await setup.goto(server.url + "manifest.json");
+        await setup.evaluate(([key, text]) => localStorage.setItem(key, text), [RECORD_KEY, stored]);
+        await setup.close();
+        // From here on the browser refuses every write of this site (a full quota, a locked-down profile).
+        await context.addInitScript(() => {
+          Storage.prototype.setItem = function () { throw new DOMException("the quota is full", "QuotaExceededError"); };
+        });
+        const { page, log } = await open(context);
+        await log.waitFor(MENU, "main menu with storage refusing writes");
+        const finger = await Finger.on(page);
+        await tapUntil(page, finger, (w) => w.settings, (w) => w.state === STATES.SETTINGS && w.soundSwitch, "the settings dialog");
+        await tapUntil(page, finger, (w) => w.soundSwitch, (w) => w.soundOn === false, "the sound switch going off");
+        await log.waitFor(/notice \(warning\) preferences\.save: Progress cannot be saved/, "the cannot-save notice");
+        assert.ok(log.has(/QuotaExceededError/), "the log does not say why");
+        await page.screenshot({ path: path.join(SHOTS, "cannot-save.png") });
+        assert.equal(await page.evaluate((key) => localStorage.getItem(key), RECORD_KEY), stored, "the stored record changed");
+        await context.close();
+      })(),
+    ]);
   });
 
   test("once loaded, the page plays offline from one release's copy, fetched once; Chromium finds it installable", async () => {
@@ -296,6 +344,8 @@ describe("the game in a phone's browser", () => {
       assert.equal(aside.length, 1, c.name);
       assert.ok(await page.evaluate(([k, text]) => localStorage.getItem(k) === text, [aside[0], c.text]), `${c.name}: not kept as it was`);
       assert.equal((await savedRecord(page)).level, 1, c.name);
+      assert.ok(log.has(/notice \(warning\) preferences\.damaged: Saved progress was damaged/), `${c.name}: the player is not told`);
+      if (c.name === "deep") await page.screenshot({ path: path.join(SHOTS, "record-damaged.png") });
       await context.close();
     }));
   });

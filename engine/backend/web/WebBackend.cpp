@@ -9,6 +9,7 @@
 #include "engine/backend/web/WebAudioChannels.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Notices.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/device/Device.h"
 #include "engine/render/gl/GlContext.h"
@@ -22,6 +23,13 @@ constexpr int VOICES = 32;
 // clang-format off
 EM_JS(double, JsCanvasLeft, (), { return document.querySelector("#canvas").getBoundingClientRect().left; });
 EM_JS(double, JsCanvasTop, (), { return document.querySelector("#canvas").getBoundingClientRect().top; });
+// clang-format on
+
+// The page's own word while nothing can be drawn (lost: 1, back: 0).
+// clang-format off
+EM_JS(void, JsPictureLost, (int lost), {
+    if (typeof window.salvoPictureLost === "function") window.salvoPictureLost(!!lost);
+});
 // clang-format on
 
 // clang-format off
@@ -225,7 +233,7 @@ EM_BOOL WebBackend::OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, 
     backend->visible = !e->hidden;
     if (e->hidden) {
         backend->LoseFocus();
-    } else if (backend->focused && !backend->events.hasFocus) {
+    } else if (backend->focused && !backend->contextLost && !backend->events.hasFocus) {
         backend->events.focusGained = true;
         backend->events.hasFocus = true;
     }
@@ -237,7 +245,7 @@ EM_BOOL WebBackend::OnFocus(int type, const EmscriptenFocusEvent*, void* self) {
     backend->focused = type == EMSCRIPTEN_EVENT_FOCUS;
     if (!backend->focused) {
         backend->LoseFocus();
-    } else if (backend->visible && !backend->events.hasFocus) {
+    } else if (backend->visible && !backend->contextLost && !backend->events.hasFocus) {
         backend->events.focusGained = true;
         backend->events.hasFocus = true;
     }
@@ -249,11 +257,17 @@ EM_BOOL WebBackend::OnResize(int, const EmscriptenUiEvent*, void* self) {
     return EM_FALSE;
 }
 
-// Handled (true), so the browser may give the context back; until then frames run undrawn.
+// Handled (true), so the browser may give the context back; until then frames run undrawn and the
+// game has lost its focus (a battle pauses, as when the page is hidden). Nothing can be drawn, so the
+// page says it (and whether the picture comes back at all) over the canvas.
 EM_BOOL WebBackend::OnContextLost(int, const void*, void* self) {
     auto* backend = static_cast<WebBackend*>(self);
     Log::Warning("web: the browser took the WebGL context away; drawing stops until it is given back");
     backend->contextLost = true;
+    backend->LoseFocus();
+    Notices::Current().Post(PICTURE_NOTICE, "The picture was lost: the game is paused until it returns",
+                            NoticeKind::NOTICE_WARNING);
+    JsPictureLost(1);
     return EM_TRUE;
 }
 
@@ -265,6 +279,13 @@ EM_BOOL WebBackend::OnContextRestored(int, const void*, void* self) {
     backend->StartRenderers();
     backend->contextLost = false;
     Log::Info("web: WebGL context given back; meshes, textures and programs are made again");
+    Notices::Current().Clear(PICTURE_NOTICE);
+    JsPictureLost(0);
+    // Focus comes back with the picture; a paused battle waits for the player's tap on its pause screen.
+    if (backend->visible && backend->focused && !backend->events.hasFocus) {
+        backend->events.focusGained = true;
+        backend->events.hasFocus = true;
+    }
     return EM_TRUE;
 }
 

@@ -26,6 +26,7 @@ namespace engine {
 class WebBackend : public Backend {
 public:
     static constexpr const char* CANVAS = "#canvas";
+    static constexpr const char* PICTURE_NOTICE = "web.picture";
 
     WebBackend() = default;
     ~WebBackend() override;
