@@ -43,7 +43,7 @@ target_compile_definitions(salvo PRIVATE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIME
 # Coroutines' symmetric transfer needs wasm tail calls (every browser with WebGL 2 and wasm
 # exceptions has them).
 target_compile_options(salvo PRIVATE -fwasm-exceptions -mtail-call
-  -include ${CMAKE_SOURCE_DIR}/web/compat/FloatCharConv.h)
+  "SHELL:-include ${CMAKE_SOURCE_DIR}/web/compat/FloatCharConv.h" "SHELL:-include ${CMAKE_SOURCE_DIR}/web/compat/BitCast.h")
 # The toolchain's libc++ has only the experimental coroutine header (engine/routine/Coroutine.h).
 target_compile_options(salvo PRIVATE -Wno-deprecated-experimental-coroutine)
 # Third-party code, compiled as it is.

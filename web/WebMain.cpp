@@ -24,6 +24,7 @@
 #include "engine/data/Services.h"
 #include "engine/device/Device.h"
 #include "game/GameModules.h"
+#include "game/screens/UILoading.h"
 #include "web/BattleWatch.h"
 #include "web/FrameReport.h"
 
@@ -58,6 +59,12 @@ EM_JS(char*, JsPageReleases, (), {
 // clang-format on
 
 // clang-format off
+EM_JS(void, JsFirstScreen, (), {
+    if (typeof window.salvoFirstScreen === "function") window.salvoFirstScreen();
+});
+// clang-format on
+
+// clang-format off
 EM_JS(void, JsStarted, (), {
     if (typeof window.salvoStarted === "function") window.salvoStarted();
 });
@@ -78,6 +85,8 @@ struct WebGame {
     std::optional<BattleWatch> watch;
     std::optional<FrameReport> report;
     double lastFrame = 0.0;
+    int framesCovered = 0;  // frames drawn under the page's cover, until the first screen shows
+    bool coverGone = false;
 };
 
 WebGame* page = nullptr;
@@ -106,6 +115,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* salvo_watch_where() {
 
 namespace {
 
+// The page's cover goes once the game's own loading screen has been drawn under it, so no frame of
+// bare sea shows between the two (a scene without a loading screen: after its first frames).
+void LiftCoverOnFirstScreen() {
+    if (page->coverGone) return;
+    constexpr int MOST_FRAMES_COVERED = 90;
+    if (!page->engine->GetScene().FindObjectOfType<game::UILoading>() && ++page->framesCovered < MOST_FRAMES_COVERED)
+        return;
+    page->coverGone = true;
+    JsFirstScreen();
+}
+
 // The page calls back at the display's rate; the screen's target frame rate (the game asks for 60)
 // skips callbacks that come sooner, so a 120 Hz phone does not run the game twice as often.
 void RunFrame() {
@@ -115,6 +135,7 @@ void RunFrame() {
     page->lastFrame = now;
     page->engine->Frame();
     if (page->report) page->report->Frame(now, emscripten_get_now() - now);
+    LiftCoverOnFirstScreen();
 }
 
 // The page, its script and the packed data (/release) come from one release; a copy mixed from two
