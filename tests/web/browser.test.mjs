@@ -43,6 +43,15 @@ async function savedRecord(page) {
   return JSON.parse(record.values._data);
 }
 
+// Waits until no page of the context holds the record's lock: a closed tab lets it go a moment after
+// its close returns.
+async function lockFree(context) {
+  const page = await context.newPage();
+  await page.goto(server.url + "manifest.json");
+  await page.waitForFunction(() => navigator.locks.query().then((q) => q.held.length === 0), null, { timeout: 30_000, polling: 100 });
+  await page.close();
+}
+
 // Polls a condition of the test's own (the server's requests) until it holds.
 async function eventually(ready, what, timeout = 120_000) {
   const end = Date.now() + timeout;
@@ -252,6 +261,7 @@ describe("the game in a phone's browser", () => {
       await eventually(() => server.stalledCount() > 0, "release 2's data being fetched for the offline copy");
       await page.close();
       server.unstall();
+      await lockFree(context);
       server.state.stall = /./;  // no network at all
       const offline = await open(context);
       await offline.log.waitFor(/release \w+ \(page, program and data agree\)|mixed from two releases|invalid/, "a release starting offline");
@@ -260,11 +270,14 @@ describe("the game in a phone's browser", () => {
       await offline.log.waitFor(MENU, "main menu of release 1 offline");
       await offline.page.close();
       server.unstall();
+      server.state.stall = null;
+      await lockFree(context);
       // Back online, at an address with a query: release 2's copy is made whole, then starts.
       server.state.stall = null;
       const online = await open(context, "?from=home-screen");
       await online.page.waitForFunction((r2) => caches.keys().then((k) => k.length === 1 && k[0] === "salvo-" + r2), r2, { timeout: 120_000, polling: 500 });
       await online.page.close();  // one tab of the game at a time
+      await lockFree(context);
       const next = await open(context, "?utm_source=elsewhere&watch=1");
       await next.log.waitFor(new RegExp(`release ${r2} \\(page, program and data agree\\)`), "release 2 starting whole on the next visit");
       await next.log.waitFor(MENU, "main menu of release 2");
