@@ -7,8 +7,7 @@ set(order core audio battle opponents screens autoplay replay)
 # Includes that still go upwards, each named by file and header. The check fails on any other,
 # and on a listed one that is gone (so the list only shrinks):
 # - the game manager loads a stage and hands it its level controller, the camera and the pools;
-# - the level controller counts and starts the opponents of its nodes;
-# - the player's vessel shakes the camera through the opponents' shared feedback.
+# - the level controller counts and starts the opponents of its nodes.
 set(allowed
   "core/GameManager.cpp -> battle/CameraMovement.h"
   "core/GameManager.cpp -> battle/LevelController.h"
@@ -16,8 +15,7 @@ set(allowed
   "battle/LevelController.cpp -> opponents/BattleFeedback.h"
   "battle/LevelController.cpp -> opponents/Boss.h"
   "battle/LevelController.cpp -> opponents/Cargo.h"
-  "battle/LevelController.cpp -> opponents/Enemy.h"
-  "battle/PlayerControl.cpp -> opponents/BattleFeedback.h")
+  "battle/LevelController.cpp -> opponents/Enemy.h")
 
 function(rank_of subsystem out)
   list(FIND order "${subsystem}" rank)

@@ -1,5 +1,6 @@
 #include "game/battle/CameraMovement.h"
 
+#include "engine/render/scene/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/tween/Tween.h"
 #include "game/core/GameManager.h"
@@ -21,6 +22,14 @@ void CameraMovement::StartCam() {
     engine::Tween::Field(offset.y, BATTLE_OFFSET.y, START_CAM_TIME, this);
     engine::Tween::Field(offset.z, BATTLE_OFFSET.z, START_CAM_TIME, this);
     engine::Tween::Rotate(&GetObject(), BATTLE_EULER, START_CAM_TIME);
+}
+
+void CameraMovement::Shake() {
+    GameManager* game = GameManager::Instance();
+    if (!game || !game->cam) return;
+    engine::Object* rig = game->cam->GetObject().Parent();
+    if (!rig) return;
+    engine::Tween::ShakePosition(rig, SHAKE_TIME, SHAKE_STRENGTH, SHAKE_VIBRATO, SHAKE_RANDOMNESS, false, true);
 }
 
 }  // namespace game

@@ -15,6 +15,10 @@ public:
     static constexpr glm::vec3 BATTLE_OFFSET{3.72f, 6.98f, -12.61f};
     static constexpr glm::vec3 BATTLE_EULER{15.0f, -12.0f, 0.0f};
     static constexpr float START_CAM_TIME = 1.0f;
+    static constexpr float SHAKE_TIME = 0.3f;
+    static constexpr float SHAKE_STRENGTH = 0.4f;
+    static constexpr int SHAKE_VIBRATO = 10;
+    static constexpr float SHAKE_RANDOMNESS = 90.0f;
 
     CameraMovement() = default;
 
@@ -28,6 +32,8 @@ public:
     void ResetCam();
     // The one-second swing to the battle view.
     void StartCam();
+    // Shakes the game camera's rig (a shot fired, a hit taken); nothing without a game camera.
+    static void Shake();
 };
 
 }  // namespace game

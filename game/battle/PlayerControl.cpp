@@ -14,6 +14,7 @@
 #include "engine/ui/UiTweens.h"
 #include "game/audio/AudioManager.h"
 #include "game/battle/BattleDisplay.h"
+#include "game/battle/CameraMovement.h"
 #include "game/battle/Cannon.h"
 #include "game/battle/Crosshair.h"
 #include "game/battle/DamageRules.h"
@@ -23,7 +24,6 @@
 #include "game/core/GameManager.h"
 #include "game/core/Messages.h"
 #include "game/core/Tuning.h"
-#include "game/opponents/BattleFeedback.h"
 
 namespace game {
 
@@ -116,7 +116,7 @@ void PlayerControl::Fire() {
     isHold = false;
     if (lineRenderer) lineRenderer->SetEnabled(false);
     startPos = glm::vec3(0.0f);
-    BattleFeedback::ShakeCamera();
+    CameraMovement::Shake();
     damage = ShotDamage(display);
     Sound(SFX::SHOOT);
     // One line a volley, so a run's log tells what the player fired (and a test what it did not).

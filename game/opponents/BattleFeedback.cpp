@@ -6,6 +6,7 @@
 #include "engine/scene/Object.h"
 #include "engine/tween/Tween.h"
 #include "game/audio/AudioManager.h"
+#include "game/battle/CameraMovement.h"
 #include "game/battle/LevelController.h"
 #include "game/battle/ParticleManager.h"
 #include "game/core/DevLog.h"
@@ -24,19 +25,11 @@ void BattleFeedback::Sound(SFX sfx) {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(sfx);
 }
 
-void BattleFeedback::ShakeCamera() {
-    GameManager* game = GameManager::Instance();
-    if (!game || !game->cam) return;
-    engine::Object* rig = game->cam->GetObject().Parent();
-    if (!rig) return;
-    engine::Tween::ShakePosition(rig, SHAKE_TIME, SHAKE_STRENGTH, SHAKE_VIBRATO, SHAKE_RANDOMNESS, false, true);
-}
-
 void BattleFeedback::HitPlayer() {
     engine::Object* player = Player();
     if (!player) return;
     player->SendMessage(Messages::DAMAGED);
-    ShakeCamera();
+    CameraMovement::Shake();
 }
 
 engine::Object* BattleFeedback::Player() {

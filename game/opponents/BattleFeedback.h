@@ -33,18 +33,11 @@ public:
     // Ship effects rise from the deck rather than the waterline.
     static constexpr glm::vec3 DECK_OFFSET{0.0f, 1.0f, 0.0f};
 
-    static constexpr float SHAKE_TIME = 0.3f;
-    static constexpr float SHAKE_STRENGTH = 0.4f;
-    static constexpr int SHAKE_VIBRATO = 10;
-    static constexpr float SHAKE_RANDOMNESS = 90.0f;
-
     static constexpr float CRATE_SHRINK_DELAY = 1.5f;
     static constexpr float CRATE_SHRINK_TIME = 0.35f;
 
     static void Effect(const char* name, const glm::vec3& pos, float life, float delay = 0.0f);
     static void Sound(SFX sfx);
-    // A position shake of the main camera's rig.
-    static void ShakeCamera();
     // A hostile hit on the player's vessel: "Damaged" to it and the camera shake.
     static void HitPlayer();
 
