@@ -135,9 +135,44 @@ PreferenceDatabase::OpenResult CheckHeader(const std::string& path, std::string&
     return CheckVersion(static_cast<std::int32_t>(BigEndian32(header + 60)), problem);
 }
 
+// A path as the file name of an SQLite URI: the characters a URI gives a meaning to are escaped.
+std::string UriOf(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char HEX[] = "0123456789ABCDEF";
+            const auto byte = static_cast<unsigned char>(c);
+            uri += '%';
+            uri += HEX[byte >> 4];
+            uri += HEX[byte & 15];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + query;
+}
+
 }  // namespace
 
 PreferenceDatabase::~PreferenceDatabase() { Close(); }
+
+PreferenceDatabase::OpenResult PreferenceDatabase::ReadOnly(const std::string& path, PreferenceContents& contents,
+                                                            std::string& problem) {
+    Close();
+    if (OpenResult header = CheckHeader(path, problem); header != OpenResult::OPENED) return header;
+    OpenResult result = OpenResult::FAILED;
+    for (const char* query : {"?mode=ro", "?immutable=1"}) {
+        int rc = sqlite3_open_v2(UriOf(path, query).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
+        result = rc == SQLITE_OK ? CheckStore(problem) : Classify(rc);
+        if (rc != SQLITE_OK) problem = ErrorText();
+        if (result == OpenResult::OPENED) result = ReadAll(contents, problem);
+        Close();
+        if (result == OpenResult::OPENED) return result;
+        contents = {};
+    }
+    return result;
+}
 
 PreferenceDatabase::OpenResult PreferenceDatabase::Open(const std::string& path, PreferenceContents& contents,
                                                         std::string& problem) {
@@ -151,6 +186,7 @@ PreferenceDatabase::OpenResult PreferenceDatabase::Open(const std::string& path,
         Close();
         return Classify(rc);
     }
+    sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
     // Nothing may be written to the file before it is known to be ours: Configure comes last.
     OpenResult result = CheckStore(problem);
     if (result == OpenResult::OPENED) result = ReadAll(contents, problem);

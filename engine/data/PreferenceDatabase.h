@@ -38,6 +38,10 @@ class PreferenceDatabase {
 public:
     static constexpr std::int32_t APPLICATION_ID = 0x53564C50;  // "SVLP"
     static constexpr int FORMAT_VERSION = 1;
+    // How long an open or a write waits for a file another program holds (a reader's transaction, a
+    // backup tool) before it counts as failed: long enough for a passing reader, short enough that a
+    // start-up never hangs on it.
+    static constexpr int BUSY_TIMEOUT_MS = 2000;
 
     PreferenceDatabase() = default;
     ~PreferenceDatabase();
@@ -53,6 +57,10 @@ public:
     // FAILED: the file may be fine but could not be used now (no permission, no file descriptors, a
     // folder where the file or its WAL goes, busy, out of memory, I/O error).
     OpenResult Open(const std::string& path, PreferenceContents& contents, std::string& problem);
+    // Reads all of an existing store without writing to it or its journal, for a file that cannot be
+    // opened to write: first as SQLite reads any file (with what its journal holds), then, when even
+    // that cannot be had (a folder where the journal goes), the main file as it stands. Closed after.
+    OpenResult ReadOnly(const std::string& path, PreferenceContents& contents, std::string& problem);
     // Builds an empty store under path, which must not exist. Built beside it and renamed into place,
     // so an interrupted creation never leaves a half-made store under the real name.
     bool Create(const std::string& path, std::string& problem);

@@ -18,6 +18,9 @@ public:
     FolderLock::Result Claim(const std::string& dataDir, std::string& where, std::string& problem) override;
     void Release() override;
     OpenResult Open(PreferenceContents& contents, std::string& problem) override;
+    OpenResult ReadOnly(PreferenceContents& contents, std::string& problem) override {
+        return database.ReadOnly(filePath, contents, problem);
+    }
     bool Create(std::string& problem) override;
     bool Write(const PreferenceChanges& changes, std::string& problem) override;
     void Close() override { database.Close(); }

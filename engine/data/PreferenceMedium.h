@@ -24,6 +24,13 @@ public:
     virtual void Release() = 0;
     // Reads all of an existing store, with the meanings of PreferenceDatabase::Open.
     virtual OpenResult Open(PreferenceContents& contents, std::string& problem) = 0;
+    // Reads all of an existing store that Open could not open, touching nothing; then closed. A medium
+    // that cannot read without opening says FAILED.
+    virtual OpenResult ReadOnly(PreferenceContents& contents, std::string& problem) {
+        contents = {};
+        problem = "no way to read the store without opening it";
+        return OpenResult::FAILED;
+    }
     // Makes an empty store where none is; an interrupted creation leaves none.
     virtual bool Create(std::string& problem) = 0;
     // Applies the changes in one step: all of them or none.

@@ -34,8 +34,11 @@ bool PreferenceStore::OpenFile() {
         case PreferenceDatabase::OpenResult::DAMAGED:
             return ReplaceDamaged(problem);
         case PreferenceDatabase::OpenResult::NEWER:
+            RunInMemory("cannot use '" + filePath + "' now (" + problem + "); the file is left as it is");
+            return false;
         case PreferenceDatabase::OpenResult::FAILED:
             RunInMemory("cannot use '" + filePath + "' now (" + problem + "); the file is left as it is");
+            ReadWithoutSaving();
             return false;
         case PreferenceDatabase::OpenResult::MISSING:
             break;
@@ -83,6 +86,20 @@ PreferenceMedium::OpenResult PreferenceStore::OpenDatabase(std::string& problem)
     values = std::move(contents.values);
     foreign = std::move(contents.foreign);
     return result;
+}
+
+void PreferenceStore::ReadWithoutSaving() {
+    PreferenceContents contents;
+    std::string problem;
+    if (medium->ReadOnly(contents, problem) != PreferenceDatabase::OpenResult::OPENED) {
+        Log::Warning("preference store: '" + filePath + "' cannot be read either (" + problem +
+                     "); starting from nothing");
+        return;
+    }
+    values = std::move(contents.values);
+    foreign = std::move(contents.foreign);
+    Log::Warning("preference store: read " + std::to_string(values.size()) + " entries from '" + filePath +
+                 "' without opening it to write; the game plays on from them, saving nothing");
 }
 
 void PreferenceStore::RunInMemory(const std::string& reason) {

@@ -21,11 +21,14 @@ namespace engine {
 //   none, or if the old one was damaged: that file is renamed aside, never deleted, with a warning);
 // - in memory: no data folder, the folder is locked by another store (another process, or a second
 //   store in this one), the file cannot be used now (no permission, no file descriptors left, a folder
-//   where the file or its WAL goes) or was written by a newer format version. Such a file may hold
+//   where the file or its WAL goes; another program holding it past a busy timeout) or was written by
+//   a newer format version. Such a file may hold
 //   the player's progress: it is left exactly as it is. The reason is logged as an error once, and
-//   the player is told (Notices, SAVE_NOTICE) until a flush reaches the disk. Reads
-//   and writes work as usual, but nothing is read from or written to disk: Flush returns false and
-//   writes nothing. A store that was never opened, or was closed, is in this mode too.
+//   the player is told (Notices, SAVE_NOTICE) until a flush reaches the disk. A file that could not be
+//   opened to write but is ours and readable is read without being touched, and its values are the
+//   store's (progress shows, nothing is saved). Reads and writes work as usual, but nothing is
+//   written to disk: Flush returns false and writes nothing. A store that was never opened, or was closed, is in this
+//   mode too.
 // The file is the platform's PreferenceMedium: the SQLite file here, the browser's storage in the web
 // build; a store can also be given another medium (tests run both kinds through the same checks).
 // Used from the frame thread only.
@@ -84,6 +87,9 @@ private:
     bool ReplaceDamaged(const std::string& problem);
     bool CreateAndOpen();
     void RunInMemory(const std::string& reason);
+    // After RunInMemory, for a file that may be fine but cannot be opened to write: its values, read
+    // without touching it, so the player keeps seeing their progress.
+    void ReadWithoutSaving();
     PreferenceMedium::OpenResult OpenDatabase(std::string& problem);
 
     std::map<std::string, PreferenceValue> values;

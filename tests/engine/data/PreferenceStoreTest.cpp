@@ -8,12 +8,14 @@
 #include <csignal>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -22,7 +24,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
+#include "engine/core/Notices.h"
 #include "engine/data/PreferenceStore.h"
 #include "tests/helpers/PrefsCrashRecord.h"
 
@@ -398,23 +402,24 @@ TEST_F(PreferenceStoreTest, AStoreThatCannotBeUsedNowIsLeftAsItIs) {
         std::function<void(const fs::path& store)> block;
         std::function<void(const fs::path& store)> unblock;  // null when the file stays unusable
         const char* reason;
+        bool readable;  // ours and readable without opening it to write: its values are played from
     } cases[] = {
         {"a folder where the WAL goes", [](const fs::path& store) { fs::create_directory(store.string() + "-wal"); },
-         [](const fs::path& store) { fs::remove(store.string() + "-wal"); }, "prefs.sqlite"},
+         [](const fs::path& store) { fs::remove(store.string() + "-wal"); }, "prefs.sqlite", true},
         {"a folder where the store goes",
          [](const fs::path& store) {
              fs::remove(store);
              fs::create_directory(store);
              std::ofstream(store / "keep") << "whatever the player keeps here";
          },
-         nullptr, "cannot read the file"},
+         nullptr, "cannot read the file", false},
         {"newer format version",
          [](const fs::path& store) {
              std::string bytes = ReadBytes(store);
              bytes[63] = 2;  // user_version, big-endian at offset 60
              WriteBytes(store, bytes);
          },
-         nullptr, "newer version"},
+         nullptr, "newer version", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -432,10 +437,16 @@ TEST_F(PreferenceStoreTest, AStoreThatCannotBeUsedNowIsLeftAsItIs) {
             PreferenceStore store;
             EXPECT_FALSE(store.Open(dir.string()));
             EXPECT_FALSE(store.IsPersistent());
-            EXPECT_FALSE(store.HasKey("key0"));
+            EXPECT_EQ(store.HasKey("key0"), c.readable);
+            if (c.readable) {
+                EXPECT_EQ(store.GetString("key2"), std::string(100, 'c')) << "the progress shows";
+            }
             store.SetInt("money", 5);
             EXPECT_EQ(store.GetInt("money"), 5) << "the run goes on in memory";
             EXPECT_FALSE(store.Flush());
+            Notices& notices = Notices::Of(EngineContext::Process());
+            EXPECT_TRUE(notices.Has(PreferenceStore::SAVE_NOTICE)) << "the player is told";
+            notices.Clear(PreferenceStore::SAVE_NOTICE);
             EXPECT_EQ(log.Count(LogLevel::ERROR, "in-memory"), 1) << log.All();
             EXPECT_EQ(log.Count(LogLevel::ERROR, c.reason), 1) << log.All();
             EXPECT_EQ(log.Count(LogLevel::WARNING, "damaged"), 0) << log.All();
@@ -448,6 +459,40 @@ TEST_F(PreferenceStoreTest, AStoreThatCannotBeUsedNowIsLeftAsItIs) {
         ASSERT_TRUE(later.Open(dir.string()));
         EXPECT_EQ(later.GetString("key2"), std::string(100, 'c')) << "nothing was lost";
     }
+}
+
+// Another program reading the store (a backup, a second SQLite connection) holds it for a moment at
+// start-up: the open waits for it within the busy timeout, reads everything and later flushes land.
+TEST_F(PreferenceStoreTest, AStoreHeldByAnotherReaderAtStartUpIsWaitedForAndSavedTo) {
+    MakeStore(3);
+    std::promise<void> holding;
+    std::atomic<bool> released{false};
+    std::thread reader([&] {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(StorePath().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "BEGIN; SELECT count(*) FROM prefs;", nullptr, nullptr, nullptr), SQLITE_OK);
+        holding.set_value();
+        // The hold itself, well inside the store's busy timeout; nothing asserts on its length.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        released = true;
+        sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    });
+    holding.get_future().wait();
+    PreferenceStore store;
+    const bool opened = store.Open(dir.string());
+    const bool waited = released.load();
+    reader.join();
+    ASSERT_TRUE(opened) << "the store waited for the reader instead of running in memory";
+    EXPECT_TRUE(waited) << "the reader's transaction did not hold the store: this case proves nothing";
+    EXPECT_EQ(store.GetString("key1"), std::string(100, 'b'));
+    store.SetString("saved", "after the wait");
+    EXPECT_TRUE(store.Flush());
+    EXPECT_FALSE(Notices::Of(EngineContext::Process()).Has(PreferenceStore::SAVE_NOTICE));
+    store.Close();
+    PreferenceStore later;
+    ASSERT_TRUE(later.Open(dir.string()));
+    EXPECT_EQ(later.GetString("saved"), "after the wait");
 }
 
 // Without enough file descriptors the store cannot open its lock, its file or its WAL: whichever it
