@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Notices.h"
 #include "engine/data/PreferenceStore.h"
 #include "tests/helpers/PrefsCrashRecord.h"
 
@@ -61,9 +62,11 @@ int ProbeWithSpareDescriptors(int spare, const std::string& dir) {
     ::close(lowest);
     {
         // The sanitizer build checks the type behind each virtual call, and its first check of a type
-        // needs a descriptor of its own (a pipe): the store's medium is called once while they are free.
+        // needs a descriptor of its own (a pipe): the store's medium is called once while they are free,
+        // and the notice queue (an in-memory store posts "cannot be saved" there) is made now too.
         engine::PreferenceStore warm;
         warm.Close();
+        engine::Notices::Current().Clear("probe");
     }
     rlimit previous{};
     ::getrlimit(RLIMIT_NOFILE, &previous);
