@@ -2,6 +2,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
 #include <vector>
 
 #include "engine/render/CameraView.h"
@@ -39,6 +40,13 @@ struct DrawItem {
     glm::mat4 model{1.0f};
 };
 
+// A mesh (none for lines and particles) and material made resident on the device before they are
+// first drawn; held, so a warm-up asked for while a stage loads stays valid until it is drawn.
+struct WarmUpItem {
+    std::shared_ptr<const Mesh> mesh;
+    std::shared_ptr<const Material> material;
+};
+
 struct LineItem {
     const LineStrip* line = nullptr;
     const Material* material = nullptr;
@@ -60,12 +68,16 @@ struct RenderFrame {
     std::vector<DrawItem> meshes;
     std::vector<LineItem> lines;
     std::vector<ParticleItem> particles;
+    // Drawn once, invisibly, before everything else: uploads and program variants made now instead
+    // of on the first frame that shows them (RenderWarmUp).
+    std::vector<WarmUpItem> warmUp;
 
     // Empties the draw lists, keeping their storage for the next frame.
     void ClearDraws() {
         meshes.clear();
         lines.clear();
         particles.clear();
+        warmUp.clear();
     }
 };
 

@@ -198,12 +198,20 @@ void AutoPlayer::LogSummary() const {
     const float mean = sorted.empty() ? 0.0f : std::accumulate(sorted.begin(), sorted.end(), 0.0f) / sorted.size();
     const float p99 = sorted.empty() ? 0.0f : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
     const float worst = sorted.empty() ? 0.0f : sorted.back();
+    // Where the worst frame fell (counted from the menu's first frame), and how many frames a phone
+    // would feel: over 25 ms (a missed 40 Hz frame) and over 33 ms (a missed 30 Hz frame).
+    const auto worstAt = std::max_element(frameMs.begin(), frameMs.end()) - frameMs.begin();
+    const auto over = [&](float ms) {
+        return std::count_if(frameMs.begin(), frameMs.end(), [ms](float f) { return f > ms; });
+    };
     const AutoPlayLog::Record& r = log.Saved();
     char text[256];
     std::snprintf(text, sizeof text,
                   "summary: won %d, lost %d, level %d, money %d, weapon %d, defense %d, frames %lld, frame ms mean "
-                  "%.3f p99 %.3f worst %.3f",
-                  log.Won(), log.Lost(), r.level, r.money, r.weapon, r.defense, frames, mean, p99, worst);
+                  "%.3f p99 %.3f worst %.3f (frame %lld after the menu), over 25 ms %lld, over 33 ms %lld",
+                  log.Won(), log.Lost(), r.level, r.money, r.weapon, r.defense, frames, mean, p99, worst,
+                  static_cast<long long>(worstAt), static_cast<long long>(over(25.0f)),
+                  static_cast<long long>(over(33.0f)));
     AutoPlayLog::Line(text);
 }
 

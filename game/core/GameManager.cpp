@@ -14,6 +14,7 @@
 #include "engine/render/scene/Camera.h"
 #include "engine/render/scene/MeshRenderer.h"
 #include "engine/render/scene/RenderSettings.h"
+#include "engine/render/scene/RenderWarmUp.h"
 #include "game/battle/CameraMovement.h"
 #include "game/battle/LevelController.h"
 #include "game/battle/ObjectPooler.h"
@@ -103,6 +104,9 @@ Routine GameManager::LoadLevel() {
         levelController->Init();
     else if (environment)
         DevLog::LogWarning("stage " + std::to_string(stage) + " has no LevelController at its root");
+    // Everything the stage can draw (its vessels, their pooled shells, the sea tiles just laid) is
+    // made resident while the load is still covered, not on the frame that first shows it.
+    for (const auto& sceneRoot : GetObject().GetScene().Roots()) engine::RenderWarmUp::Request(*sceneRoot);
     co_await engine::WaitFixedStep{};
 }
 

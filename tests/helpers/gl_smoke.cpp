@@ -11,6 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/render/Primitives.h"
@@ -171,8 +172,10 @@ int main(int argc, char** argv) {
     }
     float scale = 1.0f;
     bool abuse = false;
+    bool warm = false;
     for (int i = 2; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--warm") warm = true;
         if (arg == "--scale" && i + 1 < argc) scale = std::strtof(argv[++i], nullptr);
         if (arg == "--abuse") abuse = true;
     }
@@ -193,8 +196,25 @@ int main(int argc, char** argv) {
     frame.camera = SmokeCamera(size);
     if (abuse) Abuse(renderer, frame.camera);
     scene.Fill(frame);
+    // A mesh and a particle material that this frame does not show, warmed up first: drawn
+    // nowhere, yet resident afterwards.
+    static Material warmLit, warmSparks;
+    warmLit.mainTexture = DashTexture();
+    warmSparks.mainTexture = SoftDot();
+    warmSparks.blend = BlendMode::ADDITIVE;
+    static Mesh warmBox{Primitives::Box(), "warm box"};
+    // Static here: the warm-up's hold on them is an empty owner.
+    const auto held = [](const auto* p) {
+        using T = std::remove_pointer_t<decltype(p)>;
+        return std::shared_ptr<T>(std::shared_ptr<void>(), p);
+    };
+    if (warm) frame.warmUp = {{held(&warmBox), held(&warmLit)}, {nullptr, held(&warmSparks)}};
     window.PollEvents();
     renderer.Render(frame);
+    if (warm)
+        std::printf("warmed %d %d\n", renderer.Stats().warmedUp,
+                    static_cast<int>(warmLit.mainTexture->Gpu().CopyCount() +
+                                     warmSparks.mainTexture->Gpu().CopyCount() + warmBox.Gpu().CopyCount()));
     if (!window.SavePng(argv[1])) return 5;
     window.SwapBuffers();
 

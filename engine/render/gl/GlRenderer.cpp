@@ -104,6 +104,7 @@ void GlRenderer::Render(const RenderFrame& frame) {
     SetFrameUniforms(frame);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
+    WarmUp(frame);
     for (const Queued& draw : opaque) DrawQueued(frame, draw);
     DrawSky(frame);
     for (const Queued& draw : blended) DrawQueued(frame, draw);
@@ -281,6 +282,28 @@ void GlRenderer::DrawMesh(const RenderFrame& frame, const DrawItem& item) {
     mesh.Draw();
     ++stats.drawCalls;
     stats.triangles += mesh.IndexCount() / 3;
+}
+
+// Each item drawn once with a model of scale 0 (nothing reaches a pixel) in its material's state:
+// the texture and mesh are uploaded and the driver builds the variant for that state now.
+void GlRenderer::WarmUp(const RenderFrame& frame) {
+    if (frame.warmUp.empty()) return;
+    const RenderStats counted = stats;  // the frame's own draws are what the stats report
+    const glm::mat4 nowhere(0.0f);
+    for (const WarmUpItem& item : frame.warmUp) {
+        if (!item.material) continue;
+        if (item.mesh) {
+            DrawMesh(frame, {item.mesh.get(), item.material.get(), nowhere});
+            continue;
+        }
+        scratch.vertices.assign(3, Vertex{});
+        scratch.indices = {0, 1, 2};
+        DrawStream(frame, *item.material);
+    }
+    scratch.vertices.clear();
+    scratch.indices.clear();
+    stats = counted;
+    stats.warmedUp = static_cast<int>(frame.warmUp.size());
 }
 
 void GlRenderer::DrawStream(const RenderFrame& frame, const Material& material) {

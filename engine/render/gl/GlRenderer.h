@@ -16,7 +16,8 @@ namespace engine {
 struct RenderStats {
     int drawCalls = 0;
     std::size_t triangles = 0;
-    int culled = 0;  // meshes left out as wholly outside the camera's view
+    int culled = 0;    // meshes left out as wholly outside the camera's view
+    int warmedUp = 0;  // items drawn invisibly to make them resident (RenderWarmUp)
 };
 
 // Draws a RenderFrame with OpenGL 3.3 core (GLES 3 compatible): opaque meshes, lines and particles
@@ -75,6 +76,7 @@ private:
     void DrawQueued(const RenderFrame& frame, const Queued& draw);
     void DrawMesh(const RenderFrame& frame, const DrawItem& item);
     void DrawStream(const RenderFrame& frame, const Material& material);
+    void WarmUp(const RenderFrame& frame);
     void DrawSky(const RenderFrame& frame);
     ShaderProgram* ProgramFor(const Material& material);
     const Uniforms& UniformsOf(const ShaderProgram& program) const;

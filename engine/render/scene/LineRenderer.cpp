@@ -55,4 +55,8 @@ void LineRenderer::Submit(RenderFrame& frame, const CameraView&) {
     frame.lines.push_back({&strip, material.get()});
 }
 
+void LineRenderer::Resources(std::vector<WarmUpItem>& into) const {
+    if (material) into.push_back({nullptr, material});
+}
+
 }  // namespace engine

@@ -44,6 +44,7 @@ public:
     void SetMaterial(std::shared_ptr<Material> value) { material = std::move(value); }
 
     void Submit(RenderFrame& frame, const CameraView& camera) override;
+    void Resources(std::vector<WarmUpItem>& into) const override;
     // The ribbon's centre line as last submitted (world space).
     const LineStrip& Strip() const { return strip; }
 

@@ -14,4 +14,8 @@ void MeshRenderer::Submit(RenderFrame& frame, const CameraView&) {
     frame.meshes.push_back({mesh.get(), material.get(), GetObject().LocalToWorld()});
 }
 
+void MeshRenderer::Resources(std::vector<WarmUpItem>& into) const {
+    if (material) into.push_back({mesh, material});
+}
+
 }  // namespace engine

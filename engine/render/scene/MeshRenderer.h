@@ -28,6 +28,7 @@ public:
     void SetMesh(std::shared_ptr<const Mesh> value) { mesh = std::move(value); }
 
     void Submit(RenderFrame& frame, const CameraView& camera) override;
+    void Resources(std::vector<WarmUpItem>& into) const override;
 
     SALVO_FIELDS(MeshRenderer, SALVO_FIELD(mesh), SALVO_FIELD(material))
 };

@@ -374,4 +374,8 @@ void ParticleSystem::Seed() {
     random.seed(randomSeed != 0 ? static_cast<std::uint32_t>(randomSeed) : NextSeed());
 }
 
+void ParticleSystem::Resources(std::vector<WarmUpItem>& into) const {
+    if (material) into.push_back({nullptr, material});
+}
+
 }  // namespace engine

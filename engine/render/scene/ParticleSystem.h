@@ -133,6 +133,7 @@ public:
     void OnDisable() override;
     void Update() override;
     void Submit(RenderFrame& frame, const CameraView& camera) override;
+    void Resources(std::vector<WarmUpItem>& into) const override;
 
     SALVO_FIELDS(ParticleSystem, SALVO_FIELD(playOnAwake), SALVO_FIELD(looping), SALVO_FIELD(duration),
                  SALVO_FIELD(startDelay), SALVO_FIELD(maxParticles), SALVO_FIELD(worldSpace),

@@ -4,6 +4,7 @@
 #include "engine/device/Device.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/render/scene/RenderSettings.h"
+#include "engine/render/scene/RenderWarmUp.h"
 #include "engine/render/scene/Renderer.h"
 
 namespace engine {
@@ -25,6 +26,7 @@ void RenderFrameBuilder::Build(Engine& engine, RenderFrame& frame) {
     frame.light = settings.EffectiveLight();
     frame.fog = settings.fog;
     frame.time = static_cast<float>(engine.GetTime().time);
+    RenderWarmUp::TakeInto(engine.Context(), frame.warmUp);
     const Scene& scene = engine.GetScene();
     if (collectedScene != &scene || collectedVersion != Object::StructureVersion()) {
         renderers.clear();

@@ -14,6 +14,8 @@ public:
     std::uint32_t Kinds() const override { return Behaviour::Kinds() | KIND_RENDERER; }
     ~Renderer() override { Object::NoteStructureChange(); }  // the gather's list must drop it
     virtual void Submit(RenderFrame& frame, const CameraView& camera) = 0;
+    // The mesh (may be none) and material it can draw, active or not, for the warm-up.
+    virtual void Resources(std::vector<WarmUpItem>& /*into*/) const {}
 
 protected:
     Renderer() = default;

@@ -113,11 +113,27 @@ TEST_P(GlSmoke, FrameIsNotBlankOrUniform) {
 }
 
 std::string RunName(const ::testing::TestParamInfo<const char*>& info) {
-    static const char* const NAMES[] = {"full", "half_scaled_up", "after_bad_input"};
+    static const char* const NAMES[] = {"full", "half_scaled_up", "after_bad_input", "after_a_warm_up"};
     return NAMES[info.index];
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, GlSmoke, ::testing::Values("", "--scale 0.5", "--abuse"), RunName);
+INSTANTIATE_TEST_SUITE_P(Runs, GlSmoke, ::testing::Values("", "--scale 0.5", "--abuse", "--warm"), RunName);
+
+// A warm-up draws nothing the frame shows (the runs above check the picture and the draw count with
+// one) and leaves its textures and mesh on the device.
+TEST(GlSmokeWarmUp, ItemsNotInTheFrameAreMadeResident) {
+    std::string png =
+        (std::filesystem::temp_directory_path() / ("salvo_gl_warm_" + std::to_string(::getpid()) + ".png")).string();
+    SmokeRun run = RunSmoke("--warm", png);
+    std::filesystem::remove(png);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(run.spots.count("warmed")) << run.output;
+    EXPECT_EQ(run.spots["warmed"].x, 2) << "both items drawn for the warm-up";
+    EXPECT_EQ(run.spots["warmed"].y, 3) << "two textures and the mesh have a device copy";
+    SmokeRun plain = RunSmoke("", png);
+    std::filesystem::remove(png);
+    EXPECT_EQ(run.draws, plain.draws) << "warm-up draws are not the frame's";
+}
 
 // Shaders that do not compile or link are logged with their name and left unusable; draw items
 // with missing or unusable parts are skipped; the next frame (checked above) is untouched.

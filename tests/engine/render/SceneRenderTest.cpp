@@ -13,6 +13,7 @@
 #include "engine/render/scene/ParticleSystem.h"
 #include "engine/render/scene/RenderFrameBuilder.h"
 #include "engine/render/scene/RenderSettings.h"
+#include "engine/render/scene/RenderWarmUp.h"
 #include "engine/render/scene/SceneSettings.h"
 
 namespace engine {
@@ -71,6 +72,34 @@ TEST_F(SceneRender, DrawsOnlyActiveEnabledRenderersThatHaveWhatTheyNeed) {
     EXPECT_EQ(frame.meshes[0].material, shown->material.get()) << "hierarchy order: parent first";
     EXPECT_EQ(frame.meshes[1].material, child->material.get());
     EXPECT_EQ(frame.meshes[0].mesh, box.get());
+}
+
+// The warm-up asked for under a root takes every renderer there, shown or not (pooled shells, hidden
+// effects), once: the next frame built carries them, the one after nothing.
+TEST_F(SceneRender, AWarmUpTakesEveryRendererUnderItsRootOnceShownOrNot) {
+    Object* stage = GetScene().CreateObject("Stage");
+    MeshRenderer* shown = AddMesh("Shown", stage);
+    MeshRenderer* pooled = AddMesh("Pooled", stage);
+    pooled->GetObject().SetActive(false);
+    MeshRenderer* disabled = AddMesh("Disabled", stage);
+    disabled->SetEnabled(false);
+    Object* effect = GetScene().CreateObject("Smoke", stage);
+    auto* particles = effect->AddComponent<ParticleSystem>();
+    particles->material = std::make_shared<Material>();
+    AddMesh("Elsewhere");
+    GetScene().Destroy(&AddMesh("Gone", stage)->GetObject());  // being destroyed: not drawn again
+    RenderWarmUp::Request(*stage);
+
+    RenderFrame frame = Build();
+    ASSERT_EQ(frame.warmUp.size(), 4u);
+    EXPECT_EQ(frame.warmUp[0].material.get(), shown->material.get());
+    EXPECT_EQ(frame.warmUp[1].material.get(), pooled->material.get());
+    EXPECT_EQ(frame.warmUp[2].material.get(), disabled->material.get());
+    EXPECT_EQ(frame.warmUp[0].mesh.get(), box.get());
+    EXPECT_EQ(frame.warmUp[3].material.get(), particles->material.get());
+    EXPECT_EQ(frame.warmUp[3].mesh, nullptr) << "particles draw from a stream, not a mesh";
+    EXPECT_EQ(frame.meshes.size(), 2u) << "the frame's own draws are unchanged";
+    EXPECT_TRUE(Build().warmUp.empty());
 }
 
 TEST_F(SceneRender, MeshModelIsTheObjectsWorldPlacement) {
