@@ -40,38 +40,41 @@ struct Battle : MainSceneGame {
         level->StartGame();
     }
 
-    // `count` gunboats on a grid 40..100 units ahead of the vessel, each in its battle place.
-    void AddGunboats(int count) {
+    // An immortal gunboat placed at `at` (as its battle place), or null.
+    Enemy* AddGunboat(const glm::vec3& at) {
+        engine::Object* boat = engine::Prefab::Instantiate(*store, "Prefabs/Enemies/Gunboat", &level->GetObject());
+        Enemy* enemy = boat ? boat->GetComponent<Enemy>() : nullptr;
+        if (!enemy) return nullptr;
+        boat->SetPosition(at);
+        enemy->startPos = at;
+        enemy->hp = 1e9f;
+        return enemy;
+    }
+    glm::vec3 PlayerPosition() const {
         engine::Object* player = game->Player();
-        const glm::vec3 origin = player ? player->Position() : glm::vec3(0.0f);
+        return player ? player->Position() : glm::vec3(0.0f);
+    }
+
+    // `count` gunboats on a grid 40..100 units ahead of the vessel, each in its battle place, firing.
+    void AddGunboats(int count) {
+        const glm::vec3 origin = PlayerPosition();
         for (int i = 0; i < count; ++i) {
-            engine::Object* boat = engine::Prefab::Instantiate(*store, "Prefabs/Enemies/Gunboat", &level->GetObject());
-            Enemy* enemy = boat ? boat->GetComponent<Enemy>() : nullptr;
-            if (!enemy) continue;
             const glm::vec3 at = origin + glm::vec3(-42.0f + 12.0f * static_cast<float>(i % 8), 0.0f,
                                                     40.0f + 8.0f * static_cast<float>(i / 8));
-            boat->SetPosition(at);
-            enemy->startPos = at;
-            enemy->canShoot = true;
-            enemy->hp = 1e9f;
-            enemy->StartMove(0.0f);
+            if (Enemy* enemy = AddGunboat(at)) {
+                enemy->canShoot = true;
+                enemy->StartMove(0.0f);
+            }
         }
     }
 
     // `count` gunboats in one heap 60 units ahead, every hull overlapping every other, none firing.
     void AddHeap(int count) {
-        engine::Object* player = game->Player();
-        const glm::vec3 origin = (player ? player->Position() : glm::vec3(0.0f)) + glm::vec3(0.0f, 0.0f, 60.0f);
+        const glm::vec3 origin = PlayerPosition() + glm::vec3(0.0f, 0.0f, 60.0f);
         for (int i = 0; i < count; ++i) {
-            engine::Object* boat = engine::Prefab::Instantiate(*store, "Prefabs/Enemies/Gunboat", &level->GetObject());
-            Enemy* enemy = boat ? boat->GetComponent<Enemy>() : nullptr;
-            if (!enemy) continue;
             const glm::vec3 at =
                 origin + glm::vec3(0.1f * static_cast<float>(i % 10), 0.0f, 0.1f * static_cast<float>(i / 10 % 10));
-            boat->SetPosition(at);
-            enemy->startPos = at;
-            enemy->canShoot = false;
-            enemy->hp = 1e9f;
+            if (Enemy* enemy = AddGunboat(at)) enemy->canShoot = false;
         }
     }
 };
