@@ -42,7 +42,7 @@ float HpShare(const PlayerControl& player) { return player.maxHP > 0.0f ? player
 }  // namespace
 
 AutoGunner::AutoGunner(AutoPointer& pointer, std::mt19937_64& random, float skill)
-    : pointer(pointer), random(random), skill(std::clamp(skill, 0.0f, 1.0f)) {}
+    : pointer(pointer), random(random), model(skill) {}
 
 float AutoGunner::SignedAngle(float reported) {
     float a = std::fmod(reported, 360.0f);
@@ -61,11 +61,15 @@ void AutoGunner::Tick(PlayerControl& player, float dt) {
         return;
     }
     if (player.reloadCD < PlayerControl::RELOAD_TIME || !player.crosshair) return;
+    if (!plan) plan = model.Plan(random), waited = 0.0f;
+    waited += dt;
+    if (waited < plan->reaction) return;
     if (auto chosen = ChooseTarget(player)) Press(player, *chosen);
 }
 
 void AutoGunner::Abandon() {
     pointer.Up();
+    plan.reset();
     target.Reset();
 }
 
@@ -124,14 +128,12 @@ void AutoGunner::Press(PlayerControl& player, const NodeOpponents::Opponent& cho
     pointer.Down(start);
 }
 
-// Skill sets how far from the target the aim point lies and where on its swing the knob is let go.
+// The player's plan sets how far from the target the aim point lies and where on its swing the knob
+// is let go.
 void AutoGunner::PlanShot() {
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    const float miss = 1.0f - skill;
-    const float radius = WORST_AIM_ERROR * miss * std::sqrt(unit(random));
-    const float heading = 6.2831853f * unit(random);
-    aimOffset = glm::vec3(std::cos(heading), 0.0f, std::sin(heading)) * radius;
-    wantedAngle = KNOB_HALF_SWING * miss * (2.0f * unit(random) - 1.0f);
+    if (!plan) plan = model.Plan(random);
+    aimOffset = glm::vec3(plan->aimError.x, 0.0f, plan->aimError.y);
+    wantedAngle = plan->releaseAngle;
 }
 
 void AutoGunner::FollowTarget(PlayerControl& player) {
@@ -192,6 +194,7 @@ float AutoGunner::KnobAngle(PlayerControl& player) {
 
 void AutoGunner::Release(PlayerControl& player) {
     pointer.Up();
+    plan.reset();
     firedBy.Reset(&player);
     ++shots;
 }

@@ -8,6 +8,7 @@
 
 #include "engine/scene/Ref.h"
 #include "game/autoplay/NodeOpponents.h"
+#include "game/autoplay/PlayerModel.h"
 
 namespace game {
 
@@ -15,21 +16,18 @@ class AutoPointer;
 class PlayerControl;
 class UIGameplay;
 
-// The autoplayer in battle: once the guns have reloaded it puts a finger down, drags the crosshair
-// onto the nearest opponent worth a shell (a cargo vessel when it pays), and lifts the finger when
-// the swinging knob is where it wants it. Skill 1 aims at the target and lifts on the centre of the
-// gauge; skill 0 aims anywhere near it and lifts at any point of the swing.
+// The autoplayer in battle: once the guns have reloaded, and after the player's reaction time, it puts
+// a finger down, drags the crosshair onto the nearest opponent worth a shell (a cargo vessel when it
+// pays), and lifts the finger when the swinging knob is where it wants it. How far off the aim and
+// the lift are, and how slow the reaction, is a person's at its skill (PlayerModel).
 class AutoGunner {
 public:
     // The drag a quick thumb makes, in render pixels per second.
     static constexpr float DRAG_SPEED = 2400.0f;
     // Close enough: the crosshair within this many world units of the aim point.
     static constexpr float AIM_TOLERANCE = 0.6f;
-    // At skill 0 the aim point lies up to this far from the target.
-    static constexpr float WORST_AIM_ERROR = 24.0f;
     // The knob swings ±50°; a release within this many degrees of the wanted angle.
     static constexpr float KNOB_TOLERANCE = 4.0f;
-    static constexpr float KNOB_HALF_SWING = 50.0f;
     // Shots in a row that leave a target's hit points unchanged before it is left for another; each
     // such shot moves the aim NUDGE units nearer the vessel (a shell can meet a bigger hull first).
     static constexpr int GIVE_UP_AFTER = 6;
@@ -71,7 +69,11 @@ private:
 
     AutoPointer& pointer;
     std::mt19937_64& random;
-    float skill = 1.0f;
+    PlayerModel model;
+    // The next shot as the player means it, drawn once the guns have reloaded; its reaction counts
+    // down from then.
+    std::optional<PlayerModel::Shot> plan;
+    float waited = 0.0f;
 
     engine::Ref<engine::Object> target;
     std::string targetName;
