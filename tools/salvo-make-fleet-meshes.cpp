@@ -93,7 +93,8 @@ Mesh Submarine() {
     m.Append(Cylinder({0, 0.2f, -4.5f}, 0.5f, 0.9f, 1.0f, Axis::Z, 10, HULL).Transformed(RotateY(180)));
     m.Append(Box({0, 0.2f, 0}, {1.95f, 0.3f, 8.2f}, STRIPE));
     m.Append(Frustum({0, 1.0f, 0.4f}, {1.0f, 2.2f}, {0.7f, 1.6f}, 1.6f, UPPER));
-    m.Append(Cylinder({0, 3.1f, 0.7f}, 0.07f, 0.05f, 1.2f, Axis::Y, 5, STEEL));
+    // The periscope stands on the tower (top at y 1.8), a little sunk into it so no gap shows.
+    m.Append(Cylinder({0, 2.3f, 0.7f}, 0.07f, 0.05f, 1.2f, Axis::Y, 5, STEEL));
     m.Append(Turret({0, 1.0f, 2.4f}, 0.7f, 1));
     m.Append(Box({0, 0.2f, -4.3f}, {3.0f, 0.15f, 0.6f}, UPPER));
     return m;
