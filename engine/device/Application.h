@@ -31,6 +31,10 @@ public:
     // by the backend at start; off where the platform has no such setting.
     bool PrefersReducedMotion() const { return reducedMotion; }
     void SetPrefersReducedMotion(bool on) { reducedMotion = on; }
+    // Whether the engine's own animations (pop-up labels) keep their motion small: what the game
+    // decided from the player's setting. Off at start.
+    bool ReducedMotion() const { return reducedMotionInForce; }
+    void SetReducedMotion(bool on) { reducedMotionInForce = on; }
 
 private:
     struct Listener {
@@ -40,6 +44,7 @@ private:
     bool quitRequested = false;
     bool focused = true;
     bool reducedMotion = false;
+    bool reducedMotionInForce = false;
     std::uint64_t focusLost = 0;
     std::uint64_t focusGained = 0;
     std::vector<Listener> listeners;

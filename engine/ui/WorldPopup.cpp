@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/device/Device.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Easing.h"
@@ -19,7 +20,11 @@ WorldPopupPose WorldPopup::PoseAt(float t) const {
     WorldPopupPose pose;
     if (t < 0.0f || t >= duration) return pose;
     pose.rise = rise * Easing::Evaluate(Ease::OUT_CUBIC, Progress(t, duration));
-    if (t < peakTime)
+    if (GetDevice().application.ReducedMotion()) {
+        // A short drift and no pop for a player who gets motion-sick.
+        pose.rise *= REDUCED_RISE_SHARE;
+        pose.scale = endScale;
+    } else if (t < peakTime)
         pose.scale = startScale + (peakScale - startScale) * Easing::Evaluate(Ease::OUT_QUAD, Progress(t, peakTime));
     else
         pose.scale = peakScale +

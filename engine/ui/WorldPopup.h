@@ -30,7 +30,8 @@ struct WorldPopupPose {
 // The show, `delay` seconds after Play (on awake by default): the label scales from startScale to
 // peakScale in peakTime, back to endScale in settleTime, rises by `rise` canvas units over the
 // whole duration (fast first, slowing), fades in over fadeIn and out over the last fadeOut seconds.
-// Then it is hidden, and with destroyWhenDone its object is destroyed.
+// Then it is hidden, and with destroyWhenDone its object is destroyed. With the application's reduced
+// motion on it rises only REDUCED_RISE_SHARE of the way and keeps endScale throughout.
 //
 // The label is `label` when a template points at one (it keeps its own look and takes `text`), else
 // a "Label" child made at awake from the text, font, size and colour fields; SetText changes the
@@ -38,6 +39,8 @@ struct WorldPopupPose {
 class WorldPopup : public Behaviour {
     SALVO_COMPONENT(WorldPopup)
 public:
+    static constexpr float REDUCED_RISE_SHARE = 0.25f;
+
     WorldPopup() = default;
 
     std::string text = "+0";

@@ -18,15 +18,19 @@ void CameraMovement::LateUpdate() {
 void CameraMovement::ResetCam() { offset = MENU_OFFSET; }
 
 void CameraMovement::StartCam() {
-    engine::Tween::Field(offset.x, BATTLE_OFFSET.x, START_CAM_TIME, this);
-    engine::Tween::Field(offset.y, BATTLE_OFFSET.y, START_CAM_TIME, this);
-    engine::Tween::Field(offset.z, BATTLE_OFFSET.z, START_CAM_TIME, this);
-    engine::Tween::Rotate(&GetObject(), BATTLE_EULER, START_CAM_TIME);
+    // Reduced motion: the same way, eased gently at both ends instead of a fast start.
+    GameManager* game = GameManager::Instance();
+    const engine::Ease ease = game && game->ReducedMotion() ? REDUCED_MOTION_EASE : engine::Ease::OUT_QUAD;
+    engine::Tween::Field(offset.x, BATTLE_OFFSET.x, START_CAM_TIME, this).SetEase(ease);
+    engine::Tween::Field(offset.y, BATTLE_OFFSET.y, START_CAM_TIME, this).SetEase(ease);
+    engine::Tween::Field(offset.z, BATTLE_OFFSET.z, START_CAM_TIME, this).SetEase(ease);
+    engine::Tween::Rotate(&GetObject(), BATTLE_EULER, START_CAM_TIME).SetEase(ease);
 }
 
 void CameraMovement::Shake() {
     GameManager* game = GameManager::Instance();
-    if (!game || !game->cam) return;
+    // No shake for a player who asked for reduced motion.
+    if (!game || !game->cam || game->ReducedMotion()) return;
     engine::Object* rig = game->cam->GetObject().Parent();
     if (!rig) return;
     engine::Tween::ShakePosition(rig, SHAKE_TIME, SHAKE_STRENGTH, SHAKE_VIBRATO, SHAKE_RANDOMNESS, false, true);

@@ -3,6 +3,7 @@
 
 #include "engine/data/FieldTable.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/tween/Easing.h"
 
 namespace game {
 
@@ -19,6 +20,7 @@ public:
     static constexpr float SHAKE_STRENGTH = 0.4f;
     static constexpr int SHAKE_VIBRATO = 10;
     static constexpr float SHAKE_RANDOMNESS = 90.0f;
+    static constexpr engine::Ease REDUCED_MOTION_EASE = engine::Ease::IN_OUT_SINE;
 
     CameraMovement() = default;
 

@@ -16,7 +16,6 @@ struct MultiplierRow {
     float multiplier;
 };
 constexpr std::array<MultiplierRow, 2> SIDE_ROWS{{{5.0f, 18.0f, 1.75f}, {18.0f, 35.0f, 1.5f}}};
-constexpr float PERFECT_BOUND = 5.0f;
 constexpr float PERFECT_MULTIPLIER = 2.0f;
 constexpr float MISS_MULTIPLIER = 1.25f;
 }  // namespace
@@ -26,12 +25,14 @@ float DamageRules::BaseDamageForLevel(int level) {
     return BASE_DAMAGE[static_cast<std::size_t>(level - 1)];
 }
 
-float DamageRules::MultiplierForAngle(float angle, bool& perfect) {
-    perfect = angle > 360.0f - PERFECT_BOUND || angle < PERFECT_BOUND;
+float DamageRules::MultiplierForAngle(float angle, bool& perfect, bool assisted) {
+    const float bound = assisted ? ASSISTED_PERFECT_BOUND : PERFECT_BOUND;
+    perfect = angle > 360.0f - bound || angle < bound;
     if (perfect) return PERFECT_MULTIPLIER;
     for (const MultiplierRow& row : SIDE_ROWS) {
-        const bool right = angle > row.nearBound && angle < row.farBound;
-        const bool left = angle > 360.0f - row.farBound && angle < 360.0f - row.nearBound;
+        const float nearBound = row.nearBound == PERFECT_BOUND ? bound : row.nearBound;
+        const bool right = angle > nearBound && angle < row.farBound;
+        const bool left = angle > 360.0f - row.farBound && angle < 360.0f - nearBound;
         if (right || left) return row.multiplier;
     }
     return MISS_MULTIPLIER;

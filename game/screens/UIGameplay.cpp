@@ -170,9 +170,9 @@ float UIGameplay::GetDamage() {
         angle = barKnob->LocalEulerAngles().z;
     }
     bool perfectShot = false;
-    const float multiplier = DamageRules::MultiplierForAngle(angle, perfectShot);
-    if (perfectShot)
-        if (GameManager* game = GameManager::Instance()) game->SetIsPerfectShot(true);
+    GameManager* game = GameManager::Instance();
+    const float multiplier = DamageRules::MultiplierForAngle(angle, perfectShot, game && game->TimingAssist());
+    if (perfectShot && game) game->SetIsPerfectShot(true);
     Show(bar, false);
     return base * multiplier;
 }

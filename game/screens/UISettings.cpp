@@ -89,6 +89,7 @@ void UISettings::ApplySaved() {
     // Only a saved value that differs from the switch runs its handler; the defaults need nothing.
     for (const SwitchRow& row : SWITCHES)
         if (engine::Toggle* toggle = SwitchToggle(row.index)) toggle->SetIsOn((game->*row.saved)());
+    engine::Device::Instance().application.SetReducedMotion(game->ReducedMotion());
     engine::Vibration& vibration = engine::Device::Instance().vibration;
     vibration.SetLengthScale(LengthScale(game->HapticStrength()));
     if (haptics) {
@@ -164,6 +165,7 @@ void UISettings::BatterySaver(bool active) {
 void UISettings::ReducedMotion(bool active) {
     AnimateSwitch(REDUCED_MOTION, active);
     Save(&GameManager::SetReducedMotion, active);
+    engine::Device::Instance().application.SetReducedMotion(active);
 }
 
 void UISettings::TimingAssist(bool active) {

@@ -380,3 +380,36 @@ TEST(UIManagerState, InGameLeavesTheDisplayHiddenWhenTheGameManagerSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// With reduced motion the camera rig does not shake, and the swing to the battle view starts
+// gently (the standard swing is at its fastest at once).
+TEST(ReducedMotion, NoShakeAndAGentleSwing) {
+    for (bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "standard");
+        CoreTestWorld world;
+        GameManager& game = world.PlaceGameManager();
+        ASSERT_TRUE(world.Preload(game));
+        game.SetReducedMotion(reduced);
+        engine::Object* rig = game.cam->GetObject().Parent();
+        ASSERT_NE(rig, nullptr);
+        const glm::vec3 still = rig->LocalPosition();
+        CameraMovement::Shake();
+        world.Frames(3);
+        EXPECT_EQ(rig->LocalPosition() == still, reduced) << "shaken only without reduced motion";
+
+        CameraMovement& swing = *game.camMove;
+        swing.ResetCam();
+        swing.StartCam();
+        world.Frames(6);  // a tenth of the swing
+        const float share = (swing.offset.y - CameraMovement::MENU_OFFSET.y) /
+                            (CameraMovement::BATTLE_OFFSET.y - CameraMovement::MENU_OFFSET.y);
+        if (reduced)
+            EXPECT_LT(share, 0.1f) << "eases in";
+        else
+            EXPECT_GT(share, 0.15f) << "starts fast";
+    }
+}
+
+}  // namespace

@@ -152,6 +152,39 @@ TEST(UIGameplayTable, MultiplierByReportedAngle) {
     }
 }
 
+// With the timing assist the perfect zone is twice as wide and the next row starts where it ends;
+// the outer rows and every multiplier stay.
+TEST(UIGameplayTable, TimingAssistDoublesThePerfectZoneOnly) {
+    struct Case {
+        float angle;
+        float multiplier;
+        bool perfect;
+    };
+    const Case cases[] = {
+        {0.0f, 2.0f, true},     {9.9f, 2.0f, true},     {350.1f, 2.0f, true},   {5.0f, 2.0f, true},
+        {355.0f, 2.0f, true},   {10.0f, 1.25f, false},  {350.0f, 1.25f, false}, {10.1f, 1.75f, false},
+        {349.9f, 1.75f, false}, {17.9f, 1.75f, false},  {18.1f, 1.5f, false},   {341.9f, 1.5f, false},
+        {35.0f, 1.25f, false},  {310.0f, 1.25f, false},
+    };
+    for (const Case& c : cases) {
+        bool perfect = !c.perfect;
+        EXPECT_FLOAT_EQ(DamageRules::MultiplierForAngle(c.angle, perfect, true), c.multiplier) << c.angle;
+        EXPECT_EQ(perfect, c.perfect) << c.angle;
+    }
+}
+
+TEST_F(GameplayFixture, TheTimingAssistMakesAnEarlyReleasePerfect) {
+    // 25 frames after the press the knob stands at about -8 degrees.
+    const float base = display->GetBaseDamage();
+    EXPECT_FLOAT_EQ(SwingAndRelease(25), 1.75f * base);
+    EXPECT_FALSE(game->IsPerfectShot());
+    game->SetTimingAssist(true);
+    EXPECT_FLOAT_EQ(SwingAndRelease(25), 2.0f * base);
+    EXPECT_TRUE(game->IsPerfectShot());
+    game->SetIsPerfectShot(false);
+    EXPECT_FLOAT_EQ(SwingAndRelease(20), 1.75f * base) << "-16.7 degrees is still the next row";
+}
+
 TEST(UIGameplayTable, BaseDamageByWeaponLevel) {
     const float expected[] = {20, 25, 35, 40, 50, 55, 65, 70, 80, 85, 95, 100};
     for (int level = 1; level <= 12; ++level)

@@ -93,6 +93,21 @@ TEST_F(WorldPopups, PopsRisesSettlesAndFadesOverItsDuration) {
     EXPECT_EQ(popup.PoseAt(1.0f).alpha, 0.0f) << "hidden once done";
 }
 
+TEST_F(WorldPopups, WithReducedMotionItDriftsShortAndDoesNotPop) {
+    WorldPopup popup;
+    popup.duration = 1.0f;
+    popup.rise = 100.0f;
+    popup.startScale = 0.5f;
+    popup.peakScale = 1.5f;
+    popup.endScale = 1.0f;
+    const float full = popup.PoseAt(0.999f).rise;
+    Device::Instance().application.SetReducedMotion(true);
+    for (float t : {0.0f, 0.1f, 0.2f, 0.5f}) EXPECT_FLOAT_EQ(popup.PoseAt(t).scale, 1.0f) << t;
+    EXPECT_NEAR(popup.PoseAt(0.999f).rise, full * WorldPopup::REDUCED_RISE_SHARE, 0.5f);
+    EXPECT_GT(popup.PoseAt(0.5f).alpha, 0.0f) << "still shown";
+    Device::Instance().application.SetReducedMotion(false);
+}
+
 TEST_F(WorldPopups, FollowsItsWorldPointOnScreenAndRisesFromIt) {
     WorldPopup* popup = Popup({3, 0, 20});
     ASSERT_NE(popup->label.Get(), nullptr) << "made its own label";
