@@ -23,6 +23,9 @@ void Device::Reset() {
     application = Application();
     application.SetPrefersReducedMotion(reducedMotion);
     vibration = fresh;
+    const Clipboard::Backend clipboardCalls = clipboard.GetBackend();
+    clipboard = Clipboard();
+    clipboard.SetBackend(clipboardCalls);
 }
 
 }  // namespace engine

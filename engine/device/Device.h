@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/device/Application.h"
+#include "engine/device/Clipboard.h"
 #include "engine/device/Screen.h"
 #include "engine/device/Vibration.h"
 
@@ -17,6 +18,7 @@ public:
     Screen screen;
     Application application;
     Vibration vibration;
+    Clipboard clipboard;
 
     // Back to the start state (default display, no quit request, vibration enabled, empty record).
     // The vibration backend, whether the platform vibrates and its wish for reduced motion are kept:

@@ -235,4 +235,41 @@ void GameManager::SaveSkinBought() { SaveFlags(skinBought, SKIN_KEY); }
 void GameManager::LoadWeaponBought() { LoadFlags(weaponBought, WEAPON_KEY); }
 void GameManager::SaveWeaponBought() { SaveFlags(weaponBought, WEAPON_KEY); }
 
+ProgressCode::Progress GameManager::Progress() const {
+    ProgressCode::Progress p;
+    p.level = userData.level;
+    p.money = userData.money;
+    p.upgradeIncome = userData.upgradeIncome;
+    p.upgradeHP = userData.upgradeHP;
+    p.upgradeReload = userData.upgradeReload;
+    p.skinUsed = userData.skinUsed;
+    p.weaponUsed = userData.weaponUsed;
+    p.totalSkin = userData.totalSkin;
+    p.totalWeapon = userData.totalWeapon;
+    p.tutorial = userData.tutorial;
+    for (std::size_t i = 0; i < p.skinBought.size() && i < skinBought.size(); ++i) p.skinBought[i] = skinBought[i];
+    for (std::size_t i = 0; i < p.weaponBought.size() && i < weaponBought.size(); ++i)
+        p.weaponBought[i] = weaponBought[i];
+    return p;
+}
+
+void GameManager::ImportProgress(const ProgressCode::Progress& p) {
+    StoreTogether([&] {
+        SetLevel(p.level);
+        SetMoney(p.money);
+        SetUpgradeWeapon(p.upgradeIncome);
+        SetUpgradeDefense(p.upgradeHP);
+        SetUpgradeReload(p.upgradeReload);
+        SetTotalSkin(p.totalSkin);
+        SetTotalWeapon(p.totalWeapon);
+        SetSkinUsed(p.skinUsed);
+        SetWeaponUsed(p.weaponUsed);
+        SetTutorial(p.tutorial);
+        skinBought.assign(p.skinBought.begin(), p.skinBought.end());
+        weaponBought.assign(p.weaponBought.begin(), p.weaponBought.end());
+        SaveSkinBought();
+        SaveWeaponBought();
+    });
+}
+
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/data/FieldTable.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Ref.h"
+#include "game/core/ProgressCode.h"
 #include "game/core/Singleton.h"
 #include "game/core/UISTATE.h"
 #include "game/core/UserData.h"
@@ -147,8 +148,10 @@ public:
     void SetRenderQuality(int value) { StoreOption("RenderQuality", userData.RenderQuality, value); }
     // Moves on whenever the palette or the hand changes, so what follows them knows to redraw.
     int LookRevision() const { return lookRevision; }
-    // The whole record as loaded or last written (what a progress code is made from).
-    const UserData& Record() const { return userData; }
+    // The progress a travelling code carries (ProgressCode), and taking one in: every field and
+    // purchase flag in one flush; the settings and options stay as they are.
+    ProgressCode::Progress Progress() const;
+    void ImportProgress(const ProgressCode::Progress& progress);
 
     // The battle in progress; plain values, not saved.
     game::LevelController* LevelController() const;

@@ -14,6 +14,7 @@
 #include "game/screens/UIMenu.h"
 #include "game/screens/UINotice.h"
 #include "game/screens/UIPause.h"
+#include "game/screens/UIProgressCode.h"
 #include "game/screens/UISettings.h"
 #include "game/screens/UIShop.h"
 #include "game/screens/UITransition.h"
@@ -24,7 +25,7 @@ namespace game {
 void RegisterScreens(engine::ComponentRegistry& registry) {
     registry.RegisterAll<NoticeCard, SkinButton, SkinPreview, UIGameplay, UILeave, UILoading, UILose, UIManager, UIMenu,
                          UINotice, UIPause, UISettings, UIShop, UITransition, UIWin>();
-    registry.RegisterAll<UIChoice>();
+    registry.RegisterAll<UIChoice, UIProgressCode>();
     // Found or made: a won or lost battle always reaches its screen.
     ScreenSwitch::Set([](UISTATE state) {
         if (UIManager* ui = UIManager::Instance()) ui->UIState(state, 0.0f);

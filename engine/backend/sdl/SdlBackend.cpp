@@ -70,6 +70,7 @@ void SdlBackend::SetUpDevice(Device& target) {
     if (device == &target) return;
     device = &target;
     device->vibration.SetBackend(&SdlBackend::Rumble, this);
+    device->clipboard.SetBackend({&SdlBackend::CopyText, &SdlBackend::PasteText, this});
     UpdateDisplay(target);
     ApplyDeviceSettings(target);
 }
@@ -152,6 +153,15 @@ void SdlBackend::Rumble(int milliseconds, void* self) {
     backend->OpenController();
     if (backend->controller)
         SDL_GameControllerRumble(backend->controller, 0xFFFF, 0xFFFF, static_cast<Uint32>(milliseconds));
+}
+
+bool SdlBackend::CopyText(const std::string& text, void*) { return SDL_SetClipboardText(text.c_str()) == 0; }
+
+std::string SdlBackend::PasteText(void*) {
+    char* text = SDL_GetClipboardText();
+    std::string offered = text ? text : "";
+    SDL_free(text);
+    return offered;
 }
 
 }  // namespace engine

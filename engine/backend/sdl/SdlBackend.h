@@ -53,6 +53,8 @@ private:
     void ApplyDeviceSettings(const Device& target);
     void OpenController();
     static void Rumble(int milliseconds, void* self);
+    static bool CopyText(const std::string& text, void* self);
+    static std::string PasteText(void* self);
 
     Device* device = nullptr;  // the one set up last; only compared, it may be gone
     SdlWindow window;

@@ -43,6 +43,35 @@ EM_JS(void, JsVibrate, (int milliseconds), {
     }
 });
 // clang-format on
+// clang-format off
+EM_JS(int, JsPrefersReducedMotion, (), {
+    return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
+});
+// The share sheet where the browser has one, else the clipboard; both answer later, and a refusal
+// leaves the code on screen for the player to copy by hand.
+EM_JS(int, JsCopyText, (const char* utf8), {
+    var text = UTF8ToString(utf8);
+    try {
+        var clip = function() {
+            if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(text).catch(function() {});
+        };
+        if (typeof navigator.share === "function") {
+            navigator.share({title: "Salvo progress", text: text}).catch(clip);
+            return 1;
+        }
+        if (navigator.clipboard && navigator.clipboard.writeText) {
+            clip();
+            return 1;
+        }
+    } catch (e) {
+    }
+    return 0;
+});
+// clang-format on
+
+// A page cannot read the clipboard at once: the player pastes the code into the browser's own box.
+constexpr const char* PASTE_SCRIPT =
+    "(function(){var t=window.prompt('Paste your progress code');return t===null?'':String(t).slice(0,400);})()";
 
 }  // namespace
 
@@ -128,7 +157,12 @@ void WebBackend::FitCanvas() {
 void WebBackend::SetUpDevice(Device& target) {
     if (device == &target) return;
     device = &target;
-    if (JsCanVibrate()) device->vibration.SetBackend(&WebBackend::Vibrate, this);
+    if (JsCanVibrate())
+        device->vibration.SetBackend(&WebBackend::Vibrate, this);
+    else
+        device->vibration.SetAvailable(false);
+    device->application.SetPrefersReducedMotion(JsPrefersReducedMotion() != 0);
+    device->clipboard.SetBackend({&WebBackend::CopyText, &WebBackend::PasteText, this});
     if (canvasPixels.x > 0) target.screen.SetDisplaySize(canvasPixels.x, canvasPixels.y);
 }
 
@@ -290,5 +324,12 @@ EM_BOOL WebBackend::OnContextRestored(int, const void*, void* self) {
 }
 
 void WebBackend::Vibrate(int milliseconds, void*) { JsVibrate(milliseconds); }
+
+bool WebBackend::CopyText(const std::string& text, void*) { return JsCopyText(text.c_str()) != 0; }
+
+std::string WebBackend::PasteText(void*) {
+    const char* text = emscripten_run_script_string(PASTE_SCRIPT);
+    return text ? text : "";
+}
 
 }  // namespace engine

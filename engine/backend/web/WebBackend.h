@@ -56,6 +56,8 @@ private:
     static EM_BOOL OnContextLost(int type, const void* reserved, void* self);
     static EM_BOOL OnContextRestored(int type, const void* reserved, void* self);
     static void Vibrate(int milliseconds, void* self);
+    static bool CopyText(const std::string& text, void* self);
+    static std::string PasteText(void* self);
 
     void ListenToPage();
     void StartRenderers();
