@@ -16,6 +16,7 @@
 #include "engine/ui/widgets/Button.h"
 #include "game/battle/DamageRules.h"
 #include "game/core/GameManager.h"
+#include "game/screens/HandedMirror.h"
 #include "game/screens/UIGameplay.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/UIPause.h"
@@ -423,6 +424,40 @@ TEST(GameplayTemplate, WiresEveryPartTheDisplayDrives) {
     ASSERT_TRUE(pause->countdown);
     EXPECT_EQ(pause->countdown->GetText(), "") << "opening resets the countdown";
     engine::Time::SetTimeScale(1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The left-handed layout mirrors a one-sided control across its parent, and back again, while it
+// shows; a control without the mirror stays.
+TEST(LeftHanded, CornerControlsMirrorAcrossTheirParentAndBack) {
+    coretest::CoreTestWorld world;
+    game::GameManager& game = world.PlaceGameManager();
+    ASSERT_TRUE(world.Preload(game));
+    engine::Object* corner = world.Scene().CreateDetached("Corner");
+    auto* rect = corner->AddComponent<engine::RectTransform>();
+    rect->anchorMin = {0.0f, 1.0f};
+    rect->anchorMax = {0.2f, 1.0f};
+    rect->pivot = {0.0f, 1.0f};
+    rect->anchoredPosition = {64.0f, -64.0f};
+    auto* mirror = corner->AddComponent<game::HandedMirror>();
+    world.Scene().Publish(corner);
+    world.Frames(1);
+    EXPECT_FALSE(mirror->Mirrored());
+    game.SetLeftHanded(true);
+    world.Frames(1);
+    EXPECT_TRUE(mirror->Mirrored());
+    EXPECT_EQ(rect->anchorMin, glm::vec2(0.8f, 1.0f));
+    EXPECT_EQ(rect->anchorMax, glm::vec2(1.0f, 1.0f));
+    EXPECT_EQ(rect->pivot, glm::vec2(1.0f, 1.0f));
+    EXPECT_EQ(rect->anchoredPosition, glm::vec2(-64.0f, -64.0f));
+    game.SetLeftHanded(false);
+    world.Frames(1);
+    EXPECT_EQ(rect->anchorMin, glm::vec2(0.0f, 1.0f));
+    EXPECT_EQ(rect->pivot, glm::vec2(0.0f, 1.0f));
+    EXPECT_EQ(rect->anchoredPosition, glm::vec2(64.0f, -64.0f));
 }
 
 }  // namespace
