@@ -30,6 +30,7 @@
 #include "game/replay/ReplayClock.h"
 #include "game/replay/ReplayFile.h"
 #include "game/replay/ReplayLibrary.h"
+#include "game/replay/ReplayTheater.h"
 
 namespace {
 
@@ -164,11 +165,16 @@ int RunGame(const AppOptions& options, engine::Backend& backend, engine::InputSc
     engine::AudioDevice& audio = engine::AudioDevice::Default();
     engine.AddHook(engine::Engine::Phase::FRAME_END, [&] { audio.Update(engine.GetTime().unscaledDeltaTime); });
 
+    // The win and lose screens' Replay shows the battle in this window, in place of the game's frames.
+    if (!replay)
+        game::ReplayTheater::SetHost({[&backend](engine::Engine& e) { backend.Present(e); },
+                                      [&backend](engine::Engine& e) { backend.PumpEvents(e); }, resources});
     long long frame = 0;
     while (!ShouldStop(engine, options, frame) && !(replays.replayer && replays.replayer->Over())) {
-        engine.Frame();
+        if (!game::ReplayTheater::RunFrame(engine)) engine.Frame();
         ++frame;
     }
+    game::ReplayTheater::Shutdown();
     if (autoPlayer) autoPlayer->LogSummary();
     int status = 0;
     if (replays.replayer) {

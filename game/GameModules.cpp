@@ -5,6 +5,7 @@
 #include "game/battle/BattleModule.h"
 #include "game/core/CoreModule.h"
 #include "game/opponents/OpponentsModule.h"
+#include "game/replay/ReplayModule.h"
 #include "game/screens/ScreensModule.h"
 
 namespace game {
@@ -16,6 +17,7 @@ void RegisterGame(engine::ComponentRegistry& registry) {
     RegisterOpponents(registry);
     RegisterScreens(registry);
     RegisterAudio(registry);
+    RegisterReplay(registry);
 }
 
 void RegisterGame(engine::ComponentRegistry& registry, engine::ResourceStore& store, engine::AudioDevice& audio) {

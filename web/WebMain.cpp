@@ -24,6 +24,8 @@
 #include "engine/data/Services.h"
 #include "engine/device/Device.h"
 #include "game/GameModules.h"
+#include "game/replay/BattleRecorder.h"
+#include "game/replay/ReplayTheater.h"
 #include "game/screens/UILoading.h"
 #include "web/BattleWatch.h"
 #include "web/FrameReport.h"
@@ -84,6 +86,7 @@ struct WebGame {
     std::unique_ptr<engine::Engine> engine;
     std::optional<BattleWatch> watch;
     std::optional<FrameReport> report;
+    std::optional<game::BattleRecorder> recorder;
     double lastFrame = 0.0;
     int framesCovered = 0;  // frames drawn under the page's cover, until the first screen shows
     bool coverGone = false;
@@ -133,7 +136,8 @@ void RunFrame() {
     const int target = page->engine->GetDevice().screen.TargetFrameRate();
     if (target > 0 && page->lastFrame > 0.0 && now - page->lastFrame < 1000.0 / target - 2.0) return;
     page->lastFrame = now;
-    page->engine->Frame();
+    // A replay asked for on the win or lose screen runs its frames in place of the game's.
+    if (!game::ReplayTheater::RunFrame(*page->engine)) page->engine->Frame();
     if (page->report) page->report->Frame(now, emscripten_get_now() - now);
     LiftCoverOnFirstScreen();
 }
@@ -199,6 +203,10 @@ int main() {
         engine::AudioDevice::Default().Update(page->engine->GetTime().unscaledDeltaTime);
         if (page->watch) page->watch->Observe();
     });
+    // Every battle is recorded, so the win and lose screens can play it again.
+    page->recorder.emplace(engine, nullptr);
+    game::ReplayTheater::SetHost({[](engine::Engine& e) { page->backend.Present(e); },
+                                  [](engine::Engine& e) { page->backend.PumpEvents(e); }, page->resources});
     JsStarted();
     emscripten_set_main_loop(RunFrame, 0, false);
     return 0;

@@ -9,12 +9,25 @@ struct TapeSlot {
     BattleTape* tape = nullptr;
 };
 constexpr auto OWN = engine::EngineContext::Inherit::INHERIT_NONE;
+
+BattleTape* RunningTape() {
+    engine::Engine* engine = engine::Engine::Current();
+    TapeSlot* slot = engine ? engine->Context().Find<TapeSlot>() : nullptr;
+    return slot ? slot->tape : nullptr;
+}
 }  // namespace
 
 void BattleTape::Starting() {
-    engine::Engine* engine = engine::Engine::Current();
-    TapeSlot* slot = engine ? engine->Context().Find<TapeSlot>() : nullptr;
-    if (slot && slot->tape) slot->tape->BattleStarting();
+    if (BattleTape* tape = RunningTape()) tape->BattleStarting();
+}
+
+bool BattleTape::CanWatch() {
+    BattleTape* tape = RunningTape();
+    return tape && tape->CanWatchLast();
+}
+
+void BattleTape::Watch() {
+    if (BattleTape* tape = RunningTape()) tape->WatchLast();
 }
 
 void BattleTape::Attach(engine::Engine& engine, BattleTape* tape) { engine.Context().Get<TapeSlot>(OWN).tape = tape; }

@@ -13,9 +13,15 @@ class BattleTape {
 public:
     virtual ~BattleTape() = default;
     virtual void BattleStarting() = 0;
+    // Whether the battle just fought can be watched again, and the request to do so.
+    virtual bool CanWatchLast() const { return false; }
+    virtual void WatchLast() {}
 
     // The running engine's tape, if any, hears that a battle starts.
     static void Starting();
+    // The win and lose screens' Replay button: through the running engine's tape, if any.
+    static bool CanWatch();
+    static void Watch();
     static void Attach(engine::Engine& engine, BattleTape* tape);
     static void Detach(engine::Engine& engine, BattleTape* tape);
 };

@@ -5,6 +5,7 @@
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
 #include "game/replay/ReplayFile.h"
+#include "game/replay/ReplayTheater.h"
 
 namespace game {
 
@@ -72,6 +73,15 @@ void BattleRecorder::BattleStarting() {
     tally = BattleTally();
     lastTicks = frameTicks;
     nextCheck = 1.0;
+}
+
+// The end screen asks as it shows, in the frame the recording ends (at that frame's end).
+bool BattleRecorder::CanWatchLast() const {
+    return (last.has_value() || recording.has_value()) && ReplayTheater::HasHost();
+}
+
+void BattleRecorder::WatchLast() {
+    if (last) ReplayTheater::Request(*last);
 }
 
 void BattleRecorder::EndOfFrame() {

@@ -27,6 +27,9 @@ public:
     BattleRecorder& operator=(const BattleRecorder&) = delete;
 
     void BattleStarting() override;
+    // The win and lose screens' Replay: the last battle, in the theater (when the host has one).
+    bool CanWatchLast() const override;
+    void WatchLast() override;
     bool Recording() const { return recording.has_value(); }
     // The last battle recorded to its end.
     const std::optional<BattleRecording>& Last() const { return last; }

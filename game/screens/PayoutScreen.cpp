@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "game/audio/AudioManager.h"
+#include "game/audio/Haptics.h"
+#include "game/core/BattleTape.h"
 #include "game/core/GameManager.h"
 #include "game/screens/CoinPayout.h"
 
@@ -19,6 +22,16 @@ void PayoutScreen::ShowBattle(GameManager& game) {
     SetLabel(kill, "x" + std::to_string(game.KillCount()));
     SetLabel(level, "LEVEL " + std::to_string(game.Level()));
     SetLabel(playerCoin, std::to_string(game.Money()));
+    if (replay) replay->GetObject().SetActive(BattleTape::CanWatch());
+}
+
+void PayoutScreen::WireReplay() {
+    if (!replay) return;
+    replay->onClick.AddListener([] {
+        if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(SFX::ACCEPT);
+        Haptics::Vibrate(Haptics::PRESS_MS);
+        BattleTape::Watch();
+    });
 }
 
 void PayoutScreen::PayAndReturn() {

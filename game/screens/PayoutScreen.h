@@ -5,6 +5,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/text/Text.h"
+#include "engine/ui/widgets/Button.h"
 
 namespace game {
 
@@ -24,6 +25,8 @@ struct PayoutScreen {
     std::vector<engine::Ref<engine::RectTransform>> getCoin;
     // The coin icon the flying coins head for.
     engine::Ref<engine::Object> coinObj;
+    // Plays the battle just fought again; shown only when it was recorded and can be shown.
+    engine::Ref<engine::Button> replay;
 
     // The battle's money, kills and level, and the player's money; the money shown is saved as
     // pending at once, so a game closed before the coins land still pays it at its next start.
@@ -31,6 +34,8 @@ struct PayoutScreen {
     // The press: the coins fly and pay, then the stage-reload transition returns to the menu.
     void PayAndReturn();
     void GetMoneyAnimation();
+    // Connects the Replay button (when the screen first starts).
+    void WireReplay();
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@ namespace game {
 
 void UILose::Start() {
     if (retry) retry->onClick.AddListener([this] { Retry(); });
+    WireReplay();
 }
 
 void UILose::EnableUI() {

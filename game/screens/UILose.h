@@ -20,7 +20,7 @@ public:
     engine::Ref<engine::Button> retry;
 
     SALVO_FIELDS(UILose, SALVO_FIELD(reward), SALVO_FIELD(playerCoin), SALVO_FIELD(level), SALVO_FIELD(kill),
-                 SALVO_FIELD(retry), SALVO_FIELD(getCoin), SALVO_FIELD(coinObj))
+                 SALVO_FIELD(retry), SALVO_FIELD(getCoin), SALVO_FIELD(coinObj), SALVO_FIELD(replay))
 
     void Start() override;
     // Replaces the battle's money by the consolation and fills the labels.

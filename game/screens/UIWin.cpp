@@ -7,6 +7,7 @@ namespace game {
 
 void UIWin::Start() {
     if (cont) cont->onClick.AddListener([this] { Continue(); });
+    WireReplay();
 }
 
 void UIWin::EnableUI() {

@@ -18,7 +18,7 @@ public:
     engine::Ref<engine::Button> cont;
 
     SALVO_FIELDS(UIWin, SALVO_FIELD(playerCoin), SALVO_FIELD(reward), SALVO_FIELD(level), SALVO_FIELD(kill),
-                 SALVO_FIELD(cont), SALVO_FIELD(getCoin), SALVO_FIELD(coinObj))
+                 SALVO_FIELD(cont), SALVO_FIELD(getCoin), SALVO_FIELD(coinObj), SALVO_FIELD(replay))
 
     void Start() override;
     // Fills the labels; the level shown is the one just won.
