@@ -20,10 +20,14 @@
 #include "game/battle/PlayerControl.h"
 #include "game/battle/Trajectory.h"
 #include "game/core/GameManager.h"
+#include "game/replay/ReplayOverlay.h"
+#include "game/replay/ReplayTheater.h"
 #include "game/screens/UIGameplay.h"
+#include "game/screens/UILose.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/UIMenu.h"
 #include "game/screens/UISettings.h"
+#include "game/screens/UIWin.h"
 
 using game::AutoGunner;
 using game::Cannon;
@@ -146,9 +150,16 @@ std::optional<glm::vec2> BattleWatch::AimDrag(PlayerControl& player) const {
 std::string BattleWatch::Where() const {
     nlohmann::json where{{"state", nullptr},       {"play", nullptr},     {"closeTutor", nullptr},
                          {"aim", nullptr},         {"settings", nullptr}, {"accept", nullptr},
-                         {"soundSwitch", nullptr}, {"soundOn", nullptr},  {"timeScale", nullptr}};
+                         {"soundSwitch", nullptr}, {"soundOn", nullptr},  {"timeScale", nullptr},
+                         {"replay", nullptr},      {"replaying", false},  {"replayBack", nullptr}};
+    // While a replay shows, the running engine is the replay's: its overlay's Back.
+    where["replaying"] = game::ReplayTheater::Showing();
+    if (game::ReplayOverlay* overlay = Find<game::ReplayOverlay>())
+        where["replayBack"] = CentreOf(overlay->backButton.Get());
     UIManager* ui = Find<UIManager>();
     if (!ui) return where.dump();
+    if (ui->uiWin && ui->currState == game::UISTATE::WIN) where["replay"] = CentreOf(ui->uiWin->replay.Get());
+    if (ui->uiLose && ui->currState == game::UISTATE::LOSE) where["replay"] = CentreOf(ui->uiLose->replay.Get());
     where["state"] = static_cast<int>(ui->currState);
     where["timeScale"] = engine::Engine::Current()->GetTime().timeScale;
     if (ui->uiMenu) where["play"] = CentreOf(ui->uiMenu->play.Get());

@@ -25,7 +25,8 @@ public:
     // Once a frame, after the frame ran.
     void Observe();
     // The JSON the page asks for: {"state", "play", "closeTutor", "aim": {"from", "to", "target"},
-    // "settings", "soundSwitch", "soundOn", "accept", "timeScale"}, each point [x, y] or null.
+    // "settings", "soundSwitch", "soundOn", "accept", "timeScale", "replay" (the end screen's Replay),
+    // "replaying", "replayBack" (the replay's Back)}, each point [x, y] or null.
     std::string Where() const;
 
 private:

@@ -25,10 +25,12 @@
 #include "engine/device/Device.h"
 #include "game/GameModules.h"
 #include "game/replay/BattleRecorder.h"
+#include "game/replay/ReplayLibrary.h"
 #include "game/replay/ReplayTheater.h"
 #include "game/screens/UILoading.h"
 #include "web/BattleWatch.h"
 #include "web/FrameReport.h"
+#include "web/ReplayStorage.h"
 
 namespace {
 
@@ -86,6 +88,7 @@ struct WebGame {
     std::unique_ptr<engine::Engine> engine;
     std::optional<BattleWatch> watch;
     std::optional<FrameReport> report;
+    std::optional<game::ReplayLibrary> library;
     std::optional<game::BattleRecorder> recorder;
     double lastFrame = 0.0;
     int framesCovered = 0;  // frames drawn under the page's cover, until the first screen shows
@@ -203,8 +206,10 @@ int main() {
         engine::AudioDevice::Default().Update(page->engine->GetTime().unscaledDeltaTime);
         if (page->watch) page->watch->Observe();
     });
-    // Every battle is recorded, so the win and lose screens can play it again.
-    page->recorder.emplace(engine, nullptr);
+    // Every battle is recorded, so the win and lose screens can play it again,
+    // and kept in the page's storage (written when a battle ends: the page has one thread).
+    page->library.emplace(std::make_unique<WebReplayShelf>(), false);
+    page->recorder.emplace(engine, [](const game::BattleRecording& battle) { page->library->Keep(battle); });
     game::ReplayTheater::SetHost({[](engine::Engine& e) { page->backend.Present(e); },
                                   [](engine::Engine& e) { page->backend.PumpEvents(e); }, page->resources});
     JsStarted();

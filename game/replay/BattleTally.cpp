@@ -1,7 +1,7 @@
 #include "game/replay/BattleTally.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 
 #include "engine/core/Engine.h"
 #include "game/autoplay/NodeOpponents.h"
@@ -11,6 +11,7 @@
 #include "game/opponents/Boss.h"
 #include "game/opponents/Cargo.h"
 #include "game/opponents/Enemy.h"
+#include "game/replay/BitCast.h"
 #include "game/screens/UIManager.h"
 
 namespace game {
@@ -73,7 +74,7 @@ public:
             hash *= 1099511628211ULL;
         }
     }
-    void Add(float v) { Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(v))); }
+    void Add(float v) { Add(static_cast<std::uint64_t>(BitCast<std::uint32_t>(v))); }
     void Add(const glm::vec3& v) {
         Add(v.x);
         Add(v.y);

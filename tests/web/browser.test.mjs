@@ -13,7 +13,7 @@ const RECORD_KEY = "salvo/prefs";
 // Screenshots of what a player sees, for a person to look at (SALVO_WEB_SHOTS, else the system's temp).
 const SHOTS = process.env.SALVO_WEB_SHOTS || fs.mkdtempSync(path.join(os.tmpdir(), "salvo-shots-"));
 const MENU = /screen state MENU/;
-const STATES = { MENU: 0, INGAME: 2, SETTINGS: 3 };
+const STATES = { MENU: 0, INGAME: 2, SETTINGS: 3, WIN: 4, LOSE: 5 };
 
 let server, browser;
 before(async () => {
@@ -123,6 +123,50 @@ describe("the game in a phone's browser", () => {
     });
     await until(page, (w) => w.timeScale === 0, "the battle pausing when the page is hidden");
     assert.ok(!log.has(/page error/), "the page reported errors:\n" + log.lines.filter((l) => /page error/.test(l.text)).map((l) => l.text).join("\n"));
+    await context.close();
+  });
+
+  test("the win screen's Replay plays the battle again with its REPLAY banner and Back, and leaves the record as it was", async () => {
+    const context = await phone(browser);
+    const first = await context.newPage();
+    await first.goto(server.url + "manifest.json");  // the page's origin, before the game runs there
+    // A player past the tutorial with the top weapon: a shell or two sinks each of the first stage's ships.
+    const data = { sound: false, vibrate: false, BGM: false, tutorial: false, skinUsed: 0, weaponUsed: 0, totalSkin: 0,
+      totalWeapon: 0, level: 1, money: 100, upgradeIncome: 12, upgradeHP: 12, upgradeReload: 1 };
+    await first.evaluate(([key, text]) => localStorage.setItem(key, text),
+      [RECORD_KEY, JSON.stringify({ store: "salvo-preferences", version: 1, values: { _data: JSON.stringify(data) } })]);
+    await first.close();
+    const { page, log } = await open(context);
+    await log.waitFor(MENU, "main menu");
+    const finger = await Finger.on(page);
+    await tapUntil(page, finger, (w) => w.play, (w) => w.state === STATES.INGAME, "the battle screen");
+    const end = Date.now() + 90_000;
+    for (;;) {
+      const w = await until(page, (r) => (r.replay || r.aim) && r, "an aim or the end screen's Replay");
+      if (w.replay) break;
+      if (Date.now() > end) throw new Error("the battle did not end");
+      await finger.drag(w.aim.from, w.aim.to);
+      await until(page, (r) => r.replay || !r.aim, "the shot leaving");
+    }
+    await log.waitFor(/replay: recorded the battle of stage 1: won/, "the battle recorded");
+    // The won level is saved a second after the win screen shows; the record is compared from then on.
+    for (let frame = 0; frame < 600 && (await savedRecord(page)).level !== 2; ++frame) await finger.nextFrame();
+    assert.equal((await savedRecord(page)).level, 2, "the won level was not saved");
+    const stored = await page.evaluate((key) => localStorage.getItem(key), RECORD_KEY);
+    await page.screenshot({ path: path.join(SHOTS, "replay-button.png") });
+
+    await tapUntil(page, finger, (w) => w.replay, (w) => w.replaying, "the replay starting");
+    await log.waitFor(/replay: showing the battle of stage 1/, "the replay shown");
+    for (let frame = 0; frame < 120; ++frame) await finger.nextFrame();
+    assertRealPicture(await page.screenshot({ path: path.join(SHOTS, "replay.png") }), "the replay");
+    await tapUntil(page, finger, (w) => w.replayBack, (w) => !w.replaying, "Back ending the replay");
+    await log.waitFor(/replay: closed/, "the replay closed");
+    assert.ok((await where(page)).replay, "the win screen is not back with its Replay");
+    await page.screenshot({ path: path.join(SHOTS, "replay-after.png") });
+    assert.equal(await page.evaluate((key) => localStorage.getItem(key), RECORD_KEY), stored, "the replay wrote the record");
+    const kept = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith("salvo/replays/")).sort());
+    assert.deepEqual(kept, ["salvo/replays/battle-0.salvoreplay", "salvo/replays/best-stage-1.salvoreplay"]);
+    assert.ok(!log.has(/page error|parted from its recording/), log.lines.filter((l) => /page error|parted/.test(l.text)).map((l) => l.text).join("\n"));
     await context.close();
   });
 
