@@ -14,6 +14,7 @@
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Notices.h"
 #include "engine/core/Random.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/Prefab.h"
@@ -23,6 +24,7 @@
 #include "engine/device/Device.h"
 #include "engine/input/InputScript.h"
 #include "engine/scene/SceneDump.h"
+#include "engine/ui/Canvas.h"
 #include "game/GameModules.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/replay/BattleRecorder.h"
@@ -31,6 +33,7 @@
 #include "game/replay/ReplayFile.h"
 #include "game/replay/ReplayLibrary.h"
 #include "game/replay/ReplayTheater.h"
+#include "game/screens/UINotice.h"
 
 namespace {
 
@@ -51,10 +54,22 @@ std::unique_ptr<engine::Clock> MakeClock(const AppOptions& o) {
 
 // The scene template named by --scene, at the top level. A missing or broken scene is the store's
 // warning and leaves an empty scene: the window still opens and the run still ends as asked.
+constexpr const char* SCENE_NOTICE = "app.scene";
+
+// What a scene that cannot load leaves on screen instead of nothing: the notice display alone, telling
+// the player; the app keeps running.
+void ShowSceneError() {
+    engine::Notices::Current().Post(SCENE_NOTICE, "The game could not load", engine::NoticeKind::NOTICE_ERROR);
+    engine::Object* display = engine::Engine::Current()->GetScene().CreateObject("Notices");
+    display->AddComponent<engine::Canvas>()->sortOrder = game::UINotice::CANVAS_SORT_ORDER;
+    display->AddComponent<game::UINotice>();
+}
+
 void LoadScene(const AppOptions& o, engine::ResourceStore& resources) {
     std::shared_ptr<const engine::Template> scene = engine::Prefab::Load(resources, o.scene);
     if (!scene) {
-        engine::Log::Warning("scene '" + o.scene + "' not loaded; running an empty scene");
+        engine::Log::Warning("scene '" + o.scene + "' not loaded; showing the player a notice instead");
+        ShowSceneError();
         return;
     }
     engine::Prefab::Instantiate(*scene);

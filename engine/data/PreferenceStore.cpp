@@ -35,6 +35,7 @@ bool PreferenceStore::OpenFile() {
             return ReplaceDamaged(problem);
         case PreferenceDatabase::OpenResult::NEWER:
             RunInMemory("cannot use '" + filePath + "' now (" + problem + "); the file is left as it is");
+            Notices::Current().Post(SAVE_NOTICE, NEWER_NOTICE_TEXT, NoticeKind::NOTICE_WARNING);
             return false;
         case PreferenceDatabase::OpenResult::FAILED:
             RunInMemory("cannot use '" + filePath + "' now (" + problem + "); the file is left as it is");

@@ -39,6 +39,7 @@ public:
     // The player is told while changes cannot reach the disk (Notices), under this key.
     static constexpr const char* SAVE_NOTICE = "preferences.save";
     static constexpr const char* SAVE_NOTICE_TEXT = "Progress cannot be saved";
+    static constexpr const char* NEWER_NOTICE_TEXT = "Progress is from a newer version and cannot be saved here";
     // A damaged store was kept aside and a new one started (shown until the player taps it away).
     static constexpr const char* DAMAGED_NOTICE = "preferences.damaged";
     static constexpr const char* DAMAGED_NOTICE_TEXT = "Saved progress was damaged: it was kept aside";

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Notices.h"
 #include "engine/core/Random.h"
 #include "engine/data/Prefab.h"
 #include "engine/data/Services.h"
@@ -166,8 +167,10 @@ engine::Object* GameManager::InstantiateStage(int stage) {
     std::shared_ptr<const engine::Template> source = engine::Prefab::Load(engine::Services::Resources(), path);
     if (!source) {
         DevLog::LogWarning("stage template '" + path + "' is missing; no stage is loaded");
+        engine::Notices::Current().Post(STAGE_NOTICE, "This stage could not load", engine::NoticeKind::NOTICE_ERROR);
         return nullptr;
     }
+    engine::Notices::Current().Clear(STAGE_NOTICE);
     return engine::Prefab::Instantiate(*source, objectParent.Get());
 }
 

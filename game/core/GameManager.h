@@ -30,6 +30,8 @@ public:
     static constexpr int WEAPON_COUNT = 3;
     static constexpr const char* SKIN_KEY = "SaveSkinBought";
     static constexpr const char* WEAPON_KEY = "SaveWeaponBought";
+    // The notice shown while the stage of the level cannot load.
+    static constexpr const char* STAGE_NOTICE = "game.stage";
     static constexpr int WIN_BONUS = 200;
     static constexpr int WIN_BONUS_PER_TEN_LEVELS = 50;
     static constexpr float WIN_SCREEN_DELAY = 3.0f;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Notices.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/data/ResourceStoreKinds.h"
 #include "engine/data/Services.h"
@@ -300,6 +301,10 @@ UserData UserData::Load(const std::vector<bool>& skinOwned, const std::vector<bo
     for (const std::string& repair : repairs)
         DevLog::LogWarning("saved record \"" + std::string(KEY) + "\": " + repair +
                            "; the stored value is kept under \"" + kept + "\"");
+    engine::Notices::Current().Post(DAMAGED_NOTICE,
+                                    "Saved progress was damaged and kept aside. Restored: level " +
+                                        std::to_string(record.level) + ", " + std::to_string(record.money) + " coins",
+                                    engine::NoticeKind::NOTICE_WARNING);
     record.Save();
     return record;
 }

@@ -28,6 +28,8 @@ public:
     static constexpr const char* KEY = "_data";
     static constexpr const char* DAMAGED_KEY_PREFIX = "_data.damaged.";
     static constexpr const char* PENDING_KEY = "pendingMoney";
+    // The notice telling the player a damaged record was kept aside, with what was restored.
+    static constexpr const char* DAMAGED_NOTICE = "record.damaged";
 
     bool sound = true;
     bool vibrate = true;

@@ -28,6 +28,9 @@ class NoticeCard;
 class UINotice : public engine::Behaviour {
     SALVO_COMPONENT(UINotice)
 public:
+    // The main scene's notices canvas is sorted here, above every screen's.
+    static constexpr int CANVAS_SORT_ORDER = 10;
+
     UINotice() = default;
 
     std::string card = "Prefabs/UI/Notice";

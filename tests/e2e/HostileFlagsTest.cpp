@@ -143,4 +143,14 @@ TEST_F(HostileFlagsTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
     EXPECT_GT(fs::file_size(shot), 0u);
 }
 
+// A scene that cannot load leaves the player a notice on screen, not an empty picture, and the app
+// runs on to its stop condition.
+TEST_F(HostileFlagsTest, ASceneThatCannotLoadShowsANoticeAndTheAppRunsOn) {
+    const ChildRun run = e2e::RunSalvoOffscreen("--scene Scenes/Nowhere --frames 30 --window 360x640" + DataDir());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("scene 'Scenes/Nowhere' not loaded"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("notice (error) app.scene: The game could not load"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("salvo stopped after 30 frames"), std::string::npos) << run.output;
+}
+
 }  // namespace

@@ -36,7 +36,7 @@ protected:
         under->AddComponent<engine::Button>()->onClick.AddListener([this] { ++screenClicks; });
 
         engine::Object* noticeRoot = world.Scene().CreateObject("Notices");
-        noticeRoot->AddComponent<engine::Canvas>()->sortOrder = 10;
+        noticeRoot->AddComponent<engine::Canvas>()->sortOrder = UINotice::CANVAS_SORT_ORDER;
         display = noticeRoot->AddComponent<UINotice>();
         world.Frames(1);
     }

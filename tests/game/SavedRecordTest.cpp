@@ -11,6 +11,7 @@
 
 #include "CoreTestWorld.h"
 #include "engine/core/Log.h"
+#include "engine/core/Notices.h"
 #include "engine/data/Services.h"
 #include "engine/device/Device.h"
 #include "game/core/GameManager.h"
@@ -236,6 +237,11 @@ TEST_P(DamagedRecord, IsKeptAsideAndWhatCanBeReadIsUsed) {
         UserData expected;
         c.expect(expected);
         EXPECT_EQ(loaded, expected);
+        const std::vector<engine::Notice> shown = engine::Notices::Current().Snapshot();
+        ASSERT_EQ(shown.size(), 1u) << "the player is told once";
+        EXPECT_EQ(shown[0].key, UserData::DAMAGED_NOTICE);
+        EXPECT_EQ(shown[0].text, "Saved progress was damaged and kept aside. Restored: level " +
+                                     std::to_string(expected.level) + ", " + std::to_string(expected.money) + " coins");
 
         UserData reread;
         std::string problem;
