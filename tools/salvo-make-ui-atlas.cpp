@@ -681,31 +681,60 @@ void DrawIris(SpritePainter& p, const SpriteBox& box) {
 }
 
 // The timing gauge of the in-battle display: an arc swept by the knob's needle from -55 to +55
-// degrees about a centre below the sprite, coloured by how good a release there is: green at the
-// centre (perfect), then lime, orange and red towards the ends.
+// degrees about a centre below the sprite, coloured by how good a release there is. The zones also
+// differ by shape, so the gauge reads without colour: dark ticks stand at every zone boundary, the
+// perfect zone is the brightest and rises above the arc as a tab with a notch at the centre line.
+// Two palettes (standard: green, lime, orange, red; red-green safe: light blue, blue, orange, brown)
+// and two perfect zones (the rule's, and twice as wide for the timing assist).
 constexpr vec2 GAUGE_SIZE{312, 104};
 constexpr vec2 GAUGE_CENTRE{156, 184};
+constexpr float GAUGE_INNER = 151.0f, GAUGE_OUTER = 177.0f, GAUGE_TAB = 184.0f;
+
+struct GaugePalette {
+    unsigned perfect, near, mid, far;
+};
+constexpr GaugePalette STANDARD_GAUGE{0x7dffa0, 0xc4e84a, 0xffb02e, 0xe8503a};
+constexpr GaugePalette RED_GREEN_GAUGE{0xc8eeff, 0x3d8bff, 0xf0a030, 0x8a4a14};
 
 float GaugeAngle(vec2 q) { return std::atan2(q.x - GAUGE_CENTRE.x, GAUGE_CENTRE.y - q.y) * 180.0f / PI; }
 
-float GaugeBand(vec2 q, float inner, float outer) {
+float GaugeBand(vec2 q, float inner, float outer, float halfAngle = 55.0f) {
     const float r = glm::length(q - GAUGE_CENTRE);
     const float radial = std::abs(r - (inner + outer) * 0.5f) - (outer - inner) * 0.5f;
-    const float angular = (std::abs(GaugeAngle(q)) - 55.0f) * PI / 180.0f * r;
+    const float angular = (std::abs(GaugeAngle(q)) - halfAngle) * PI / 180.0f * r;
     return std::max(radial, angular);
 }
 
-void DrawGauge(SpritePainter& p) {
-    p.Fill([](vec2 q) { return GaugeBand(q, 146, 182); }, Solid(Hex(0x0a1626, 0.9f)));
-    p.Fill([](vec2 q) { return GaugeBand(q, 151, 177); },
-           [](vec2 uv) {
+// The arc with the perfect zone's tab, less the notch at the centre line.
+float GaugeShape(vec2 q, float perfect, float inner, float outer, float tab) {
+    const float arc = std::min(GaugeBand(q, inner, outer), GaugeBand(q, inner, tab, perfect));
+    const float notch = std::abs(GaugeAngle(q)) * PI / 180.0f * glm::length(q - GAUGE_CENTRE) - 3.0f;
+    const float notchDepth = tab - 5.0f - glm::length(q - GAUGE_CENTRE);
+    return std::max(arc, -std::max(notch, notchDepth));
+}
+
+void DrawGauge(SpritePainter& p, const GaugePalette& palette, float perfect) {
+    p.Fill([=](vec2 q) { return GaugeShape(q, perfect, GAUGE_INNER - 5, GAUGE_OUTER + 5, GAUGE_TAB + 4); },
+           Solid(Hex(0x0a1626, 0.9f)));
+    p.Fill([=](vec2 q) { return GaugeShape(q, perfect, GAUGE_INNER, GAUGE_OUTER, GAUGE_TAB); },
+           [=](vec2 uv) {
                const float a = std::abs(GaugeAngle(uv * GAUGE_SIZE));
-               const vec4 zone = a < 5.0f    ? Hex(0x3ee66b)
-                                 : a < 18.0f ? Hex(0xc4e84a)
-                                 : a < 35.0f ? Hex(0xffb02e)
-                                             : Hex(0xe8503a);
-               return Mix(zone, Hex(0xffffff), 0.12f);
+               const unsigned zone = a < perfect ? palette.perfect
+                                     : a < 18.0f ? palette.near
+                                     : a < 35.0f ? palette.mid
+                                                 : palette.far;
+               return Mix(Hex(zone), Hex(0xffffff), 0.12f);
            });
+    // Ticks at the zone boundaries, across the arc.
+    for (float bound : {perfect, 18.0f, 35.0f})
+        for (float side : {-1.0f, 1.0f})
+            p.Fill(
+                [=](vec2 q) {
+                    const float r = glm::length(q - GAUGE_CENTRE);
+                    const float across = std::abs(GaugeAngle(q) - side * bound) * PI / 180.0f * r - 1.5f;
+                    return std::max(across, std::abs(r - (GAUGE_INNER + GAUGE_OUTER) * 0.5f) - 15.0f);
+                },
+                Solid(Hex(0x0a1626)));
 }
 
 // The knob's needle: a tapered pointer with a dark rim, standing on a round hub at its pivot.
@@ -782,7 +811,13 @@ std::vector<Entry> Entries() {
         {{"cell_hop", 704, 304, 200, 200}, simple(DrawCellHop)},
         {{"hull_icon", 200, 920, 160, 96}, simple(DrawHullIcon)},
         {{"gun_icon", 364, 920, 128, 96}, simple(DrawGunIcon)},
-        {{"gauge", 508, 918, 312, 104}, simple(DrawGauge)},
+        {{"gauge", 508, 918, 312, 104}, [](SpritePainter& p, const SpriteBox&) { DrawGauge(p, STANDARD_GAUGE, 5.0f); }},
+        {{"gauge_safe", 250, 1034, 312, 104},
+         [](SpritePainter& p, const SpriteBox&) { DrawGauge(p, RED_GREEN_GAUGE, 5.0f); }},
+        {{"gauge_wide", 570, 1034, 312, 104},
+         [](SpritePainter& p, const SpriteBox&) { DrawGauge(p, STANDARD_GAUGE, 10.0f); }},
+        {{"gauge_safe_wide", 250, 1144, 312, 104},
+         [](SpritePainter& p, const SpriteBox&) { DrawGauge(p, RED_GREEN_GAUGE, 10.0f); }},
         {{"needle", 830, 918, 28, 104}, simple(DrawNeedle)},
         {{"iris", 224, 400, 104, 104}, DrawIris, 4},
         {{"emblem", 0, 1030, 240, 240}, simple(DrawEmblem)},

@@ -145,10 +145,13 @@ public:
     bool ReducedMotion() const { return userData.reducedMotion; }
     void SetReducedMotion(bool value) { StoreOption("reducedMotion", userData.reducedMotion, value); }
     bool TimingAssist() const { return userData.timingAssist; }
-    void SetTimingAssist(bool value) { StoreOption("timingAssist", userData.timingAssist, value); }
+    void SetTimingAssist(bool value) {
+        StoreOption("timingAssist", userData.timingAssist, value);
+        ++lookRevision;  // the gauge shows the wider zone
+    }
     int RenderQuality() const { return userData.RenderQuality; }
     void SetRenderQuality(int value) { StoreOption("RenderQuality", userData.RenderQuality, value); }
-    // Moves on whenever the palette or the hand changes, so what follows them knows to redraw.
+    // Moves on whenever the palette, the hand or the timing assist changes, so what follows them knows to redraw.
     int LookRevision() const { return lookRevision; }
     // The progress a travelling code carries (ProgressCode), and taking one in: every field and
     // purchase flag in one flush; the settings and options stay as they are.

@@ -62,8 +62,8 @@ int CountPixels(const engine::Bitmap& shot, const std::function<bool(const glm::
 bool NearWhite(const glm::ivec3& c) { return c.x > 230 && c.y > 230 && c.z > 230; }
 // The marker's centre and ticks.
 bool MarkerOrange(const glm::ivec3& c) { return c.x > 200 && c.y > 70 && c.y < 170 && c.z < 110; }
-// The timing bar's centre band.
-bool GaugeGreen(const glm::ivec3& c) { return c.y > 170 && c.x < 140 && c.z < 150; }
+// The perfect zone: a light green, well clear of the lime beside it and of the sea.
+bool GaugeGreen(const glm::ivec3& c) { return c.y > 200 && c.y - c.x > 60 && c.y - c.z > 40; }
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "game/battle/DamageRules.h"
 #include "game/core/GameManager.h"
 #include "game/screens/HandedMirror.h"
+#include "game/screens/PaletteLook.h"
 #include "game/screens/UIGameplay.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/UIPause.h"
@@ -458,6 +459,44 @@ TEST(LeftHanded, CornerControlsMirrorAcrossTheirParentAndBack) {
     EXPECT_EQ(rect->anchorMin, glm::vec2(0.0f, 1.0f));
     EXPECT_EQ(rect->pivot, glm::vec2(0.0f, 1.0f));
     EXPECT_EQ(rect->anchoredPosition, glm::vec2(64.0f, -64.0f));
+}
+
+}  // namespace
+
+namespace {
+
+// The gauge and a foe's bar follow the palette and the timing assist while shown.
+TEST(PaletteLook, TheGaugeAndABarFollowThePaletteAndTheAssist) {
+    coretest::CoreTestWorld world;
+    game::GameManager& game = world.PlaceGameManager();
+    ASSERT_TRUE(world.Preload(game));
+    engine::Object* gauge = world.Scene().CreateDetached("Gauge");
+    auto* gaugeImage = gauge->AddComponent<engine::UiImage>();
+    gaugeImage->spriteName = "gauge";
+    auto* gaugeLook = gauge->AddComponent<game::PaletteLook>();
+    gaugeLook->sprites = {"gauge", "gauge_safe"};
+    gaugeLook->assistedSprites = {"gauge_wide", "gauge_safe_wide"};
+    engine::Object* bar = world.Scene().CreateDetached("Bar");
+    auto* barImage = bar->AddComponent<engine::UiImage>();
+    barImage->SetColor({1.0f, 0.0f, 0.0f, 1.0f});
+    auto* barLook = bar->AddComponent<game::PaletteLook>();
+    barLook->tintSafe = true;
+    barLook->safeColor = {1.0f, 0.6f, 0.2f, 1.0f};
+    world.Scene().Publish(gauge);
+    world.Scene().Publish(bar);
+    world.Frames(1);
+    EXPECT_EQ(gaugeImage->spriteName, "gauge");
+    game.SetPalette(game::UserData::PALETTE_RED_GREEN);
+    world.Frames(1);
+    EXPECT_EQ(gaugeImage->spriteName, "gauge_safe");
+    EXPECT_EQ(barImage->Color(), glm::vec4(1.0f, 0.6f, 0.2f, 1.0f));
+    game.SetTimingAssist(true);
+    world.Frames(1);
+    EXPECT_EQ(gaugeImage->spriteName, "gauge_safe_wide");
+    game.SetPalette(game::UserData::PALETTE_STANDARD);
+    world.Frames(1);
+    EXPECT_EQ(gaugeImage->spriteName, "gauge_wide");
+    EXPECT_EQ(barImage->Color(), glm::vec4(1.0f, 0.0f, 0.0f, 1.0f)) << "the template's colour again";
 }
 
 }  // namespace

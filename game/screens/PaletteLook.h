@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+#include "engine/data/FieldTable.h"
+#include "engine/scene/Behaviour.h"
+
+namespace game {
+
+// On an image that speaks in colour (the timing gauge, a health bar's fill): it follows the
+// player's palette, and the gauge also the timing assist. `sprites` names the sprite per palette
+// (standard, red-green safe) and `assistedSprites` the same with the timing assist on; left empty,
+// the sprite stays. `safeColor` tints the image in the red-green safe palette when `tintSafe` is
+// set; the standard palette keeps the template's colour.
+class PaletteLook : public engine::Behaviour {
+    SALVO_COMPONENT(PaletteLook)
+public:
+    PaletteLook() = default;
+
+    std::vector<std::string> sprites;
+    std::vector<std::string> assistedSprites;
+    bool tintSafe = false;
+    glm::vec4 safeColor{1.0f};
+
+    SALVO_FIELDS(PaletteLook, SALVO_FIELD(sprites), SALVO_FIELD(assistedSprites), SALVO_FIELD(tintSafe),
+                 SALVO_FIELD_COLOR(safeColor))
+
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    void Follow();
+    glm::vec4 standardColor{1.0f};
+    int seenRevision = -1;
+};
+
+}  // namespace game
