@@ -93,6 +93,7 @@ struct WebGame {
     double lastFrame = 0.0;
     int framesCovered = 0;  // frames drawn under the page's cover, until the first screen shows
     bool coverGone = false;
+    bool handedOver = false;  // to another tab: a start-up step still to come does not run
 };
 
 WebGame* page = nullptr;
@@ -102,6 +103,7 @@ WebGame* page = nullptr;
 // For the page (Module.ccall): another tab takes the game over. Everything set is written, the store lets
 // the record go and the frames stop; the page then shows the other-tab screen. True when all was written.
 extern "C" EMSCRIPTEN_KEEPALIVE int salvo_hand_over() {
+    if (page) page->handedOver = true;
     emscripten_pause_main_loop();
     if (!engine::Services::HasPreferences()) return 1;
     engine::PreferenceStore& store = engine::Services::Preferences();
@@ -176,27 +178,11 @@ void LoadScene(engine::ResourceStore& resources, const std::string& path) {
     engine::Prefab::Instantiate(*scene);
 }
 
-}  // namespace
-
-int main() {
-    if (!OneRelease()) return 1;
-    page = new WebGame();  // lives as long as the page
-    if (!page->backend.Init({})) {
-        engine::Log::Error("web: " + page->backend.LastError());
-        JsShowProblem(page->backend.LastError().c_str());
-        return 1;
-    }
-    page->resources = std::make_shared<engine::ResourceStore>();
-    page->engine = std::make_unique<engine::Engine>(std::make_unique<engine::RealClock>());
-    engine::Engine& engine = *page->engine;
-    // The backend's Web Audio output and localStorage store become the engine's.
-    engine.UseBackend(page->backend);
-    engine::Services::SetResources(page->resources);
-    game::RegisterGame(engine::ComponentRegistry::Global(), *page->resources, engine::AudioDevice::Default());
-    if (Query("watch")) page->watch.emplace();
-    if (auto frames = Query("frames")) page->report.emplace(std::max(1, std::atoi(frames->c_str())));
+// The scene and the frame loop, once the engine is made.
+void StartScene() {
+    if (page->handedOver) return;
     LoadScene(*page->resources, Query("scene").value_or("Scenes/Main"));
-
+    engine::Engine& engine = *page->engine;
     engine.AddHook(engine::Engine::Phase::FRAME_BEGIN, [] {
         page->backend.PumpEvents(*page->engine);
         page->resources->Pump();
@@ -214,5 +200,36 @@ int main() {
                                   [](engine::Engine& e) { page->backend.PumpEvents(e); }, page->resources});
     JsStarted();
     emscripten_set_main_loop(RunFrame, 0, false);
+}
+
+// The engine on the set-up backend (its Web Audio output and localStorage store), then the scene.
+void StartEngine() {
+    if (page->handedOver) return;
+    page->resources = std::make_shared<engine::ResourceStore>();
+    page->engine = std::make_unique<engine::Engine>(std::make_unique<engine::RealClock>());
+    engine::Engine& engine = *page->engine;
+    // The backend's Web Audio output and localStorage store become the engine's.
+    engine.UseBackend(page->backend);
+    engine::Services::SetResources(page->resources);
+    game::RegisterGame(engine::ComponentRegistry::Global(), *page->resources, engine::AudioDevice::Default());
+    if (Query("watch")) page->watch.emplace();
+    if (auto frames = Query("frames")) page->report.emplace(std::max(1, std::atoi(frames->c_str())));
+    emscripten_async_call([](void*) { StartScene(); }, nullptr, 0);
+}
+
+}  // namespace
+
+int main() {
+    if (!OneRelease()) return 1;
+    page = new WebGame();  // lives as long as the page
+    if (!page->backend.Init({})) {
+        engine::Log::Error("web: " + page->backend.LastError());
+        JsShowProblem(page->backend.LastError().c_str());
+        return 1;
+    }
+    // The engine is made and the scene read in tasks of their own: the browser's WebGL set-up, its
+    // audio and storage set-up and the scene's templates together held the page for about a second
+    // on a phone's slower CPU.
+    emscripten_async_call([](void*) { StartEngine(); }, nullptr, 0);
     return 0;
 }
