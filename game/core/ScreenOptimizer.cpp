@@ -6,7 +6,10 @@
 #include <limits>
 
 #include "engine/device/Device.h"
+#include "engine/core/Log.h"
 #include "engine/time/Time.h"
+#include "game/core/GameManager.h"
+#include "game/core/UserData.h"
 
 namespace game {
 
@@ -20,11 +23,14 @@ void ScreenOptimizer::Start() {
     scrWidth = CurrentScreen().Width();
     scrHeight = CurrentScreen().Height();
     ShowText(reso, ResolutionText(scrWidth, scrHeight));
+    game = GetObject().GetComponent<GameManager>();
+    FollowRecordedQuality();
 }
 
 void ScreenOptimizer::Update() {
     const float step = engine::Time::DeltaTime();
     SmoothingStep(step);
+    FollowRecordedQuality();
     if (!checkFPS) return;
     // Twice while checking, so the check's counted time runs at double speed.
     SmoothingStep(step);
@@ -68,13 +74,50 @@ void ScreenOptimizer::ChangeResolution50() {
 }
 
 void ScreenOptimizer::ChangeResolutionNormal() {
-    CurrentScreen().SetResolution(scrWidth, scrHeight, true);
+    SetScaledResolution(1.0f);
     ShowResolutionAfter("\n100%");
 }
 
 engine::Routine ScreenOptimizer::Preload() { co_await engine::WaitFixedStep{}; }
 
+// The settings change the record's quality; following it here applies it at start-up and at once
+// after a change, without the settings knowing of the optimiser. The optimiser sits on the game
+// manager's object; placed elsewhere it keeps the quality last applied (auto at first).
+void ScreenOptimizer::FollowRecordedQuality() {
+    if (!game) return;
+    const int recorded = game->RenderQuality();
+    if (recorded != quality) ApplyQuality(recorded);
+}
+
+void ScreenOptimizer::ApplyQuality(int newQuality) {
+    if (newQuality != UserData::QUALITY_AUTO && newQuality != UserData::QUALITY_SHARP &&
+        newQuality != UserData::QUALITY_BATTERY) {
+        engine::Log::Warning("ScreenOptimizer: unknown graphics quality " + std::to_string(newQuality) +
+                             ", rendering as auto");
+    }
+    quality = newQuality;
+    ApplyResolution();
+}
+
+float ScreenOptimizer::QualityFactor(int forQuality, float ownFactor) const {
+    if (forQuality == UserData::QUALITY_SHARP) return 1.0f;
+    if (forQuality == UserData::QUALITY_BATTERY) return batteryScale;
+    return ownFactor;
+}
+
 void ScreenOptimizer::SetScaledResolution(float factor) {
+    optimizerFactor = factor;
+    ApplyResolution();
+}
+
+void ScreenOptimizer::ApplyResolution() {
+    // Before Start the starting size is not known yet; Start applies it.
+    if (scrWidth <= 0 || scrHeight <= 0) return;
+    const float factor = QualityFactor(quality, optimizerFactor);
+    if (factor >= 1.0f) {
+        CurrentScreen().SetResolution(scrWidth, scrHeight, true);
+        return;
+    }
     CurrentScreen().SetResolution(ScaledSide(factor, scrWidth), ScaledSide(factor, scrHeight), true);
 }
 

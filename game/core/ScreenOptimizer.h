@@ -7,13 +7,19 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/text/Text.h"
+#include "game/core/UserData.h"
 
 namespace game {
+
+class GameManager;
 
 // Watches the frame rate and, once asked, lowers the render resolution in proportion to how far
 // the rate falls short of 30 frames a second (down to 0.4 of the starting size). Also offers fixed
 // steps of 75 %, 50 % and back to 100 %. Nothing in the game asks for the check: controls placed
 // with the optimiser do. The four diagnostic labels are optional; an empty one is skipped.
+// The player's graphics quality (the record's RenderQuality, followed every frame) has the last word:
+// auto applies the optimiser's own result, sharp holds the full resolution, battery holds
+// `batteryScale` of it; the optimiser's changes made meanwhile are kept for a return to auto.
 class ScreenOptimizer : public engine::Behaviour {
     SALVO_COMPONENT(ScreenOptimizer)
 public:
@@ -41,11 +47,13 @@ public:
     Label avgFpsText;
     Label reso;
     Label resoAfter;
+    // Share of the starting resolution the battery quality renders at.
+    float batteryScale = STEP_50;
 
     SALVO_FIELDS(ScreenOptimizer, SALVO_FIELD(scrWidth), SALVO_FIELD(scrHeight), SALVO_FIELD(checkFPS),
                  SALVO_FIELD(firstCheck), SALVO_FIELD(deltaTime), SALVO_FIELD(t), SALVO_FIELD(fps), SALVO_FIELD(scrn),
                  SALVO_FIELD(aFps), SALVO_FIELD(fCount), SALVO_FIELD(fpsText), SALVO_FIELD(avgFpsText),
-                 SALVO_FIELD(reso), SALVO_FIELD(resoAfter))
+                 SALVO_FIELD(reso), SALVO_FIELD(resoAfter), SALVO_FIELD(batteryScale))
 
     void Start() override;
     void Update() override;
@@ -56,6 +64,11 @@ public:
     void ChangeResolution50();
     void ChangeResolutionNormal();
     engine::Routine Preload();
+    // Applies a graphics quality (UserData::QUALITY_*); an unknown one is taken as auto.
+    void ApplyQuality(int quality);
+    int Quality() const { return quality; }
+    // Share of the starting resolution a quality renders at, given the optimiser's own share.
+    float QualityFactor(int forQuality, float optimizerFactor) const;
 
     // The share of the starting resolution kept at a measured rate: ceil(rate) / 30, at most 1,
     // at least 0.4.
@@ -74,10 +87,17 @@ public:
 
 private:
     void SmoothingStep(float step);
+    void FollowRecordedQuality();
+    // The optimiser's own share (its rule or a fixed step), applied as the quality allows.
     void SetScaledResolution(float factor);
+    void ApplyResolution();
     void ShowResolutionAfter(const std::string& step);
     // The one place the diagnostic labels are written.
     static void ShowText(const Label& label, const std::string& text);
+
+    engine::Ref<GameManager> game;
+    int quality = UserData::QUALITY_AUTO;
+    float optimizerFactor = 1.0f;
 };
 
 }  // namespace game

@@ -16,7 +16,10 @@
 #include "engine/modules/EngineModules.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/time/Clock.h"
+#include "game/core/GameManager.h"
 #include "game/core/ScreenOptimizer.h"
+#include "game/core/UserData.h"
+#include "CoreTestWorld.h"
 
 using namespace game;
 
@@ -293,7 +296,7 @@ TEST(ScreenOptimizerFields, TableListsTheFieldsInDeclarationOrder) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->Fields().NameList(),
               "scrWidth, scrHeight, checkFPS, firstCheck, deltaTime, t, fps, scrn, aFps, fCount, fpsText, avgFpsText, "
-              "reso, resoAfter");
+              "reso, resoAfter, batteryScale");
 }
 
 TEST_F(ScreenOptimizerTest, TemplateSetsFieldsAndLabels) {
@@ -400,3 +403,83 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+// The player's graphics quality, read from the record at start-up and followed at once after a change
+// in the settings: the render resolution at start, after the change, and after the optimiser's own
+// automatic change at a measured 15 fps (its rule gives half the size; only auto lets it through).
+struct QualityCase {
+    const char* name;
+    int atStart;
+    int changedTo;
+    glm::ivec2 startSize;
+    glm::ivec2 changedSize;
+    glm::ivec2 afterRuleSize;
+};
+
+class ScreenOptimizerQuality : public ::testing::TestWithParam<QualityCase> {};
+
+TEST_P(ScreenOptimizerQuality, RecordAndSettingsChooseTheRenderResolution) {
+    const QualityCase& c = GetParam();
+    coretest::CoreTestWorld world;
+    engine::Screen& screen = engine::Device::Instance().screen;
+    screen.SetDisplaySize(PHONE_WIDTH, PHONE_HEIGHT);
+    world.Preferences().SetString(UserData::KEY, R"({"RenderQuality":)" + std::to_string(c.atStart) + "}");
+    GameManager& game = world.PlaceGameManager();
+    auto* optimizer = game.GetObject().AddComponent<ScreenOptimizer>();
+    optimizer->batteryScale = 0.5f;
+    ASSERT_TRUE(world.Preload(game));
+    ASSERT_EQ(game.RenderQuality(), c.atStart);
+    EXPECT_EQ(glm::ivec2(screen.Width(), screen.Height()), c.startSize) << "at start";
+    EXPECT_EQ(glm::ivec2(screen.DisplayWidth(), screen.DisplayHeight()), glm::ivec2(PHONE_WIDTH, PHONE_HEIGHT));
+
+    game.SetRenderQuality(c.changedTo);
+    world.Frames(1);
+    EXPECT_EQ(optimizer->Quality(), c.changedTo);
+    EXPECT_EQ(glm::ivec2(screen.Width(), screen.Height()), c.changedSize) << "after the change";
+
+    optimizer->ChangeScreenResolution(15.0f);
+    EXPECT_EQ(glm::ivec2(screen.Width(), screen.Height()), c.afterRuleSize) << "after the optimiser's rule";
+}
+
+constexpr glm::ivec2 FULL{PHONE_WIDTH, PHONE_HEIGHT};
+constexpr glm::ivec2 HALF{PHONE_WIDTH / 2, PHONE_HEIGHT / 2};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScreenOptimizerQuality,
+    ::testing::Values(QualityCase{"AutoStaysAuto", UserData::QUALITY_AUTO, UserData::QUALITY_AUTO, FULL, FULL, HALF},
+                      QualityCase{"AutoToSharp", UserData::QUALITY_AUTO, UserData::QUALITY_SHARP, FULL, FULL, FULL},
+                      QualityCase{"AutoToBattery", UserData::QUALITY_AUTO, UserData::QUALITY_BATTERY, FULL, HALF, HALF},
+                      QualityCase{"SharpToAuto", UserData::QUALITY_SHARP, UserData::QUALITY_AUTO, FULL, FULL, HALF},
+                      QualityCase{"SharpToBattery", UserData::QUALITY_SHARP, UserData::QUALITY_BATTERY, FULL, HALF,
+                                  HALF},
+                      QualityCase{"BatteryToSharp", UserData::QUALITY_BATTERY, UserData::QUALITY_SHARP, HALF, FULL,
+                                  FULL},
+                      QualityCase{"BatteryToAuto", UserData::QUALITY_BATTERY, UserData::QUALITY_AUTO, HALF, FULL,
+                                  HALF}),
+    [](const ::testing::TestParamInfo<QualityCase>& info) { return std::string(info.param.name); });
+
+// Leaving sharp or battery for auto gives back what the optimiser had chosen meanwhile, and its fixed
+// steps never lower a sharp picture.
+TEST_F(ScreenOptimizerTest, AutoGetsBackTheOptimisersChoiceAndSharpRefusesItsSteps) {
+    Run(60.0);
+    engine->Frame();
+    optimizer->ApplyQuality(UserData::QUALITY_SHARP);
+    optimizer->ChangeResolution50();
+    ExpectResolution(PHONE_WIDTH, PHONE_HEIGHT);
+    optimizer->ChangeResolutionTo75();
+    ExpectResolution(PHONE_WIDTH, PHONE_HEIGHT);
+    optimizer->ApplyQuality(UserData::QUALITY_AUTO);
+    ExpectResolution(810, 1755);
+    optimizer->ApplyQuality(UserData::QUALITY_BATTERY);
+    ExpectResolution(PHONE_WIDTH / 2, PHONE_HEIGHT / 2);
+}
+
+TEST_F(ScreenOptimizerTest, UnknownQualityRendersAsAutoAndSaysSo) {
+    Run(60.0);
+    engine->Frame();
+    optimizer->ChangeResolution50();
+    engine::LogCapture capture;
+    optimizer->ApplyQuality(7);
+    ExpectResolution(PHONE_WIDTH / 2, PHONE_HEIGHT / 2);
+    EXPECT_EQ(capture.Count(engine::LogLevel::WARNING, "unknown graphics quality 7"), 1);
+}
