@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/device/Device.h"
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
 #include "engine/time/Time.h"
 #include "game/core/GameManager.h"
 #include "game/core/UserData.h"

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CoreTestWorld.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/ComponentRegistry.h"
@@ -19,7 +20,6 @@
 #include "game/core/GameManager.h"
 #include "game/core/ScreenOptimizer.h"
 #include "game/core/UserData.h"
-#include "CoreTestWorld.h"
 
 using namespace game;
 
@@ -446,16 +446,14 @@ constexpr glm::ivec2 HALF{PHONE_WIDTH / 2, PHONE_HEIGHT / 2};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScreenOptimizerQuality,
-    ::testing::Values(QualityCase{"AutoStaysAuto", UserData::QUALITY_AUTO, UserData::QUALITY_AUTO, FULL, FULL, HALF},
-                      QualityCase{"AutoToSharp", UserData::QUALITY_AUTO, UserData::QUALITY_SHARP, FULL, FULL, FULL},
-                      QualityCase{"AutoToBattery", UserData::QUALITY_AUTO, UserData::QUALITY_BATTERY, FULL, HALF, HALF},
-                      QualityCase{"SharpToAuto", UserData::QUALITY_SHARP, UserData::QUALITY_AUTO, FULL, FULL, HALF},
-                      QualityCase{"SharpToBattery", UserData::QUALITY_SHARP, UserData::QUALITY_BATTERY, FULL, HALF,
-                                  HALF},
-                      QualityCase{"BatteryToSharp", UserData::QUALITY_BATTERY, UserData::QUALITY_SHARP, HALF, FULL,
-                                  FULL},
-                      QualityCase{"BatteryToAuto", UserData::QUALITY_BATTERY, UserData::QUALITY_AUTO, HALF, FULL,
-                                  HALF}),
+    ::testing::Values(
+        QualityCase{"AutoStaysAuto", UserData::QUALITY_AUTO, UserData::QUALITY_AUTO, FULL, FULL, HALF},
+        QualityCase{"AutoToSharp", UserData::QUALITY_AUTO, UserData::QUALITY_SHARP, FULL, FULL, FULL},
+        QualityCase{"AutoToBattery", UserData::QUALITY_AUTO, UserData::QUALITY_BATTERY, FULL, HALF, HALF},
+        QualityCase{"SharpToAuto", UserData::QUALITY_SHARP, UserData::QUALITY_AUTO, FULL, FULL, HALF},
+        QualityCase{"SharpToBattery", UserData::QUALITY_SHARP, UserData::QUALITY_BATTERY, FULL, HALF, HALF},
+        QualityCase{"BatteryToSharp", UserData::QUALITY_BATTERY, UserData::QUALITY_SHARP, HALF, FULL, FULL},
+        QualityCase{"BatteryToAuto", UserData::QUALITY_BATTERY, UserData::QUALITY_AUTO, HALF, FULL, HALF}),
     [](const ::testing::TestParamInfo<QualityCase>& info) { return std::string(info.param.name); });
 
 // Leaving sharp or battery for auto gives back what the optimiser had chosen meanwhile, and its fixed
