@@ -128,6 +128,24 @@ describe("the game in a phone's browser", () => {
 
   test("the win screen's Replay plays the battle again with its REPLAY banner and Back, and leaves the record as it was", async () => {
     const context = await phone(browser);
+    // What the page asks of the browser around a battle: full screen at the first tap, a screen wake
+    // lock while it runs, and to keep the saved record once one was played. Each call is recorded and
+    // still made (a wake lock the headless browser lacks is stood in for).
+    await context.addInitScript(() => {
+      window.asked = [];
+      const fullscreen = Element.prototype.requestFullscreen;
+      Element.prototype.requestFullscreen = function (...a) {
+        window.asked.push("fullscreen");
+        return fullscreen ? fullscreen.apply(this, a) : Promise.resolve();
+      };
+      const lock = navigator.wakeLock;
+      Object.defineProperty(navigator, "wakeLock", { configurable: true, value: {
+        request: (type) => (window.asked.push("wake lock " + type),
+          lock ? lock.request(type) : Promise.resolve({ release: () => (window.asked.push("wake lock released"), Promise.resolve()) })),
+      } });
+      const persist = navigator.storage.persist.bind(navigator.storage);
+      navigator.storage.persist = () => (window.asked.push("persist"), persist());
+    });
     const first = await context.newPage();
     await first.goto(server.url + "manifest.json");  // the page's origin, before the game runs there
     // A player past the tutorial with the top weapon: a shell or two sinks each of the first stage's ships.
@@ -149,6 +167,13 @@ describe("the game in a phone's browser", () => {
       await until(page, (r) => r.replay || !r.aim, "the shot leaving");
     }
     await log.waitFor(/replay: recorded the battle of stage 1: won/, "the battle recorded");
+    await log.waitFor(/web: the browser (keeps|may clear) the saved record/, "the browser asked to keep the record");
+    const asked = await page.evaluate(() => window.asked);
+    assert.equal(asked[0], "fullscreen", `the first tap did not ask for full screen: ${asked}`);
+    assert.equal(asked.filter((a) => a === "fullscreen").length, 1, `full screen asked more than once: ${asked}`);
+    assert.ok(asked.indexOf("wake lock screen") > 0, `no wake lock while the battle ran: ${asked}`);
+    assert.ok(asked.indexOf("persist") > asked.indexOf("wake lock screen"), `the record was not asked to be kept after the battle: ${asked}`);
+    assert.equal(asked.filter((a) => a === "persist").length, 1, `persist asked more than once: ${asked}`);
     // The won level is saved a second after the win screen shows; the record is compared from then on.
     for (let frame = 0; frame < 600 && (await savedRecord(page)).level !== 2; ++frame) await finger.nextFrame();
     assert.equal((await savedRecord(page)).level, 2, "the won level was not saved");
