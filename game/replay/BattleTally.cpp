@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include <bit>
 #include "engine/core/Engine.h"
 #include "game/autoplay/NodeOpponents.h"
 #include "game/battle/LevelController.h"
@@ -11,7 +12,6 @@
 #include "game/opponents/Boss.h"
 #include "game/opponents/Cargo.h"
 #include "game/opponents/Enemy.h"
-#include "game/replay/BitCast.h"
 #include "game/screens/UIManager.h"
 
 namespace game {
@@ -74,7 +74,7 @@ public:
             hash *= 1099511628211ULL;
         }
     }
-    void Add(float v) { Add(static_cast<std::uint64_t>(BitCast<std::uint32_t>(v))); }
+    void Add(float v) { Add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(v))); }
     void Add(const glm::vec3& v) {
         Add(v.x);
         Add(v.y);

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/replay/BitCast.h"
+#include <bit>
 
 namespace game {
 namespace {
@@ -51,7 +51,7 @@ public:
         out.push_back(static_cast<char>(v));
     }
     void Signed(std::int64_t v) { Var(ZigZag(v)); }
-    void Double(double v) { U64(BitCast<std::uint64_t>(v)); }
+    void Double(double v) { U64(std::bit_cast<std::uint64_t>(v)); }
     // A coordinate that is a whole number (the usual case: pixels) is its difference from the
     // previous one, tagged even; any other float is tagged odd and written whole.
     void Coordinate(float v, float& previous) {
@@ -61,7 +61,7 @@ public:
             Var(ZigZag(static_cast<std::int64_t>(v) - static_cast<std::int64_t>(previous)) << 1);
         } else {
             Var(1);
-            U32(BitCast<std::uint32_t>(v));
+            U32(std::bit_cast<std::uint32_t>(v));
         }
         previous = v;
     }
@@ -133,7 +133,7 @@ public:
     bool Double(double& v, double lo, double hi, const char* what) {
         std::uint64_t raw = 0;
         if (!U64(raw, what)) return false;
-        v = BitCast<double>(raw);
+        v = std::bit_cast<double>(raw);
         if (!std::isfinite(v) || v < lo || v > hi) return Fail(std::string(what) + " out of range");
         return true;
     }
@@ -151,7 +151,7 @@ public:
             if (raw != 1) return Fail(std::string("bad tag in ") + what);
             std::uint32_t bits = 0;
             if (!U32(bits, what)) return false;
-            v = BitCast<float>(bits);
+            v = std::bit_cast<float>(bits);
             if (!std::isfinite(v) || std::fabs(v) > MAX_COORDINATE) return Fail(std::string(what) + " out of range");
         } else {
             if (std::nearbyint(previous) != previous) return Fail(std::string("bad difference in ") + what);
