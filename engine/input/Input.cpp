@@ -7,11 +7,15 @@ namespace engine {
 void Input::BeginFrame() {
     pressed = false;
     released = false;
-    back = false;
+    back = pause = confirm = false;
     frameEvents.clear();
     for (const InputEvent& e : pending) {
         if (e.kind == InputEventKind::BACK)
             back = true;
+        else if (e.kind == InputEventKind::PAUSE)
+            pause = true;
+        else if (e.kind == InputEventKind::CONFIRM)
+            confirm = true;
         else if (e.primary)
             FoldPointer(e);
         else

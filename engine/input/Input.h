@@ -7,7 +7,8 @@
 
 namespace engine {
 
-enum class InputEventKind { DOWN, MOVE, UP, BACK };
+// The keys come after the pointer's kinds and never change place: replays store the kind's number.
+enum class InputEventKind { DOWN, MOVE, UP, BACK, PAUSE, CONFIRM };
 
 // One raw event from the backend or a script; pointer positions in render pixels, origin
 // bottom-left. A backend reporting several fingers marks all but the one driving the pointer as
@@ -19,7 +20,7 @@ struct InputEvent {
     bool primary = true;
 };
 
-// The primary pointer and the back key as seen by this frame. Events fed between frames are
+// The primary pointer and the keys (back, pause, confirm) as seen by this frame. Events fed between frames are
 // folded into the snapshot at the start of the next frame, so a press and a release that land in
 // the same frame both show; PointerEvents() keeps every one of them in order for the UI, where two
 // quick taps within one frame are two clicks.
@@ -39,6 +40,10 @@ public:
     bool PointerReleased() const { return released; }
     glm::vec2 PointerPosition() const { return position; }
     bool BackPressed() const { return back; }
+    // Space on a keyboard.
+    bool PausePressed() const { return pause; }
+    // Enter on a keyboard.
+    bool ConfirmPressed() const { return confirm; }
     // This frame's down, move and up events of the primary pointer, in the order they came.
     const std::vector<InputEvent>& PointerEvents() const { return frameEvents; }
     // Every event this frame folded, of every kind and finger, in the order they were fed.
@@ -63,6 +68,8 @@ private:
     bool held = false;
     bool released = false;
     bool back = false;
+    bool pause = false;
+    bool confirm = false;
     bool multiTouch = true;
 };
 

@@ -83,6 +83,19 @@ void InputScript::Parse(const std::string& text, const std::string& sourceName) 
                      [](const Entry& a, const Entry& b) { return a.time < b.time; });
 }
 
+bool InputScript::ParseKey(const std::string& word, InputEventKind& kind) {
+    static const struct {
+        const char* word;
+        InputEventKind kind;
+    } KEYS[] = {{"back", InputEventKind::BACK}, {"pause", InputEventKind::PAUSE}, {"confirm", InputEventKind::CONFIRM}};
+    for (const auto& key : KEYS)
+        if (word == key.word) {
+            kind = key.kind;
+            return true;
+        }
+    return false;
+}
+
 bool InputScript::ParseLine(const std::string& text, const std::string& where, Entry& entry) {
     std::string line = text.substr(0, text.find('#'));
     std::istringstream words(line);
@@ -92,13 +105,10 @@ bool InputScript::ParseLine(const std::string& text, const std::string& where, E
         return false;
     }
     if (!(words >> kind)) {
-        Log::Warning(where + "expected down, move, up or back");
+        Log::Warning(where + "expected down, move, up, back, pause or confirm");
         return false;
     }
-    if (kind == "back") {
-        entry.event.kind = InputEventKind::BACK;
-        return true;
-    }
+    if (ParseKey(kind, entry.event.kind)) return true;
     if (kind == "down")
         entry.event.kind = InputEventKind::DOWN;
     else if (kind == "move")

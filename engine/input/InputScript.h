@@ -10,9 +10,9 @@ namespace engine {
 class Screen;
 
 // Scripted pointer and key events (the app's --input FILE): one per line,
-// "<seconds> down|move|up <x> <y>" or "<seconds> back"; '#' starts a comment. Times are real
-// seconds since the start of the run; positions are window pixels, origin bottom-left, converted
-// to render pixels like window events are. Bad lines are skipped with a warning naming the line.
+// "<seconds> down|move|up <x> <y>" or "<seconds> back|pause|confirm" (Escape, Space, Enter); '#' starts a comment.
+// Times are real seconds since the start of the run; positions are window pixels, origin bottom-left, converted to
+// render pixels like window events are. Bad lines are skipped with a warning naming the line.
 //
 // A script is a small text file: reading stops, with a warning that says why, after MAX_BYTES or
 // MAX_LINES, and anything but a regular file (a FIFO, a device such as /dev/zero, a folder) is
@@ -36,6 +36,8 @@ public:
 
 private:
     bool ParseLine(const std::string& line, const std::string& where, Entry& entry);
+    // A key's word: back, pause or confirm.
+    static bool ParseKey(const std::string& word, InputEventKind& kind);
 
     std::vector<Entry> entries;
     std::size_t next = 0;

@@ -276,36 +276,48 @@ bool ReadSteps(Reader& r, std::vector<std::int64_t>& steps) {
     return true;
 }
 
+// The bits of an event's kind in its head: two in format 1 (the pointer and back), three since.
+int KindBits(std::uint64_t version) { return version == 1 ? 2 : 3; }
+
+bool IsKey(engine::InputEventKind kind) {
+    return kind == engine::InputEventKind::BACK || kind == engine::InputEventKind::PAUSE ||
+           kind == engine::InputEventKind::CONFIRM;
+}
+
 // Head: frame difference, kind and "extra finger" bit in one number; then the finger's id when
 // extra, then x and y for pointer events.
 void WriteEvents(Writer& w, const std::vector<BattleRecording::Event>& events) {
     w.Var(events.size());
+    const int bits = KindBits(ReplayFile::VERSION);
     std::uint32_t frame = 0;
     float x = 0.0f;
     float y = 0.0f;
     for (const auto& e : events) {
         const std::uint64_t kind = static_cast<std::uint64_t>(e.event.kind);
-        w.Var((static_cast<std::uint64_t>(e.frame - frame) << 3) | (kind << 1) | (e.event.primary ? 0 : 1));
+        w.Var((static_cast<std::uint64_t>(e.frame - frame) << (bits + 1)) | (kind << 1) | (e.event.primary ? 0 : 1));
         frame = e.frame;
         if (!e.event.primary) w.Signed(e.event.pointerId);
-        if (e.event.kind == engine::InputEventKind::BACK) continue;
+        if (IsKey(e.event.kind)) continue;
         w.Coordinate(e.event.position.x, x);
         w.Coordinate(e.event.position.y, y);
     }
 }
 
-bool ReadEvents(Reader& r, std::vector<BattleRecording::Event>& events, std::uint32_t frames) {
+bool ReadEvents(Reader& r, std::vector<BattleRecording::Event>& events, std::uint32_t frames, std::uint64_t version) {
     std::uint32_t count = 0;
     if (!r.Count(count, ReplayFile::MAX_EVENTS, 1, "events")) return false;
     events.reserve(count);
+    const int bits = KindBits(version);
     std::uint32_t frame = 0;
     float x = 0.0f;
     float y = 0.0f;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint64_t head = 0;
         if (!r.Var(head, "event")) return false;
-        const std::uint64_t kind = (head >> 1) & 3;
-        const std::uint64_t next = frame + (head >> 3);
+        const std::uint64_t kind = (head >> 1) & ((1u << bits) - 1);
+        if (kind > static_cast<std::uint64_t>(engine::InputEventKind::CONFIRM))
+            return r.Fail("event of unknown kind " + std::to_string(kind));
+        const std::uint64_t next = frame + (head >> (bits + 1));
         if (next < 1 || next > frames) return r.Fail("event at frame " + std::to_string(next) + " outside the battle");
         BattleRecording::Event e;
         e.frame = static_cast<std::uint32_t>(next);
@@ -313,7 +325,7 @@ bool ReadEvents(Reader& r, std::vector<BattleRecording::Event>& events, std::uin
         e.event.kind = static_cast<engine::InputEventKind>(kind);
         e.event.primary = (head & 1) == 0;
         if (!e.event.primary && !r.Signed(e.event.pointerId, "finger id")) return false;
-        if (e.event.kind != engine::InputEventKind::BACK &&
+        if (!IsKey(e.event.kind) &&
             !(r.Coordinate(e.event.position.x, x, "event x") && r.Coordinate(e.event.position.y, y, "event y")))
             return false;
         events.push_back(e);
@@ -416,7 +428,7 @@ bool ReplayFile::Decode(const std::string& bytes, BattleRecording& out, std::str
     r.Bytes(magic, sizeof magic, "header");
     std::uint64_t version = 0;
     r.Var(version, "version");
-    if (r.problem.empty() && version != VERSION) {
+    if (r.problem.empty() && (version < 1 || version > VERSION)) {
         problem = "written by another version of the game (format " + std::to_string(version) + ")";
         return false;
     }
@@ -434,7 +446,7 @@ bool ReplayFile::Decode(const std::string& bytes, BattleRecording& out, std::str
     r.Double(rec.startReading, 0.0, 1e12, "start reading");
     if (r.problem.empty()) ReadTime(r, rec.startTime);
     if (r.problem.empty()) ReadSteps(r, rec.tickSteps);
-    if (r.problem.empty()) ReadEvents(r, rec.events, rec.EndFrame());
+    if (r.problem.empty()) ReadEvents(r, rec.events, rec.EndFrame(), version);
     if (r.problem.empty()) ReadChecks(r, rec.checks, rec.EndFrame());
     if (r.problem.empty()) ReadResult(r, rec.result, rec.EndFrame());
     if (r.problem.empty() && !r.AtEnd()) r.Fail("unexpected bytes after the end");

@@ -17,7 +17,8 @@ public:
     static constexpr std::uint32_t MAX_FRAMES = 60 * 60 * 60;  // an hour at 60 frames a second
     static constexpr std::uint32_t MAX_EVENTS = 500000;
     static constexpr std::uint32_t MAX_CHECKS = 4000;
-    static constexpr std::uint16_t VERSION = 1;
+    // 2: the event's kind takes three bits (the pause and confirm keys); files of 1 still read.
+    static constexpr std::uint16_t VERSION = 2;
     static constexpr const char* EXTENSION = ".salvoreplay";
 
     static std::string Encode(const BattleRecording& recording);

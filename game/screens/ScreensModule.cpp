@@ -5,6 +5,7 @@
 #include "game/screens/HandedMirror.h"
 #include "game/screens/NoticeCard.h"
 #include "game/screens/PaletteLook.h"
+#include "game/screens/ScreenKeys.h"
 #include "game/screens/SkinButton.h"
 #include "game/screens/SkinPreview.h"
 #include "game/screens/UIChoice.h"
@@ -27,7 +28,7 @@ namespace game {
 void RegisterScreens(engine::ComponentRegistry& registry) {
     registry.RegisterAll<NoticeCard, SkinButton, SkinPreview, UIGameplay, UILeave, UILoading, UILose, UIManager, UIMenu,
                          UINotice, UIPause, UISettings, UIShop, UITransition, UIWin>();
-    registry.RegisterAll<HandedMirror, PaletteLook, UIChoice, UIProgressCode>();
+    registry.RegisterAll<HandedMirror, PaletteLook, ScreenKeys, UIChoice, UIProgressCode>();
     // Found or made: a won or lost battle always reaches its screen.
     ScreenSwitch::Set([](UISTATE state) {
         if (UIManager* ui = UIManager::Instance()) ui->UIState(state, 0.0f);

@@ -17,6 +17,7 @@
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
 #include "game/core/PreLoader.h"
+#include "game/screens/ScreenKeys.h"
 #include "game/screens/UIGameplay.h"
 #include "game/screens/UILeave.h"
 #include "game/screens/UILoading.h"
@@ -292,10 +293,14 @@ bool UIManager::IsChangePending() const { return raycast && raycast->ActiveSelf(
 
 void UIManager::Update() {
     engine::Engine* engine = engine::Engine::Current();
-    if (!engine || !engine->GetInput().BackPressed()) return;
-    // Before start-up has made the blocker, and while a change is pending, the key does nothing.
+    if (!engine) return;
+    const engine::Input& input = engine->GetInput();
+    if (!input.BackPressed() && !input.ConfirmPressed() && !input.PausePressed()) return;
+    // Before start-up has made the blocker, and while a change is pending, the keys do nothing.
     if (!raycast || raycast->ActiveInHierarchy()) return;
-    OnBack();
+    if (input.BackPressed()) OnBack();
+    if (input.ConfirmPressed()) ScreenKeys::Press(engine->GetScene(), ScreenKeys::Key::MAIN);
+    if (input.PausePressed()) ScreenKeys::Press(engine->GetScene(), ScreenKeys::Key::PAUSE);
 }
 
 void UIManager::OnBack() {

@@ -77,7 +77,7 @@ public:
     void Awake() override;
     // When the scene starts: the start-up routine.
     void Start() override;
-    // The back key, by state.
+    // The back key, by state; Enter and Space press the top screen's buttons (ScreenKeys).
     void Update() override;
     // The start-up routine: loads the screens (a missing one is logged and skipped), fills the bar,
     // runs the audio and game preloads, sets up the dialogs and the shop, then enters the main menu.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -190,6 +191,84 @@ TEST_F(ScreensE2E, SettingsSwitchedOffStayOffAfterARestart) {
         ASSERT_TRUE(handle && parent) << row;
         EXPECT_LT((*handle)["position"][0].get<double>(), (*parent)["position"][0].get<double>())
             << row << ": the knob sits on the off side";
+    }
+}
+
+// The last screen state a log names, or "" when it names none.
+std::string LastState(const std::string& log) {
+    const std::string mark = "screen state ";
+    const std::size_t at = log.rfind(mark);
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + mark.size();
+    return log.substr(from, log.find('\n', from) - from);
+}
+
+// The desktop keys on the real game, from a new record (its first battle opens with the tutorial's
+// hint): Enter is the shown screen's main button, Space the pause button in battle and Resume on
+// the pause dialog; a key the screen has no button for changes nothing.
+TEST_F(ScreensE2E, EnterAndSpacePressTheShownScreensButtons) {
+    UseTestStages();
+    const std::string gear = Tap(3.5, WidgetRect(Template("MainMenu"), "Top/Settings").Center());
+    const std::string play = "3.5 confirm\n";
+    const std::string hintClosed = play + "6 confirm\n";
+    struct KeyCase {
+        const char* name;
+        std::string script;
+        int frames;
+        const char* state;  // the last screen state
+        std::vector<std::string> shown, hidden;
+        bool quits;
+    };
+    const KeyCase cases[] = {
+        {"menu: Enter is PLAY", play, 300, "INGAME", {"Gameplay", "Gameplay/Tutorial"}, {"MainMenu"}, false},
+        {"menu: Space does nothing", "3.5 pause\n", 300, "MENU", {"MainMenu"}, {"Gameplay", "Leave"}, false},
+        {"tutorial: Enter closes the hint", hintClosed, 420, "INGAME", {"Gameplay"}, {"Gameplay/Tutorial"}, false},
+        {"battle: Space pauses", hintClosed + "8 pause\n", 540, "INGAME", {"Gameplay/Pause"}, {}, false},
+        {"paused: Space resumes",
+         hintClosed + "8 pause\n9 pause\n",
+         840,
+         "INGAME",
+         {"Gameplay"},
+         {"Gameplay/Pause"},
+         false},
+        {"paused: Enter resumes",
+         hintClosed + "8 pause\n9 confirm\n",
+         840,
+         "INGAME",
+         {"Gameplay"},
+         {"Gameplay/Pause"},
+         false},
+        {"settings: Enter is DONE, not the PLAY under it",
+         gear + "4.5 confirm\n",
+         420,
+         "MENU",
+         {"MainMenu"},
+         {"Settings", "Gameplay"},
+         false},
+        {"settings: Space does nothing", gear + "4.5 pause\n", 420, "SETTINGS", {"Settings"}, {}, false},
+        {"leave: Enter is QUIT", "3.5 back\n4.5 confirm\n", 600, "LEAVE", {}, {}, true},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        ASSERT_EQ(Run(c.frames, "keys", c.script), 0);
+        const std::string log = e2e::ReadFile(dir / "keys.log");
+        EXPECT_EQ(LastState(log), c.state) << log;
+        const bool ranOut = log.find("stopped after " + std::to_string(c.frames) + " frames") != std::string::npos;
+        EXPECT_EQ(ranOut, !c.quits) << log;
+        const json screens = Screens(ReadJson(dir / "keys.json"));
+        auto active = [&](const std::string& path) {
+            const std::size_t slash = path.find('/');
+            const std::string screen = path.substr(0, slash);
+            if (!screens.contains(screen)) return false;
+            const json* at =
+                slash == std::string::npos ? &screens[screen] : Child(screens[screen], path.substr(slash + 1));
+            return at && (*at)["activeSelf"].get<bool>();
+        };
+        for (const std::string& path : c.shown) EXPECT_TRUE(active(path)) << path;
+        for (const std::string& path : c.hidden) EXPECT_FALSE(active(path)) << path;
+        fs::remove(dir / "keys.log");
     }
 }
 

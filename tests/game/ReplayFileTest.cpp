@@ -12,7 +12,7 @@ using namespace game;
 namespace {
 
 // A battle with what the encoder treats specially: steps in runs and alone, pixel and fractional
-// positions, an extra finger, the back key, a negative difference.
+// positions, an extra finger, the back, pause and confirm keys, a negative difference.
 BattleRecording SampleBattle() {
     BattleRecording r;
     r.record.level = 17;
@@ -36,7 +36,9 @@ BattleRecording SampleBattle() {
     engine::InputEvent extra{engine::InputEventKind::DOWN, {10.0f, 20.0f}, 7, false};
     engine::InputEvent up{engine::InputEventKind::UP, {200.0f, 380.0f}, 0, true};
     engine::InputEvent back{engine::InputEventKind::BACK, {0.0f, 0.0f}, 0, true};
-    r.events = {{1, down}, {1, move}, {3, extra}, {4, up}, {9, back}};
+    engine::InputEvent pause{engine::InputEventKind::PAUSE, {0.0f, 0.0f}, 0, true};
+    engine::InputEvent confirm{engine::InputEventKind::CONFIRM, {0.0f, 0.0f}, 0, true};
+    r.events = {{1, down}, {1, move}, {3, extra}, {4, up}, {5, pause}, {6, confirm}, {6, move}, {9, back}};
     r.checks = {{2, 0xdeadbeef}, {6, 42}};
     r.result = {true, 3, 9, 450, 12, 8};
     return r;
@@ -78,6 +80,26 @@ TEST(ReplayFile, ABattleReadsBackExactlyAsItWasWritten) {
     ExpectSame(battle, back);
 }
 
+// A file of the first format (two bits of kind in an event's head) still plays: its events read as
+// they were, pointer and back key alike.
+TEST(ReplayFile, AFileOfTheFirstFormatStillReads) {
+    BattleRecording battle;
+    std::string problem;
+    ASSERT_TRUE(ReplayFile::Load(SALVO_TEST_DATA "/replay/format1-stage1-won.salvoreplay", battle, problem)) << problem;
+    EXPECT_EQ(battle.stage, 1);
+    ASSERT_FALSE(battle.events.empty());
+    int downs = 0;
+    int ups = 0;
+    for (const auto& e : battle.events) {
+        EXPECT_LE(e.event.kind, engine::InputEventKind::BACK) << "the first format knew no other keys";
+        downs += e.event.kind == engine::InputEventKind::DOWN;
+        ups += e.event.kind == engine::InputEventKind::UP;
+    }
+    EXPECT_GT(downs, 0);
+    EXPECT_EQ(downs, ups) << "every press of the won battle was released";
+    EXPECT_TRUE(battle.result.win);
+}
+
 // A minute at 60 frames a second with the pointer dragged a pixel a frame: runs and differences
 // keep it to a few kilobytes.
 TEST(ReplayFile, AMinuteOfDraggingTakesAFewKilobytes) {
@@ -114,6 +136,9 @@ TEST(ReplayFile, ValuesOutOfRangeOrOrderAreRefusedWithWhatIsWrong) {
         {"a position past any screen", [](BattleRecording& r) { r.events[1].event.position.x = 1e30f; },
          "event x out of range"},
         {"decided after the end", [](BattleRecording& r) { r.result.decidedFrame = 99; }, "result out of range"},
+        {"an event of no known kind",
+         [](BattleRecording& r) { r.events[0].event.kind = static_cast<engine::InputEventKind>(6); },
+         "event of unknown kind 6"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);

@@ -87,7 +87,7 @@ void SdlBackend::PumpEvents(Engine& engine) {
     const WindowEvents& events = window.PollEvents();
     if (events.resized) UpdateDisplay(engine.GetDevice());
     FeedPointer(engine, events);
-    for (int i = 0; i < events.backPresses; ++i) engine.GetInput().Feed({InputEventKind::BACK, {}});
+    events.FeedKeys(engine.GetInput());
     Application& application = engine.GetDevice().application;
     if (events.focusLost) application.SetFocus(false);
     if (events.focusGained) application.SetFocus(true);

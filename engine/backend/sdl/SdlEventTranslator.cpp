@@ -137,6 +137,8 @@ void SdlEventTranslator::OnKey(const SDL_KeyboardEvent& e, WindowEvents& out) {
     bool back = e.keysym.scancode == SDL_SCANCODE_ESCAPE || e.keysym.scancode == SDL_SCANCODE_AC_BACK ||
                 e.keysym.sym == SDLK_AC_BACK;
     if (back) ++out.backPresses;
+    if (e.keysym.scancode == SDL_SCANCODE_SPACE) ++out.pausePresses;
+    if (e.keysym.scancode == SDL_SCANCODE_RETURN || e.keysym.scancode == SDL_SCANCODE_KP_ENTER) ++out.confirmPresses;
 }
 
 // A press must not stay held while the window cannot see its release.

@@ -3,6 +3,8 @@
 #include <glm/vec2.hpp>
 #include <vector>
 
+#include "engine/input/Input.h"
+
 namespace engine {
 
 // What the window reported since the last poll, in plain data for the input layer. Pointer
@@ -19,6 +21,8 @@ struct WindowEvents {
 
     std::vector<Pointer> pointer;  // in arrival order, so a quick tap within one frame is kept
     int backPresses = 0;           // Escape or the device back button
+    int pausePresses = 0;          // Space
+    int confirmPresses = 0;        // Enter (either key)
     bool quit = false;
     bool focusLost = false;
     bool focusGained = false;
@@ -30,10 +34,17 @@ struct WindowEvents {
     bool hasFocus = true;
     glm::ivec2 drawableSize{0};  // pixels
 
+    // The keys of this poll as input events, after the pointer's.
+    void FeedKeys(Input& input) const {
+        for (int i = 0; i < backPresses; ++i) input.Feed({InputEventKind::BACK, {}});
+        for (int i = 0; i < pausePresses; ++i) input.Feed({InputEventKind::PAUSE, {}});
+        for (int i = 0; i < confirmPresses; ++i) input.Feed({InputEventKind::CONFIRM, {}});
+    }
+
     // Forgets this poll's happenings; keeps the carried-over state.
     void ClearHappenings() {
         pointer.clear();
-        backPresses = 0;
+        backPresses = pausePresses = confirmPresses = 0;
         quit = focusLost = focusGained = resized = false;
     }
 };

@@ -197,7 +197,7 @@ void WebBackend::PumpEvents(Engine& engine) {
                                                                           : InputEventKind::MOVE;
         engine.GetInput().Feed({kind, screen.ToRenderPixels(p.position), p.id, p.primary});
     }
-    for (int i = 0; i < events.backPresses; ++i) engine.GetInput().Feed({InputEventKind::BACK, {}});
+    events.FeedKeys(engine.GetInput());
     Application& application = engine.GetDevice().application;
     if (events.focusLost) application.SetFocus(false);
     if (events.focusGained) application.SetFocus(true);
@@ -257,8 +257,16 @@ EM_BOOL WebBackend::OnMouse(int type, const EmscriptenMouseEvent* e, void* self)
 
 EM_BOOL WebBackend::OnKey(int, const EmscriptenKeyboardEvent* e, void* self) {
     auto* backend = static_cast<WebBackend*>(self);
-    if (std::string(e->key) != "Escape" && std::string(e->key) != "GoBack") return EM_FALSE;
-    ++backend->events.backPresses;
+    if (e->repeat) return EM_FALSE;
+    const std::string key = e->key;
+    if (key == "Escape" || key == "GoBack")
+        ++backend->events.backPresses;
+    else if (key == " ")
+        ++backend->events.pausePresses;
+    else if (key == "Enter")
+        ++backend->events.confirmPresses;
+    else
+        return EM_FALSE;
     return EM_TRUE;
 }
 

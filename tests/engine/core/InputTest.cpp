@@ -58,9 +58,11 @@ TEST(InputScriptTest, BadLinesAreSkippedWithTheirNumberAndEventsFeedWhenDue) {
         "1.0 up 120\n"
         "1.0 wiggle 1 2\n"
         "1.25 up 120 260\n"
-        "2 back\n",
+        "2 back\n"
+        "2.25 pause\n"
+        "2.5 confirm 7 7\n",
         "aim.txt");
-    EXPECT_EQ(script.Entries().size(), 4u);
+    EXPECT_EQ(script.Entries().size(), 6u);
     EXPECT_EQ(capture.Count(LogLevel::WARNING, "aim.txt:4:"), 1);
     EXPECT_EQ(capture.Count(LogLevel::WARNING, "aim.txt:5:"), 1);
     EXPECT_EQ(capture.Count(LogLevel::WARNING, "aim.txt:6:"), 1);
@@ -72,15 +74,21 @@ TEST(InputScriptTest, BadLinesAreSkippedWithTheirNumberAndEventsFeedWhenDue) {
     int pressedFrame = -1;
     int releasedFrame = -1;
     int backFrame = -1;
-    for (int frame = 1; frame <= 130; ++frame) {
+    int pauseFrame = -1;
+    int confirmFrame = -1;
+    for (int frame = 1; frame <= 160; ++frame) {
         engine.Frame();
         if (engine.GetInput().PointerPressed()) pressedFrame = frame;
         if (engine.GetInput().PointerReleased()) releasedFrame = frame;
         if (engine.GetInput().BackPressed()) backFrame = frame;
+        if (engine.GetInput().PausePressed()) pauseFrame = frame;
+        if (engine.GetInput().ConfirmPressed()) confirmFrame = frame;
     }
     EXPECT_EQ(pressedFrame, 30);
     EXPECT_EQ(releasedFrame, 75);
     EXPECT_EQ(backFrame, 120);
+    EXPECT_EQ(pauseFrame, 135);
+    EXPECT_EQ(confirmFrame, 150) << "a key line ignores what follows its word";
     EXPECT_TRUE(script.Finished());
     EXPECT_EQ(engine.GetInput().PointerPosition(), glm::vec2(120, 260));
 }

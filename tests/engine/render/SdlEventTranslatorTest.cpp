@@ -165,6 +165,49 @@ TEST_F(TranslatorTest, EscapeAndTheDeviceBackButtonAreBack) {
     EXPECT_EQ(events.backPresses, 3);
 }
 
+// Each key of a desktop keyboard the game answers, and some it does not: what one press reports.
+struct KeyCase {
+    const char* name;
+    SDL_Scancode scancode;
+    SDL_Keycode sym;
+    Uint8 repeat;
+    int back, pause, confirm;
+};
+
+TEST_F(TranslatorTest, SpaceIsPauseAndEitherEnterIsConfirm) {
+    const KeyCase cases[] = {
+        {"space", SDL_SCANCODE_SPACE, SDLK_SPACE, 0, 0, 1, 0},
+        {"return", SDL_SCANCODE_RETURN, SDLK_RETURN, 0, 0, 0, 1},
+        {"keypad enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, 0, 0, 0, 1},
+        {"escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 0, 1, 0, 0},
+        {"space held down", SDL_SCANCODE_SPACE, SDLK_SPACE, 1, 0, 0, 0},
+        {"return held down", SDL_SCANCODE_RETURN, SDLK_RETURN, 1, 0, 0, 0},
+        {"a letter", SDL_SCANCODE_A, SDLK_a, 0, 0, 0, 0},
+        {"tab", SDL_SCANCODE_TAB, SDLK_TAB, 0, 0, 0, 0},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.ClearHappenings();
+        Feed(Key(c.scancode, c.sym, c.repeat));
+        EXPECT_EQ(events.backPresses, c.back);
+        EXPECT_EQ(events.pausePresses, c.pause);
+        EXPECT_EQ(events.confirmPresses, c.confirm);
+        EXPECT_TRUE(events.pointer.empty()) << "a key is no pointer event";
+        // Fed to the input as the backend does, the press shows for one frame.
+        engine::Input input;
+        events.FeedKeys(input);
+        input.BeginFrame();
+        EXPECT_EQ(input.BackPressed(), c.back > 0);
+        EXPECT_EQ(input.PausePressed(), c.pause > 0);
+        EXPECT_EQ(input.ConfirmPressed(), c.confirm > 0);
+        EXPECT_FALSE(input.PointerPressed());
+        input.BeginFrame();
+        EXPECT_FALSE(input.PausePressed() || input.ConfirmPressed() || input.BackPressed());
+    }
+    events.ClearHappenings();
+    EXPECT_EQ(events.pausePresses + events.confirmPresses, 0) << "clearing forgets the keys";
+}
+
 TEST_F(TranslatorTest, LosingFocusReleasesAHeldPointer) {
     Feed(MouseButton(SDL_MOUSEBUTTONDOWN, 50, 50));
     Feed(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
