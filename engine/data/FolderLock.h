@@ -15,7 +15,8 @@ public:
 
     enum class Result { ACQUIRED, BUSY, FAILED };
     // Never waits. The lock file is created when missing and never removed: removing it would let
-    // two processes lock two different files of the same name.
+    // two processes lock two different files of the same name. One that cannot be opened to write
+    // (a read-only folder) is locked through a read-only descriptor.
     Result Acquire(const std::string& lockPath, std::string& problem);
     void Release();
     bool IsHeld() const { return fd >= 0; }

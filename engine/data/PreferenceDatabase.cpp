@@ -156,6 +156,11 @@ std::string UriOf(const std::string& path, const char* query) {
 
 PreferenceDatabase::~PreferenceDatabase() { Close(); }
 
+void PreferenceDatabase::SetBusyTimeout(int milliseconds) {
+    busyTimeoutMs = milliseconds;
+    if (db) sqlite3_busy_timeout(db, busyTimeoutMs);
+}
+
 PreferenceDatabase::OpenResult PreferenceDatabase::ReadOnly(const std::string& path, PreferenceContents& contents,
                                                             std::string& problem) {
     Close();
@@ -163,7 +168,7 @@ PreferenceDatabase::OpenResult PreferenceDatabase::ReadOnly(const std::string& p
     OpenResult result = OpenResult::FAILED;
     for (const char* query : {"?mode=ro", "?immutable=1"}) {
         int rc = sqlite3_open_v2(UriOf(path, query).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-        if (rc == SQLITE_OK) sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
+        if (rc == SQLITE_OK) sqlite3_busy_timeout(db, busyTimeoutMs);
         result = rc == SQLITE_OK ? CheckStore(problem) : Classify(rc);
         if (rc != SQLITE_OK) problem = ErrorText();
         if (result == OpenResult::OPENED) result = ReadAll(contents, problem);
@@ -186,7 +191,13 @@ PreferenceDatabase::OpenResult PreferenceDatabase::Open(const std::string& path,
         Close();
         return Classify(rc);
     }
-    sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    // SQLite opens a file it may not write to for reading only, and says so only at the first write.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        problem = "the file cannot be written: no permission, or a read-only file or file system";
+        Close();
+        return OpenResult::FAILED;
+    }
     // Nothing may be written to the file before it is known to be ours: Configure comes last.
     OpenResult result = CheckStore(problem);
     if (result == OpenResult::OPENED) result = ReadAll(contents, problem);

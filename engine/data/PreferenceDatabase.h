@@ -43,6 +43,10 @@ public:
     // start-up never hangs on it.
     static constexpr int BUSY_TIMEOUT_MS = 2000;
 
+    // The wait for a busy file of the opens and writes from now on (BUSY_TIMEOUT_MS until changed);
+    // also applied to a file that is open.
+    void SetBusyTimeout(int milliseconds);
+
     PreferenceDatabase() = default;
     ~PreferenceDatabase();
     PreferenceDatabase(const PreferenceDatabase&) = delete;
@@ -81,6 +85,7 @@ private:
     OpenResult Classify(int code) const;
 
     sqlite3* db = nullptr;
+    int busyTimeoutMs = BUSY_TIMEOUT_MS;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* erase = nullptr;
 };

@@ -24,6 +24,7 @@ public:
     bool Create(std::string& problem) override;
     bool Write(const PreferenceChanges& changes, std::string& problem) override;
     void Close() override { database.Close(); }
+    void SetBusyTimeout(int milliseconds) override { database.SetBusyTimeout(milliseconds); }
     bool IsOpen() const override { return database.IsOpen(); }
     bool HasLeftovers() const override;
     std::string MoveAside(std::string& problem) override;

@@ -36,6 +36,9 @@ public:
     // Applies the changes in one step: all of them or none.
     virtual bool Write(const PreferenceChanges& changes, std::string& problem) = 0;
     virtual void Close() = 0;
+    // How long the next opens and writes wait for a store another program holds; a medium that never
+    // waits ignores it.
+    virtual void SetBusyTimeout(int /*milliseconds*/) {}
     virtual bool IsOpen() const = 0;
     // Left-overs of a store without the store itself (journal files beside a missing file).
     virtual bool HasLeftovers() const = 0;

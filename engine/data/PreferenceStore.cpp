@@ -8,19 +8,22 @@
 
 namespace engine {
 
-bool PreferenceStore::Open(const std::string& dataDir) {
+bool PreferenceStore::Open(const std::string& folder) {
     Close();
-    if (dataDir.empty()) {
+    if (folder.empty()) {
         // Whoever resolved the folder has said why there is none (ResolveDataDir logs it).
-        RunInMemory("no data folder to keep the preferences in");
+        RunInMemory("no data folder to keep the preferences in", false);
         return false;
     }
+    dataDir = folder;
+    medium->SetBusyTimeout(PreferenceDatabase::BUSY_TIMEOUT_MS);
     std::string problem;
     FolderLock::Result locked = medium->Claim(dataDir, filePath, problem);
     if (locked != FolderLock::Result::ACQUIRED) {
         RunInMemory(locked == FolderLock::Result::BUSY
                         ? "the data folder '" + dataDir + "' is in use by another running game"
-                        : problem);
+                        : problem,
+                    true);
         return false;
     }
     return OpenFile();
@@ -34,11 +37,11 @@ bool PreferenceStore::OpenFile() {
         case PreferenceDatabase::OpenResult::DAMAGED:
             return ReplaceDamaged(problem);
         case PreferenceDatabase::OpenResult::NEWER:
-            RunInMemory("cannot use '" + filePath + "' now (" + problem + "); the file is left as it is");
+            RunInMemory("cannot use '" + filePath + "' now (" + problem + "); the file is left as it is", false);
             Notices::Current().Post(SAVE_NOTICE, NEWER_NOTICE_TEXT, NoticeKind::NOTICE_WARNING);
             return false;
         case PreferenceDatabase::OpenResult::FAILED:
-            RunInMemory("cannot use '" + filePath + "' now (" + problem + "); the file is left as it is");
+            RunInMemory("cannot use '" + filePath + "' now (" + problem + "); the file is left as it is", true);
             ReadWithoutSaving();
             return false;
         case PreferenceDatabase::OpenResult::MISSING:
@@ -47,7 +50,7 @@ bool PreferenceStore::OpenFile() {
     if (medium->HasLeftovers()) {
         std::string aside = medium->MoveAside(problem);
         if (aside.empty()) {
-            RunInMemory("cannot move stray journal files of '" + filePath + "' aside: " + problem);
+            RunInMemory("cannot move stray journal files of '" + filePath + "' aside: " + problem, true);
             return false;
         }
         Log::Warning("preference store journal files without their store were moved aside to '" + aside + "*'");
@@ -59,7 +62,7 @@ bool PreferenceStore::ReplaceDamaged(const std::string& problem) {
     std::string moveProblem;
     std::string aside = medium->MoveAside(moveProblem);
     if (aside.empty()) {
-        RunInMemory("'" + filePath + "' is damaged (" + problem + ") and cannot be moved aside: " + moveProblem);
+        RunInMemory("'" + filePath + "' is damaged (" + problem + ") and cannot be moved aside: " + moveProblem, true);
         return false;
     }
     Log::Warning("preference store '" + filePath + "' is damaged (" + problem + "); kept as '" + aside +
@@ -71,11 +74,11 @@ bool PreferenceStore::ReplaceDamaged(const std::string& problem) {
 bool PreferenceStore::CreateAndOpen() {
     std::string problem;
     if (!medium->Create(problem)) {
-        RunInMemory("cannot create '" + filePath + "': " + problem);
+        RunInMemory("cannot create '" + filePath + "': " + problem, true);
         return false;
     }
     if (OpenDatabase(problem) != PreferenceDatabase::OpenResult::OPENED) {
-        RunInMemory("cannot open the new store '" + filePath + "': " + problem);
+        RunInMemory("cannot open the new store '" + filePath + "': " + problem, true);
         return false;
     }
     return true;
@@ -97,18 +100,22 @@ void PreferenceStore::ReadWithoutSaving() {
                      "); starting from nothing");
         return;
     }
-    values = std::move(contents.values);
-    foreign = std::move(contents.foreign);
+    values = contents.values;
+    foreign = contents.foreign;
+    read = std::move(contents);
     Log::Warning("preference store: read " + std::to_string(values.size()) + " entries from '" + filePath +
-                 "' without opening it to write; the game plays on from them, saving nothing");
+                 "' without opening it to write; the game plays on from them and saves once the file can be written");
 }
 
-void PreferenceStore::RunInMemory(const std::string& reason) {
+void PreferenceStore::RunInMemory(const std::string& reason, bool mayPass) {
     medium->Release();
     values.clear();
     foreign.clear();
     pending.clear();
-    Log::Error("preference store: " + reason + "; running with an in-memory store, nothing will be saved");
+    retry = mayPass;
+    read.reset();
+    Log::Error("preference store: " + reason + "; running with an in-memory store, " +
+               (mayPass ? "saving again once the file can be used" : "nothing will be saved"));
     Notices::Current().Post(SAVE_NOTICE, SAVE_NOTICE_TEXT, NoticeKind::NOTICE_WARNING);
 }
 
@@ -118,6 +125,9 @@ void PreferenceStore::Close() {
     foreign.clear();
     pending.clear();
     filePath.clear();
+    dataDir.clear();
+    retry = false;
+    read.reset();
 }
 
 bool PreferenceStore::HasKey(const std::string& key) const { return values.count(key) != 0; }
@@ -172,8 +182,11 @@ void PreferenceStore::DeleteKey(const std::string& key) {
 }
 
 bool PreferenceStore::Flush() {
-    if (!medium->IsOpen()) return false;
-    if (pending.empty()) return true;
+    if (!medium->IsOpen() && !(retry && Reconnect())) return false;
+    if (pending.empty()) {
+        Notices::Current().Clear(SAVE_NOTICE);
+        return true;
+    }
     std::string problem;
     if (!medium->Write(pending, problem)) {
         Log::Error("preference store: flush to '" + filePath + "' failed (" + problem +
@@ -184,6 +197,100 @@ bool PreferenceStore::Flush() {
     pending.clear();
     Notices::Current().Clear(SAVE_NOTICE);
     return true;
+}
+
+bool PreferenceStore::Reconnect() {
+    std::string problem, where;
+    medium->SetBusyTimeout(RETRY_BUSY_TIMEOUT_MS);
+    // Never waits: a folder another game holds costs one failed flock.
+    if (medium->Claim(dataDir, where, problem) != FolderLock::Result::ACQUIRED) return false;
+    PreferenceContents stored;
+    if (!OpenAgain(stored)) {
+        medium->Release();
+        return false;
+    }
+    Log::Info("preference store: '" + filePath + "' can be used again; the changes made meanwhile are saved");
+    MergeWith(std::move(stored));
+    retry = false;
+    read.reset();
+    return true;
+}
+
+bool PreferenceStore::OpenAgain(PreferenceContents& stored) {
+    std::string problem;
+    switch (medium->Open(stored, problem)) {
+        case PreferenceDatabase::OpenResult::OPENED:
+            return true;
+        case PreferenceDatabase::OpenResult::FAILED:
+            return false;  // still busy or not writable: the next flush tries again
+        case PreferenceDatabase::OpenResult::NEWER:
+            retry = false;
+            Log::Error("preference store: '" + filePath + "' is now " + problem +
+                       "; it is left as it is and this run saves nothing");
+            Notices::Current().Post(SAVE_NOTICE, NEWER_NOTICE_TEXT, NoticeKind::NOTICE_WARNING);
+            return false;
+        case PreferenceDatabase::OpenResult::DAMAGED: {
+            std::string aside = medium->MoveAside(problem);
+            if (aside.empty()) return false;
+            Log::Warning("preference store '" + filePath + "' is damaged; kept as '" + aside + "'");
+            Notices::Current().Post(DAMAGED_NOTICE, DAMAGED_NOTICE_TEXT, NoticeKind::NOTICE_WARNING);
+            return CreateAgain(stored, problem);
+        }
+        case PreferenceDatabase::OpenResult::MISSING:
+            if (medium->HasLeftovers() && medium->MoveAside(problem).empty()) return false;
+            return CreateAgain(stored, problem);
+    }
+    return false;
+}
+
+bool PreferenceStore::CreateAgain(PreferenceContents& stored, std::string& problem) {
+    return medium->Create(problem) && medium->Open(stored, problem) == PreferenceDatabase::OpenResult::OPENED;
+}
+
+void PreferenceStore::MergeWith(PreferenceContents stored) {
+    const int before = revision;
+    for (const auto& [key, value] : stored.values) MergeKey(key, value);
+    // A key the file lacks never takes a value away: what this run holds is written back.
+    for (const auto& [key, value] : values)
+        if (!stored.values.count(key) && !pending.count(key)) pending[key] = value;
+    for (auto& [key, literal] : stored.foreign) {
+        if (pending.count(key)) continue;  // this run replaced it
+        values.erase(key);
+        foreign[key] = std::move(literal);
+    }
+    if (revision != before) Log::Info("preference store: values saved meanwhile by another run were taken over");
+}
+
+void PreferenceStore::MergeKey(const std::string& key, const PreferenceValue& stored) {
+    std::optional<PreferenceValue> base, ours;
+    if (read) {
+        auto found = read->values.find(key);
+        if (found != read->values.end()) base = found->second;
+    }
+    if (auto found = values.find(key); found != values.end()) ours = found->second;
+    if (base == stored) return;  // what this run read: its own value stands (and is pending if changed)
+    if (ours == stored) {
+        pending.erase(key);  // the file already holds it
+        return;
+    }
+    PreferenceValue chosen = stored;
+    if (ours != base) {
+        auto rule = mergeRules.find(key);
+        if (rule != mergeRules.end())
+            chosen = rule->second(base, stored, ours);
+        else
+            Log::Warning("preference store: '" + key +
+                         "' was changed both in this run and in the file; the file's value is kept");
+    }
+    if (chosen == stored)
+        pending.erase(key);
+    else
+        pending[key] = chosen;
+    if (ours != chosen) {
+        values[key] = chosen;
+        foreign.erase(key);
+        ++revision;
+    }
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,13 +23,25 @@ namespace engine {
 // - in memory: no data folder, the folder is locked by another store (another process, or a second
 //   store in this one), the file cannot be used now (no permission, no file descriptors left, a folder
 //   where the file or its WAL goes; another program holding it past a busy timeout) or was written by
-//   a newer format version. Such a file may hold
-//   the player's progress: it is left exactly as it is. The reason is logged as an error once, and
-//   the player is told (Notices, SAVE_NOTICE) until a flush reaches the disk. A file that could not be
-//   opened to write but is ours and readable is read without being touched, and its values are the
-//   store's (progress shows, nothing is saved). Reads and writes work as usual, but nothing is
-//   written to disk: Flush returns false and writes nothing. A store that was never opened, or was closed, is in this
-//   mode too.
+//   a newer format version. Such a file may hold the player's progress: it is left exactly as it is.
+//   The reason is logged as an error once, and the player is told (Notices, SAVE_NOTICE) until a flush
+//   reaches the disk. A file that could not be opened to write but is ours and readable is read
+//   without being touched, and its values are the store's (progress shows). Reads and writes work as
+//   usual on memory. A store that was never opened, or was closed, is in this mode too.
+//
+// A store in memory for a reason that may pass (the folder's lock or the file busy, the file not
+// writable now) tries the file again at every Flush: the folder's lock without waiting, the file with
+// RETRY_BUSY_TIMEOUT_MS of wait, so a save point on the frame thread never stalls for long. Once it
+// gets the file, the changes made in memory meanwhile are written in that same flush and the notice
+// is cleared. What the file holds then may differ from what this run read (or it read nothing): no
+// value this run never saw is written over blindly. Key by key:
+// - the file holds what this run read, or lacks the key: this run's value is written;
+// - the file holds a value this run never saw and this run left the key as it read it (or never had
+//   it): the file's value is kept and becomes the store's;
+// - both changed it: the key's MergeRule decides, when the owner gave one; otherwise the file's value
+//   is kept (with a warning), as the one that cannot be rebuilt.
+// Revision() moves whenever values were taken from the file this way, for owners that keep a copy.
+// A newer format version found then is left alone, as at Open, and no longer tried.
 // The file is the platform's PreferenceMedium: the SQLite file here, the browser's storage in the web
 // build; a store can also be given another medium (tests run both kinds through the same checks).
 // Used from the frame thread only.
@@ -43,6 +56,16 @@ public:
     // A damaged store was kept aside and a new one started (shown until the player taps it away).
     static constexpr const char* DAMAGED_NOTICE = "preferences.damaged";
     static constexpr const char* DAMAGED_NOTICE_TEXT = "Saved progress was damaged: it was kept aside";
+    // The wait for a busy file when a store in memory tries it again at a flush: a save point on the
+    // frame thread costs at most about this much while another program holds the file.
+    static constexpr int RETRY_BUSY_TIMEOUT_MS = 5;
+
+    // Decides a key that both this run and the file changed since this run read it: `base` is the
+    // value this run read (none: it read no value), `stored` the file's, `ours` the value in memory
+    // (none: this run deleted it). The result is written and becomes the store's value.
+    using MergeRule =
+        std::function<PreferenceValue(const std::optional<PreferenceValue>& base, const PreferenceValue& stored,
+                                      const std::optional<PreferenceValue>& ours)>;
 
     PreferenceStore() : PreferenceStore(PreferenceMedium::ForPlatform()) {}
     explicit PreferenceStore(std::unique_ptr<PreferenceMedium> medium) : medium(std::move(medium)) {}
@@ -78,6 +101,11 @@ public:
     bool Flush();
     bool HasUnflushedChanges() const { return !pending.empty(); }
 
+    // How `key` is merged when a flush gets the file back after running in memory (see above).
+    void SetMergeRule(const std::string& key, MergeRule rule) { mergeRules[key] = std::move(rule); }
+    // Moves each time values were taken from the file other than through this store's setters.
+    int Revision() const { return revision; }
+
     // The data folder: overrideDir when given (the --data-dir flag), else the per-user preference path
     // of SDL for org "Salvo", app "Salvo". Created when missing. Empty (with an error logged) when no
     // folder can be had.
@@ -87,17 +115,30 @@ private:
     bool OpenFile();
     bool ReplaceDamaged(const std::string& problem);
     bool CreateAndOpen();
-    void RunInMemory(const std::string& reason);
+    // Goes on in memory; `mayPass`: later flushes try the file again.
+    void RunInMemory(const std::string& reason, bool mayPass);
     // After RunInMemory, for a file that may be fine but cannot be opened to write: its values, read
     // without touching it, so the player keeps seeing their progress.
     void ReadWithoutSaving();
     PreferenceMedium::OpenResult OpenDatabase(std::string& problem);
+    // The retry at a flush: true when the file is open again and the values are merged with it.
+    bool Reconnect();
+    bool OpenAgain(PreferenceContents& stored);
+    bool CreateAgain(PreferenceContents& stored, std::string& problem);
+    void MergeWith(PreferenceContents stored);
+    void MergeKey(const std::string& key, const PreferenceValue& stored);
 
     std::map<std::string, PreferenceValue> values;
     std::map<std::string, std::string> foreign;
     PreferenceChanges pending;
     std::unique_ptr<PreferenceMedium> medium;
     std::string filePath;
+    std::string dataDir;
+    // In memory: whether flushes try the file again, and what this run read of it (none: nothing).
+    bool retry = false;
+    std::optional<PreferenceContents> read;
+    std::map<std::string, MergeRule> mergeRules;
+    int revision = 0;
 };
 
 }  // namespace engine

@@ -5,13 +5,20 @@
 //   prefs_crash_child probe DIR  opens the store, prints "persistent" or "memory", sets a key,
 //                                flushes and prints "flush ok" or "flush failed".
 //   prefs_crash_child fds=N DIR  the probe, with only N file descriptors free beyond those open now.
+//   prefs_crash_child hold DIR   another program on the store file: holds it in a write transaction
+//                                that sets "elsewhere", prints "holding", then reads one line from
+//                                stdin: "commit" commits the write, anything else (or the end of
+//                                stdin) rolls it back; prints "released" once the file is free.
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -78,16 +85,40 @@ int ProbeWithSpareDescriptors(int spare, const std::string& dir) {
     return result;
 }
 
+int Hold(const std::string& dir) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    sqlite3* db = nullptr;
+    const std::string path = dir + "/" + engine::PreferenceStore::FILE_NAME;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return 5;
+    if (sqlite3_exec(db,
+                     "BEGIN EXCLUSIVE;"
+                     "INSERT INTO prefs(key, value) VALUES('elsewhere', 'written while held')"
+                     " ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
+                     nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot hold the store: %s\n", sqlite3_errmsg(db));
+        return 6;
+    }
+    Say("holding");
+    std::string line;
+    std::getline(std::cin, line);
+    const bool committed =
+        sqlite3_exec(db, line == "commit" ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    Say("released");
+    return committed ? 0 : 7;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s loop|probe|fds=N DIR\n", argv[0]);
+        std::fprintf(stderr, "usage: %s loop|probe|fds=N|hold DIR\n", argv[0]);
         return 1;
     }
     engine::Log::SetEchoToStderr(true);
     if (std::strcmp(argv[1], "loop") == 0) return Loop(argv[2]);
     if (std::strcmp(argv[1], "probe") == 0) return Probe(argv[2]);
+    if (std::strcmp(argv[1], "hold") == 0) return Hold(argv[2]);
     if (std::strncmp(argv[1], "fds=", 4) == 0) return ProbeWithSpareDescriptors(std::atoi(argv[1] + 4), argv[2]);
     std::fprintf(stderr, "unknown mode '%s'\n", argv[1]);
     return 1;

@@ -1,8 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <linux/fs.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
@@ -11,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -59,24 +65,41 @@ std::vector<fs::path> AsideFiles(const fs::path& dir) {
 struct Child {
     pid_t pid = -1;
     int output = -1;
+    int input = -1;  // the child's stdin
     std::string said;
 
     static Child Start(const std::string& mode, const std::string& dir) {
         Child child;
-        int fds[2];
+        int fds[2], in[2];
         if (::pipe(fds) != 0) return child;
+        if (::pipe2(in, O_CLOEXEC) != 0) {
+            ::close(fds[0]);
+            ::close(fds[1]);
+            return child;
+        }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         posix_spawn_file_actions_addclose(&actions, fds[1]);
+        posix_spawn_file_actions_addclose(&actions, in[0]);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
         std::string program = std::string(SALVO_HELPER_DIR) + "/prefs_crash_child";
         char* argv[] = {program.data(), const_cast<char*>(mode.c_str()), const_cast<char*>(dir.c_str()), nullptr};
         if (posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv, environ) != 0) child.pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
+        ::close(in[0]);
         child.output = fds[0];
+        child.input = in[1];
         return child;
+    }
+
+    // One line to the child's stdin.
+    void Tell(const std::string& line) {
+        const std::string text = line + "\n";
+        EXPECT_EQ(::write(input, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     }
 
     // Reads until the child has printed at least lines lines; false at the end of its output or
@@ -94,6 +117,8 @@ struct Child {
 
     // Everything the child wrote, once it has ended; and how it ended.
     std::string Finish(int& status) {
+        if (input >= 0) ::close(input);
+        input = -1;
         while (ReadSome()) {
         }
         ::close(output);
@@ -493,6 +518,199 @@ TEST_F(PreferenceStoreTest, AStoreHeldByAnotherReaderAtStartUpIsWaitedForAndSave
     PreferenceStore later;
     ASSERT_TRUE(later.Open(dir.string()));
     EXPECT_EQ(later.GetString("saved"), "after the wait");
+}
+
+// Another program holds the store in a write transaction from before the game starts until after
+// the game's first save has failed, far past the busy timeout: the game plays from what the file
+// held, says on screen that it cannot save, and its first save once the file is free holds
+// everything played meanwhile, next to what the other program committed.
+TEST_F(PreferenceStoreTest, AStoreHeldByAnotherProgramPastTheWaitIsSavedToOnceItIsFree) {
+    const struct {
+        const char* name;
+        const char* release;
+        const char* elsewhere;  // what the other program's write leaves in the store
+    } cases[] = {
+        {"the other program rolls back", "rollback", ""},
+        {"the other program commits its own write", "commit", "written while held"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        MakeStore(3);
+        Child holder = Child::Start("hold", dir.string());
+        ASSERT_TRUE(holder.WaitForLines(1)) << holder.said;
+        ASSERT_EQ(holder.said, "holding\n");
+
+        Notices& notices = Notices::Of(EngineContext::Process());
+        PreferenceStore store;
+        EXPECT_FALSE(store.Open(dir.string()));
+        EXPECT_EQ(store.GetString("key2"), std::string(100, 'c')) << "the progress plays";
+        EXPECT_TRUE(notices.Has(PreferenceStore::SAVE_NOTICE)) << "the player is told";
+        store.SetString("played", "while held");
+        EXPECT_FALSE(store.Flush()) << "the first save comes while the file is held";
+        EXPECT_TRUE(notices.Has(PreferenceStore::SAVE_NOTICE));
+
+        holder.Tell(c.release);
+        ASSERT_TRUE(holder.WaitForLines(2)) << holder.said;
+        int status = 0;
+        EXPECT_EQ(holder.Finish(status), "holding\nreleased\n");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+        store.SetInt("later", 1);
+        EXPECT_TRUE(store.Flush()) << "the next save point finds the file free";
+        EXPECT_TRUE(store.IsPersistent());
+        EXPECT_FALSE(notices.Has(PreferenceStore::SAVE_NOTICE));
+        EXPECT_EQ(store.GetString("elsewhere"), c.elsewhere) << "what the other program wrote is taken over";
+        store.Close();
+
+        PreferenceStore later;
+        ASSERT_TRUE(later.Open(dir.string()));
+        EXPECT_EQ(later.GetString("played"), "while held") << "the save holds what was played unsaved";
+        EXPECT_EQ(later.GetInt("later"), 1);
+        EXPECT_EQ(later.GetString("key2"), std::string(100, 'c'));
+        EXPECT_EQ(later.GetString("elsewhere"), c.elsewhere);
+        EXPECT_TRUE(AsideFiles(dir).empty());
+    }
+}
+
+// The inode flag that makes a file unwritable also for root; false with why where the platform does
+// not let us set it (no such flag on the file system, no capability for it).
+bool SetImmutable(const fs::path& path, bool immutable, std::string& why) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    if (!done) why = std::string("cannot change the immutable flag of ") + path.string() + ": " + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return done;
+}
+
+// What a run on a store that cannot be written shows and saves, and again once it can be written.
+std::vector<std::string> PlayOnAReadOnlyStore(const fs::path& dir, const std::function<bool()>& makeWritable) {
+    std::vector<std::string> seen;
+    Notices& notices = Notices::Of(EngineContext::Process());
+    const auto notice = [&] { return std::string(notices.Has(PreferenceStore::SAVE_NOTICE) ? "told" : "not told"); };
+    const fs::path file = dir / PreferenceStore::FILE_NAME;
+    const std::string before = ReadBytes(file);
+    {
+        PreferenceStore store;
+        seen.push_back(store.Open(dir.string()) ? "persistent" : "in memory");
+        seen.push_back("key2 " + store.GetString("key2").substr(0, 3));
+        seen.push_back(notice());
+        store.SetString("played", "read-only");
+        seen.push_back(store.Flush() ? "saved" : "not saved");
+        seen.push_back(notice());
+        seen.push_back(ReadBytes(file) == before ? "file unchanged" : "file changed");
+        seen.push_back(makeWritable() ? "writable" : "still read-only");
+        store.SetInt("later", 1);
+        seen.push_back(store.Flush() ? "saved" : "not saved");
+        seen.push_back(notice());
+    }
+    PreferenceStore later;
+    later.Open(dir.string());
+    seen.push_back("stored " + later.GetString("played") + " " + std::to_string(later.GetInt("later")));
+    return seen;
+}
+
+// Runs PlayOnAReadOnlyStore in a child process without root's power to write what its permissions
+// forbid (CAP_DAC_OVERRIDE), so a file's mode bits hold for it as for any player; the lines it saw
+// come back through a pipe.
+std::vector<std::string> PlayWithoutOverride(const fs::path& dir, const std::function<bool()>& makeWritable,
+                                             std::string& why) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2] = {};
+        if (::syscall(SYS_capget, &header, data) != 0) ::_exit(2);
+        for (auto& part : data) part.effective &= part.permitted;
+        data[CAP_DAC_OVERRIDE / 32].effective &= ~(1u << (CAP_DAC_OVERRIDE % 32));
+        data[CAP_DAC_READ_SEARCH / 32].effective &= ~(1u << (CAP_DAC_READ_SEARCH % 32));
+        if (::syscall(SYS_capset, &header, data) != 0) ::_exit(3);
+        std::string said;
+        for (const std::string& line : PlayOnAReadOnlyStore(dir, makeWritable)) said += line + "\n";
+        ssize_t written = ::write(fds[1], said.data(), said.size());
+        ::_exit(written == static_cast<ssize_t>(said.size()) ? 0 : 4);
+    }
+    ::close(fds[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        why = "the child without the override ended with status " + std::to_string(status);
+    std::vector<std::string> seen;
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);) seen.push_back(line);
+    return seen;
+}
+
+// A store the game can read but not write plays its progress and says it cannot save; once it can be
+// written again, the next save holds what was played meanwhile. Each way of making it read-only that
+// the platform cannot give is skipped with why; dropping the override works for root and anyone else.
+TEST_F(PreferenceStoreTest, AReadOnlyStorePlaysItsProgressAndIsSavedToOnceWritable) {
+    const std::vector<std::string> expected = {"in memory", "key2 ccc",          "told",     "not saved",
+                                               "told",      "file unchanged",    "writable", "saved",
+                                               "not told",  "stored read-only 1"};
+    const struct {
+        const char* name;
+        // Makes the store read-only (false with why when the platform cannot), and writable again.
+        std::function<bool(const fs::path& dir, bool readOnly, std::string& why)> set;
+        bool withoutOverride;  // the run happens in a child without CAP_DAC_OVERRIDE
+    } ways[] = {
+        {"an immutable file",
+         [](const fs::path& dir, bool readOnly, std::string& why) {
+             return SetImmutable(dir / PreferenceStore::FILE_NAME, readOnly, why);
+         },
+         false},
+        {"a file without write permission",
+         [](const fs::path& dir, bool readOnly, std::string&) {
+             fs::permissions(dir / PreferenceStore::FILE_NAME, readOnly ? fs::perms(0444) : fs::perms(0644));
+             return true;
+         },
+         true},
+        {"a folder and files without write permission",
+         [](const fs::path& dir, bool readOnly, std::string&) {
+             for (const auto& entry : fs::directory_iterator(dir))
+                 fs::permissions(entry.path(), readOnly ? fs::perms(0444) : fs::perms(0644));
+             fs::permissions(dir, readOnly ? fs::perms(0555) : fs::perms(0755));
+             return true;
+         },
+         true},
+    };
+    int ran = 0;
+    std::string skipped;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        MakeStore(3);
+        std::string why;
+        if (!way.set(dir, true, why)) {
+            skipped += std::string(way.name) + ": " + why + "; ";
+            continue;
+        }
+        const auto makeWritable = [&] {
+            std::string problem;
+            return way.set(dir, false, problem);
+        };
+        std::vector<std::string> seen =
+            way.withoutOverride ? PlayWithoutOverride(dir, makeWritable, why) : PlayOnAReadOnlyStore(dir, makeWritable);
+        way.set(dir, false, why);
+        EXPECT_EQ(why, "");
+        EXPECT_EQ(seen, expected);
+        ++ran;
+    }
+    if (!skipped.empty()) std::printf("read-only ways skipped: %s\n", skipped.c_str());
+    if (ran == 0) GTEST_SKIP() << skipped;
 }
 
 // Without enough file descriptors the store cannot open its lock, its file or its WAL: whichever it
