@@ -9,6 +9,7 @@
 #include "engine/core/Notices.h"
 #include "engine/core/Random.h"
 #include "engine/data/Prefab.h"
+#include "engine/data/PreferenceStore.h"
 #include "engine/data/Services.h"
 #include "engine/device/Device.h"
 #include "engine/render/Material.h"
@@ -72,6 +73,8 @@ Routine GameManager::Preload() {
     device.screen.SetTargetFrameRate(60);
     if (engine::Engine* engine = engine::Engine::Current()) engine->GetInput().SetMultiTouchEnabled(false);
     device.screen.SetSleepTimeout(engine::Screen::NEVER_SLEEP);
+    KeepMergeRules();
+    storeRevision = engine::Services::Preferences().Revision();
     skinBought.assign(SKIN_COUNT, false);
     skinBought[0] = true;
     LoadSkinBought();
@@ -81,6 +84,7 @@ Routine GameManager::Preload() {
     // The flags first: the record's skin and gun set in use are checked against them.
     userData = UserData::Load(skinBought, weaponBought);
     ++lookRevision;
+    TakeMergedRecord();
     PayLeftPending();
     StartRoutine(LoadLevel());
     co_await engine::WaitFixedStep{};
@@ -231,6 +235,41 @@ void GameManager::LoadFlags(std::vector<bool>& flags, const char* key) {
 
 void GameManager::SaveFlags(const std::vector<bool>& flags, const char* key) {
     for (std::size_t i = 0; i < flags.size(); ++i) PreferenceExt::SetBool(key + std::to_string(i), flags[i]);
+}
+
+void GameManager::SaveRecord() {
+    userData.Save();
+    TakeMergedRecord();
+}
+
+void GameManager::TakeMergedRecord() {
+    auto& store = engine::Services::Preferences();
+    if (store.Revision() == storeRevision) return;
+    storeRevision = store.Revision();
+    LoadSkinBought();
+    LoadWeaponBought();
+    userData = UserData::Load(skinBought, weaponBought);
+    ++lookRevision;
+    DevLog::Log("saved record: taken over from the store after a merge: level " + std::to_string(userData.level) +
+                ", " + std::to_string(userData.money) + " coins");
+}
+
+namespace {
+
+// A look bought in either run stays bought.
+engine::PreferenceValue MergeFlag(const std::optional<engine::PreferenceValue>&, const engine::PreferenceValue& stored,
+                                  const std::optional<engine::PreferenceValue>& ours) {
+    if (ours && *ours == engine::PreferenceValue(1)) return *ours;
+    return stored;
+}
+
+}  // namespace
+
+void GameManager::KeepMergeRules() {
+    auto& store = engine::Services::Preferences();
+    store.SetMergeRule(UserData::KEY, &UserData::MergeStored);
+    for (int i = 0; i < SKIN_COUNT; ++i) store.SetMergeRule(SKIN_KEY + std::to_string(i), MergeFlag);
+    for (int i = 0; i < WEAPON_COUNT; ++i) store.SetMergeRule(WEAPON_KEY + std::to_string(i), MergeFlag);
 }
 
 void GameManager::LoadSkinBought() { LoadFlags(skinBought, SKIN_KEY); }

@@ -191,14 +191,14 @@ public:
             Hold hold(holdingSaves);
             writes();
         }
-        if (holdingSaves == 0) userData.Save();
+        if (holdingSaves == 0) SaveRecord();
     }
 
 private:
     template <class V>
     void Store(V& field, V value) {
         field = value;
-        if (holdingSaves == 0) userData.Save();
+        if (holdingSaves == 0) SaveRecord();
     }
     template <class V>
     void StoreOption(const char* key, V& field, V value) {
@@ -206,6 +206,12 @@ private:
         Store(field, value);
     }
     int holdingSaves = 0;  // StoreTogether calls in progress
+    // Saves the record; a save that got the store back after it ran in memory may have merged in
+    // what another run saved meanwhile, which the record in memory then takes over.
+    void SaveRecord();
+    void TakeMergedRecord();
+    static void KeepMergeRules();
+    int storeRevision = 0;  // the preference store's Revision() the record in memory has seen
     int lookRevision = 0;
     static void LoadFlags(std::vector<bool>& flags, const char* key);
     static void SaveFlags(const std::vector<bool>& flags, const char* key);

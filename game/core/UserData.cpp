@@ -1,5 +1,6 @@
 #include "game/core/UserData.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -27,10 +28,13 @@ struct BoolKey {
     const char* name;
     bool UserData::*field;
 };
+// How a field is merged when two runs changed the record (UserData::Merge).
+enum class IntMerge { LATEST, LARGER, CHANGES };
 struct IntKey {
     const char* name;
     int UserData::*field;
     int least;  // below this the game cannot play: such a value is repaired to it
+    IntMerge merge = IntMerge::LATEST;
 };
 
 constexpr BoolKey BOOL_KEYS[] = {
@@ -43,13 +47,13 @@ constexpr BoolKey BOOL_KEYS[] = {
 constexpr IntKey INT_KEYS[] = {
     {"skinUsed", &UserData::skinUsed, INT_MIN_VALUE},
     {"weaponUsed", &UserData::weaponUsed, INT_MIN_VALUE},
-    {"totalSkin", &UserData::totalSkin, 0},
-    {"totalWeapon", &UserData::totalWeapon, 0},
-    {"level", &UserData::level, 1},
-    {"money", &UserData::money, INT_MIN_VALUE},
-    {"upgradeIncome", &UserData::upgradeIncome, 1},
-    {"upgradeHP", &UserData::upgradeHP, 1},
-    {"upgradeReload", &UserData::upgradeReload, 1},
+    {"totalSkin", &UserData::totalSkin, 0, IntMerge::LARGER},
+    {"totalWeapon", &UserData::totalWeapon, 0, IntMerge::LARGER},
+    {"level", &UserData::level, 1, IntMerge::LARGER},
+    {"money", &UserData::money, INT_MIN_VALUE, IntMerge::CHANGES},
+    {"upgradeIncome", &UserData::upgradeIncome, 1, IntMerge::LARGER},
+    {"upgradeHP", &UserData::upgradeHP, 1, IntMerge::LARGER},
+    {"upgradeReload", &UserData::upgradeReload, 1, IntMerge::LARGER},
 };
 
 // The options, after the fields above; a record may lack any of them (one from before them does).
@@ -186,6 +190,37 @@ void KeepOwned(int& used, const std::vector<bool>& owned, const char* name, std:
     used = 0;
 }
 
+// The stored amount plus what this run gained or spent since base; spending never takes it below 0.
+int MergeChanges(int base, int stored, int ours) {
+    const std::int64_t change = std::int64_t{ours} - base;
+    const int merged = UserData::SaturatingAdd(stored, change);
+    return change < 0 ? std::max(merged, std::min(stored, 0)) : merged;
+}
+
+int MergeInt(const IntKey& k, const UserData& base, const UserData& stored, const UserData& ours) {
+    const int b = base.*k.field, s = stored.*k.field, o = ours.*k.field;
+    switch (k.merge) {
+        case IntMerge::LARGER:
+            return std::max(s, o);
+        case IntMerge::CHANGES:
+            return MergeChanges(b, s, o);
+        case IntMerge::LATEST:
+            break;
+    }
+    return o != b ? o : s;
+}
+
+template <class Keys>
+void MergeBools(const Keys& keys, const UserData& base, const UserData& stored, const UserData& ours,
+                UserData& merged) {
+    for (const auto& k : keys) merged.*k.field = ours.*k.field != base.*k.field ? ours.*k.field : stored.*k.field;
+}
+
+template <class Keys>
+void MergeInts(const Keys& keys, const UserData& base, const UserData& stored, const UserData& ours, UserData& merged) {
+    for (const auto& k : keys) merged.*k.field = MergeInt(k, base, stored, ours);
+}
+
 std::int64_t UnixSeconds() {
     using namespace std::chrono;
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
@@ -255,6 +290,41 @@ int UserData::SaturatingAdd(int value, std::int64_t delta) {
     if (delta > 0 && value > INT_MAX_VALUE - delta) return INT_MAX_VALUE;
     if (delta < 0 && value < INT_MIN_VALUE - delta) return INT_MIN_VALUE;
     return static_cast<int>(value + delta);
+}
+
+UserData UserData::Merge(const UserData& base, const UserData& stored, const UserData& ours) {
+    UserData merged = stored;
+    MergeBools(BOOL_KEYS, base, stored, ours, merged);
+    MergeInts(INT_KEYS, base, stored, ours, merged);
+    MergeBools(OPTION_BOOL_KEYS, base, stored, ours, merged);
+    MergeInts(OPTION_INT_KEYS, base, stored, ours, merged);
+    merged.pendingMoney = std::max(0, MergeChanges(base.pendingMoney, stored.pendingMoney, ours.pendingMoney));
+    for (const std::string& key : ours.optionKeys) merged.KeepOption(key.c_str());
+    for (const auto& other : ours.otherKeys) {
+        bool held = false;
+        for (const auto& kept : merged.otherKeys) held = held || kept.first == other.first;
+        if (!held) merged.otherKeys.push_back(other);
+    }
+    return merged;
+}
+
+engine::PreferenceValue UserData::MergeStored(const std::optional<engine::PreferenceValue>& base,
+                                              const engine::PreferenceValue& stored,
+                                              const std::optional<engine::PreferenceValue>& ours) {
+    const auto* storedText = std::get_if<std::string>(&stored);
+    const auto* oursText = ours ? std::get_if<std::string>(&*ours) : nullptr;
+    UserData storedRecord, oursRecord, baseRecord;
+    std::string problem;
+    if (!storedText || !oursText || !FromJson(*storedText, storedRecord, problem) ||
+        !FromJson(*oursText, oursRecord, problem))
+        return stored;
+    // What this run read, as far as it can be read; the defaults it started from when it read none.
+    if (const auto* baseText = base ? std::get_if<std::string>(&*base) : nullptr)
+        FromJson(*baseText, baseRecord, problem);
+    const UserData merged = Merge(baseRecord, storedRecord, oursRecord);
+    DevLog::LogWarning("saved record: another run saved progress while this one could not; merged: level " +
+                       std::to_string(merged.level) + ", " + std::to_string(merged.money) + " coins");
+    return merged.ToJson();
 }
 
 bool UserData::StoredText(std::string& text) {

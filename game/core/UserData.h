@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/data/PreferenceDatabase.h"
 
 namespace game {
 
@@ -93,6 +96,18 @@ public:
 
     // value + delta, held at the limits of an int: counters and money stop at the top, never wrap.
     static int SaturatingAdd(int value, std::int64_t delta);
+
+    // The record when this run and another both changed it while this run could not save (the
+    // preference store's merge rule for KEY): never less progress than either side. The counters that
+    // only grow (level, upgrades, looks bought) take the larger; money and pending money are the
+    // stored amount plus what this run gained or spent since `base` (spending never takes it below 0);
+    // every other field is this run's where this run changed it, else the stored one. `base` is the
+    // record this run read, or the defaults it started from when it read none. When either side is not
+    // a readable record, the stored text is kept (Load then keeps damage aside as always).
+    static UserData Merge(const UserData& base, const UserData& stored, const UserData& ours);
+    static engine::PreferenceValue MergeStored(const std::optional<engine::PreferenceValue>& base,
+                                               const engine::PreferenceValue& stored,
+                                               const std::optional<engine::PreferenceValue>& ours);
 
     bool operator==(const UserData&) const = default;
 

@@ -481,6 +481,133 @@ TEST(SavedRecord, ProgressSurvivesReopeningTheStore) {
     EXPECT_EQ(game.CurrLevel(), 7) << "the stage of the saved level is loaded";
 }
 
+// Two runs changed the record: one saved it, the other could not (the store was busy or read-only)
+// and gets it back later. Each row sets what the waiting run read (base), what the file holds
+// (stored) and what the waiting run holds (ours), and reads one field of the merge.
+TEST(SavedRecord, TwoRunsThatChangedTheRecordMergeToNoLessProgressThanEither) {
+    constexpr int TOP = std::numeric_limits<int>::max();
+    const struct {
+        const char* what;
+        std::function<void(UserData& base, UserData& stored, UserData& ours)> set;
+        std::function<int(const UserData&)> field;
+        int merged;
+    } cases[] = {
+        {"the level: the further one", [](UserData&, UserData& s, UserData& o) { s.level = 12, o.level = 2; },
+         [](const UserData& r) { return r.level; }, 12},
+        {"the level: this run's when further",
+         [](UserData& b, UserData& s, UserData& o) { b.level = s.level = 5, o.level = 7; },
+         [](const UserData& r) { return r.level; }, 7},
+        {"an upgrade bought on both sides: the higher",
+         [](UserData&, UserData& s, UserData& o) { s.upgradeHP = 3, o.upgradeHP = 4; },
+         [](const UserData& r) { return r.upgradeHP; }, 4},
+        {"hulls bought: the more", [](UserData&, UserData& s, UserData& o) { s.totalSkin = 2, o.totalSkin = 1; },
+         [](const UserData& r) { return r.totalSkin; }, 2},
+        {"money won here is added to the stored",
+         [](UserData& b, UserData& s, UserData& o) { b.money = 100, s.money = 5000, o.money = 400; },
+         [](const UserData& r) { return r.money; }, 5300},
+        {"money spent here is taken from the stored",
+         [](UserData& b, UserData& s, UserData& o) { b.money = 100, s.money = 5000, o.money = 40; },
+         [](const UserData& r) { return r.money; }, 4940},
+        {"spending on both sides never goes below 0",
+         [](UserData& b, UserData& s, UserData& o) { b.money = 1000, s.money = 200, o.money = 100; },
+         [](const UserData& r) { return r.money; }, 0},
+        {"winnings saturate at the top",
+         [](UserData& b, UserData& s, UserData& o) { b.money = 100, s.money = TOP - 10, o.money = 500; },
+         [](const UserData& r) { return r.money; }, TOP},
+        {"coins still flying here are kept",
+         [](UserData&, UserData& s, UserData& o) { s.pendingMoney = 0, o.pendingMoney = 325; },
+         [](const UserData& r) { return r.pendingMoney; }, 325},
+        {"a setting changed only in the file",
+         [](UserData& b, UserData& s, UserData& o) { b.sound = o.sound = true, s.sound = false; },
+         [](const UserData& r) { return int{r.sound}; }, 0},
+        {"a setting changed here",
+         [](UserData& b, UserData& s, UserData& o) { b.sound = s.sound = true, o.sound = false; },
+         [](const UserData& r) { return int{r.sound}; }, 0},
+        {"the hull in use chosen here", [](UserData&, UserData& s, UserData& o) { s.skinUsed = 2, o.skinUsed = 1; },
+         [](const UserData& r) { return r.skinUsed; }, 1},
+        {"the hull in use chosen only in the file",
+         [](UserData&, UserData& s, UserData& o) { s.skinUsed = 2, o.skinUsed = 0; },
+         [](const UserData& r) { return r.skinUsed; }, 2},
+        {"an option set here", [](UserData&, UserData&, UserData& o) { o.palette = UserData::PALETTE_RED_GREEN; },
+         [](const UserData& r) { return r.palette; }, UserData::PALETTE_RED_GREEN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserData base, stored, ours;
+        c.set(base, stored, ours);
+        EXPECT_EQ(c.field(UserData::Merge(base, stored, ours)), c.merged);
+        // The same through the store's rule, on the stored texts.
+        UserData merged;
+        std::string problem;
+        const auto text = UserData::MergeStored(base.ToJson(), stored.ToJson(), ours.ToJson());
+        ASSERT_TRUE(UserData::FromJson(std::get<std::string>(text), merged, problem)) << problem;
+        EXPECT_EQ(c.field(merged), c.merged);
+    }
+}
+
+TEST(SavedRecord, AMergeKeepsKeysOfANewerGameFromBothSidesAndAStoredTextItCannotRead) {
+    UserData stored, ours;
+    stored.otherKeys = {{"fleet", "3"}};
+    ours.otherKeys = {{"fleet", "9"}, {"crew", "\"ok\""}};
+    const UserData merged = UserData::Merge(UserData{}, stored, ours);
+    EXPECT_EQ(merged.otherKeys, (std::vector<std::pair<std::string, std::string>>{{"fleet", "3"}, {"crew", "\"ok\""}}));
+
+    const engine::PreferenceValue damaged = std::string("{\"level\":");
+    EXPECT_EQ(UserData::MergeStored(std::nullopt, damaged, ours.ToJson()), damaged)
+        << "a stored text that is no record is left for the load to keep aside";
+}
+
+// Another run of the game holds the data folder while this one starts: this one plays from the
+// defaults, saving nothing. Once the other has closed, this one's next save point gets the store and
+// its save holds the progress of both runs, which the game then shows.
+TEST(SavedRecord, ProgressPlayedWhileAnotherRunHeldTheFolderIsMergedIntoTheFirstSaveOnceFree) {
+    TempFolder data;
+    auto other = std::make_unique<engine::PreferenceStore>();
+    ASSERT_TRUE(other->Open(data.Path().string()));
+    UserData theirs;
+    theirs.level = 12;
+    theirs.money = 5000;
+    theirs.totalSkin = 1;
+    other->SetString(UserData::KEY, theirs.ToJson());
+    other->SetInt(std::string(GameManager::SKIN_KEY) + "3", 1);
+    ASSERT_TRUE(other->Flush());
+
+    CoreTestWorld world(CoreTestWorld::StoreRoot(), data.Path().string());
+    ASSERT_FALSE(world.Preferences().IsPersistent());
+    GameManager& game = world.PlaceGameManager();
+    ASSERT_TRUE(world.Preload(game));
+    ASSERT_EQ(game.Level(), 1);
+    game.StoreTogether([&] {
+        game.SetLevel(2);
+        game.SetMoney(400);
+        game.skinBought[2] = true;
+        game.SaveSkinBought();
+    });
+    EXPECT_FALSE(world.Preferences().IsPersistent()) << "the folder is still held";
+    EXPECT_TRUE(engine::Notices::Current().Has(engine::PreferenceStore::SAVE_NOTICE));
+
+    other.reset();
+    game.SetMoney(450);  // the next save point
+    EXPECT_TRUE(world.Preferences().IsPersistent());
+    EXPECT_FALSE(engine::Notices::Current().Has(engine::PreferenceStore::SAVE_NOTICE));
+    EXPECT_EQ(game.Level(), 12) << "the game shows the merged record";
+    EXPECT_EQ(game.Money(), 5000 + 350);
+    EXPECT_EQ(game.skinBought, (std::vector<bool>{true, false, true, true, false, false}));
+
+    game.SetSound(false);  // a later save writes the merged record, not the one from before
+    world.Preferences().Close();
+    engine::PreferenceStore reopened;
+    ASSERT_TRUE(reopened.Open(data.Path().string()));
+    UserData stored;
+    std::string problem;
+    ASSERT_TRUE(UserData::FromJson(reopened.GetString(UserData::KEY), stored, problem)) << problem;
+    EXPECT_EQ(stored.level, 12);
+    EXPECT_EQ(stored.money, 5350);
+    EXPECT_FALSE(stored.sound);
+    EXPECT_EQ(reopened.GetInt(std::string(GameManager::SKIN_KEY) + "2"), 1);
+    EXPECT_EQ(reopened.GetInt(std::string(GameManager::SKIN_KEY) + "3"), 1);
+}
+
 TEST(PreferenceExt, DoublesRoundTripExactly) {
     CoreTestWorld world;
     const double values[] = {0.0,
