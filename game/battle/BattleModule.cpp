@@ -10,6 +10,7 @@
 #include "game/battle/LevelController.h"
 #include "game/battle/ObjectPooler.h"
 #include "game/battle/ObjectSpawner.h"
+#include "game/battle/PaletteStripe.h"
 #include "game/battle/ParticleCollision.h"
 #include "game/battle/ParticleManager.h"
 #include "game/battle/PlayerControl.h"
@@ -18,9 +19,9 @@
 namespace game {
 
 void RegisterBattle(engine::ComponentRegistry& registry) {
-    registry
-        .RegisterAll<CameraMovement, Cannon, Crosshair, EffectShowcase, EnvironmentSpawn, FiringRange, LevelController,
-                     ObjectPooler, ObjectSpawner, ParticleCollision, ParticleManager, PlayerControl, RangeTarget>();
+    registry.RegisterAll<CameraMovement, Cannon, Crosshair, EffectShowcase, EnvironmentSpawn, FiringRange,
+                         LevelController, ObjectPooler, ObjectSpawner, PaletteStripe, ParticleCollision,
+                         ParticleManager, PlayerControl, RangeTarget>();
 }
 
 }  // namespace game

@@ -95,8 +95,8 @@ TEST(ScreenKeys, EnterPressesTheMainButtonAndSpaceOnlyAPauseButton) {
         else
             keys.Open(c.screen);
         ASSERT_EQ(keys.ui.currState, c.screen);
-        engine::Object* screen = c.screen == UISTATE::WIN    ? keys.ui.win.Get()
-                                 : c.screen == UISTATE::LOSE ? keys.ui.lose.Get()
+        engine::Object* screen = c.screen == UISTATE::WIN     ? keys.ui.win.Get()
+                                 : c.screen == UISTATE::LOSE  ? keys.ui.lose.Get()
                                  : c.screen == UISTATE::LEAVE ? keys.ui.leave.Get()
                                                               : keys.ui.settings.Get();
         keys.Press(c.key);

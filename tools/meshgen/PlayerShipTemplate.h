@@ -153,7 +153,11 @@ inline Json Smoke(int i) {
     return smoke;
 }
 
-inline Json FillImage(const std::string& name, const char* colour) {
+// The friend's colour in the red-green safe palette (the foes' is orange): its bar and its stripe.
+inline constexpr const char* FRIEND_SAFE = "#3D8BFF";
+
+// `safeColour`, when given, is the fill's colour in the red-green safe palette.
+inline Json FillImage(const std::string& name, const char* colour, const char* safeColour = nullptr) {
     Json n = Node(name);
     n["components"] = Json::array(
         {Component("RectTransform", {{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {-8, -8}}}),
@@ -163,6 +167,15 @@ inline Json FillImage(const std::string& name, const char* colour) {
                                {"fillMethod", "HORIZONTAL"},
                                {"color", colour},
                                {"raycastTarget", false}})});
+    if (safeColour)
+        n["components"].push_back(Component("PaletteLook", {{"tintSafe", true}, {"safeColor", safeColour}}));
+    return n;
+}
+
+// The hull, whose white stripe along the top of its sides turns the friend's safe colour.
+inline Json HullNode() {
+    Json n = MeshNode("Hull", "Meshes/Player/Hull", "Materials/Player/Hull");
+    n["components"].push_back(Component("PaletteStripe", {{"stripeColor", "#FFFFFF"}, {"safeColor", FRIEND_SAFE}}));
     return n;
 }
 
@@ -175,7 +188,7 @@ inline Json HealthBar() {
          Component(
              "UiImage",
              {{"sprite", "UI/Atlas"}, {"spriteName", "bar_frame"}, {"type", "SLICED"}, {"raycastTarget", false}})});
-    bar["children"] = Json::array({FillImage("FillWhite", "#ffffff"), FillImage("Fill", "#4ee07c")});
+    bar["children"] = Json::array({FillImage("FillWhite", "#ffffff"), FillImage("Fill", "#4ee07c", FRIEND_SAFE)});
     Json canvas = Node("HpBar");
     canvas["components"] = Json::array({Component(
         "Canvas", {{"mode", "WORLD_FOLLOW"}, {"worldOffset", Vec(TUNING.barOffset)}, {"followSize", {220, 30}}})});
@@ -249,10 +262,9 @@ inline Json ShipTemplate() {
     ship["components"] =
         Json::array({Component("BoxVolume", {{"center", Vec({0.0f, 0.25f, 0.2f})}, {"size", Vec({1.3f, 1.4f, 6.5f})}}),
                      Component("PlayerControl", std::move(control))});
-    ship["children"] =
-        Json::array({MeshNode("Hull", "Meshes/Player/Hull", "Materials/Player/Hull"), std::move(armours),
-                     std::move(weapons), std::move(shells), std::move(smokes), HealthBar(), Crosshair(),
-                     Node("BaseLine", glm::vec3(0.0f, (DeckAt(4.4f) + 0.2f) * SCALE, 4.4f * SCALE)), PathLine()});
+    ship["children"] = Json::array(
+        {HullNode(), std::move(armours), std::move(weapons), std::move(shells), std::move(smokes), HealthBar(),
+         Crosshair(), Node("BaseLine", glm::vec3(0.0f, (DeckAt(4.4f) + 0.2f) * SCALE, 4.4f * SCALE)), PathLine()});
     return ship;
 }
 
