@@ -405,6 +405,36 @@ describe("the game in a phone's browser", () => {
     await context.close();
   });
 
+  test("reduced motion starts on where the browser asks for it, a record's own choice wins; Enter plays from the menu", async () => {
+    const options = { reducedMotion: false, vibrate: true, sound: true, BGM: true, tutorial: true, level: 1, money: 100 };
+    const chosen = JSON.stringify({ store: "salvo-preferences", version: 1, values: { _data: JSON.stringify(options) } });
+    const cases = [
+      { name: "asked for, a new player", motion: "reduce", record: null, expect: true },
+      { name: "asked for, the player chose full motion", motion: "reduce", record: chosen, expect: false },
+      { name: "not asked for, a new player", motion: "no-preference", record: null, expect: false },
+    ];
+    // Side by side: each in its own browser profile.
+    await Promise.all(cases.map(async (c) => {
+      const context = await phone(browser, undefined, { reducedMotion: c.motion });
+      const page = await context.newPage();
+      if (c.record) {
+        await page.goto(server.url + "manifest.json");  // the page's origin, before the game runs there
+        await page.evaluate(([key, text]) => localStorage.setItem(key, text), [RECORD_KEY, c.record]);
+      }
+      const log = new PageLog(page);
+      await page.goto(server.url + "index.html?watch=1");
+      await log.waitFor(MENU, `main menu (${c.name})`);
+      // Off is the record's default and need not be written.
+      assert.equal((await savedRecord(page)).reducedMotion ?? false, c.expect, c.name);
+      if (c.record === null && c.expect) {
+        // A keyboard works the page as a finger does: Enter is the menu's PLAY.
+        await page.keyboard.press("Enter");
+        await log.waitFor(/screen state INGAME/, "the battle after Enter");
+      }
+      await context.close();
+    }));
+  });
+
   test("a damaged preference record (garbage, nested 10,000 deep, a NUL) is kept aside as it was and the game starts afresh", async () => {
     const record = JSON.stringify({ store: "salvo-preferences", version: 1, values: { level: 9 } });
     const cases = [
