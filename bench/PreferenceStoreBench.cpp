@@ -1,9 +1,13 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/data/PreferenceStore.h"
 
 namespace {
@@ -60,5 +64,45 @@ void BM_PreferenceOpen(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PreferenceOpen)->Unit(benchmark::kMicrosecond);
+
+// What a save point costs the frame while the store cannot be saved to: each Flush of a store in
+// memory tries the file again. Arg 0: another game holds the folder; 1: another program holds the
+// file in a write transaction; 2: a folder where the file's WAL goes (the file can never be opened).
+void BM_PreferenceFailedSaveTry(benchmark::State& state) {
+    ScratchFolder folder;
+    {
+        engine::PreferenceStore store;
+        store.Open(folder.path);
+        store.SetString("_data", RECORD);
+        store.Flush();
+    }
+    const std::string file = folder.path + "/" + engine::PreferenceStore::FILE_NAME;
+    std::unique_ptr<engine::PreferenceStore> holder;
+    sqlite3* other = nullptr;
+    switch (state.range(0)) {
+        case 0:
+            holder = std::make_unique<engine::PreferenceStore>();
+            holder->Open(folder.path);
+            break;
+        case 1:
+            sqlite3_open_v2(file.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_exec(other, "BEGIN EXCLUSIVE; INSERT INTO prefs VALUES('held', 1);", nullptr, nullptr, nullptr);
+            break;
+        default:
+            std::filesystem::create_directory(file + "-wal");
+            break;
+    }
+    engine::Log::SetEchoToStderr(false);
+    engine::PreferenceStore store;
+    if (store.Open(folder.path)) state.SkipWithError("the store was not blocked");
+    int money = 0;
+    for (auto _ : state) {
+        store.SetString("_data", RECORD + std::to_string(++money));
+        if (store.Flush()) state.SkipWithError("a blocked flush succeeded");
+    }
+    if (other) sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+BENCHMARK(BM_PreferenceFailedSaveTry)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
