@@ -855,6 +855,8 @@ Picture DrawAtlas(const std::vector<Entry>& entries) {
 // The app's icons, from the same emblem on the navy panel colour. `emblem` is the emblem's share of the
 // icon's width; a full-bleed icon is navy to its edges (a maskable one keeps the emblem inside the
 // middle 80 % that every mask shape leaves), the others a rounded tile, the favicon the emblem alone.
+// The page's own loading screen shows the emblem alone too, as the game's loading screen does, before
+// the atlas has arrived (drawn at 288 px: the loading screen's logo on a phone's screen).
 struct AppIcon {
     const char* file;
     int size;
@@ -868,6 +870,7 @@ constexpr AppIcon APP_ICONS[] = {
     {"icon-maskable-512.png", 512, 0.66f, AppIcon::Ground::FULL_BLEED},
     {"apple-touch-icon.png", 180, 0.78f, AppIcon::Ground::FULL_BLEED},
     {"favicon-32.png", 32, 1.0f, AppIcon::Ground::NONE},
+    {"cover-emblem.png", 288, 1.0f, AppIcon::Ground::NONE},
 };
 
 bool WriteAppIcons(const std::string& out) {

@@ -66,8 +66,9 @@ set_property(TARGET salvo APPEND PROPERTY LINK_DEPENDS ${SALVO_WEB_ASSETS} ${SAL
 # Each link is a release (web/Release.cmake): its id goes into the data before the link, and into the
 # page, the offline copy's script and salvo.js after it.
 set(SALVO_RELEASE_FILE ${CMAKE_BINARY_DIR}/release)
+find_program(SALVO_PYTHON NAMES python3 REQUIRED)  # Emscripten's own tools run on it
 add_custom_command(TARGET salvo PRE_LINK
   COMMAND ${CMAKE_COMMAND} -DSTEP=new -DRELEASE_FILE=${SALVO_RELEASE_FILE} -P ${CMAKE_SOURCE_DIR}/web/Release.cmake)
 add_custom_command(TARGET salvo POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DSTEP=stamp -DRELEASE_FILE=${SALVO_RELEASE_FILE} -DSOURCE=${CMAKE_SOURCE_DIR}/web
-    -DOUT=${CMAKE_BINARY_DIR} -P ${CMAKE_SOURCE_DIR}/web/Release.cmake)
+    -DOUT=${CMAKE_BINARY_DIR} -DPYTHON=${SALVO_PYTHON} -P ${CMAKE_SOURCE_DIR}/web/Release.cmake)

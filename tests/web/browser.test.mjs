@@ -6,7 +6,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-import { BUILD_DIR, Finger, PageLog, launch, phone, serve, tapUntil, until, where } from "./page.mjs";
+import { BUILD_DIR, Finger, LONG_WAIT_MS, PageLog, launch, phone, serve, tapUntil, until, where } from "./page.mjs";
 import { describe as picture } from "./picture.mjs";
 
 const RECORD_KEY = "salvo/prefs";
@@ -72,10 +72,41 @@ function assertRealPicture(png, what) {
 }
 
 describe("the game in a phone's browser", () => {
-  test("opens at the menu; a touch on Play, then a drag and release fire a shell that hits; a hidden page pauses the battle", async () => {
+  test("shows its own loading screen with the download's progress before the game's data is here, then opens at the menu; " +
+       "a touch on Play, then a drag and release fire a shell that hits; a hidden page pauses the battle", async () => {
     const context = await phone(browser);
-    const { page, log, loaded } = await open(context);
+    // The packed data stops half-way (a slow network): the page's loading screen is up, with the
+    // emblem and a bar at the share that has arrived, and the game has not started.
+    server.state.hold = { pattern: /salvo\.data/, share: 0.5 };
+    let opened;
+    try {
+      opened = await open(context);
+      const { page } = opened;
+      await eventually(() => server.heldCount() > 0, "the data's first half being sent");
+      const status = page.locator("#status");
+      await page.waitForFunction(() => /^DOWNLOADING\.\.\.\d+%$/.test(document.getElementById("status").textContent), null,
+                                 { timeout: LONG_WAIT_MS });
+      const cover = await page.evaluate(() => ({
+        shown: getComputedStyle(document.getElementById("cover")).opacity,
+        bar: parseFloat(document.getElementById("fill").style.width),
+        emblem: document.getElementById("emblem").naturalWidth,
+        started: Boolean(window.Module && Module.calledRun),
+      }));
+      const shown = Number(/(\d+)%$/.exec(await status.textContent())[1]);
+      assert.equal(cover.shown, "1", "the page's loading screen is not shown");
+      assert.ok(cover.bar > 0 && cover.bar < 100, `the bar at ${cover.bar}% with half the data here`);
+      assert.equal(shown, Math.floor(cover.bar), `the label says ${shown}%, the bar ${cover.bar}%`);
+      assert.ok(cover.emblem > 0, "the loading screen's emblem is not drawn");
+      assert.ok(!cover.started && !opened.log.has(/screen state/), "the game started without its data");
+      const seen = picture(await page.screenshot({ path: path.join(SHOTS, "page-loading.png") }));
+      assert.ok(seen.colours > 30 && seen.seaShare > 0.5, `the page's loading screen: ${JSON.stringify(seen)}`);
+    } finally {
+      server.state.hold = null;
+      server.release();
+    }
+    const { page, log, loaded } = opened;
     const menu = await log.waitFor(MENU, "main menu");
+    assert.equal(await page.locator("#cover").getAttribute("class"), "gone", "the page's loading screen still covers the menu");
     console.log(`# first menu frame ${menu.at - loaded} ms after the page was asked for`);
     // The canvas fills the phone's screen at its pixel ratio.
     const canvas = await page.evaluate(() => [canvas.width, canvas.height].map(Number));

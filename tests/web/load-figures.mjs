@@ -1,58 +1,114 @@
 // Figures of the page's load as a phone on a slow network sees it (not a test: it prints numbers).
-// Each run is a first visit in a fresh browser profile with the CPU slowed 4x and the network held
-// to 4 Mbit/s down (150 ms latency) through the DevTools protocol; then a later online visit of the
-// same profile. Prints the time to the cover, to the game's loading screen and to the main menu, the
-// main thread's long tasks while loading (blocking time = the part of each task over 50 ms), and the
-// bytes that came over the wire.
+// Each run is a first visit in a fresh browser profile, the CPU slowed 4x and the network held through
+// the DevTools protocol, then a later online visit of the same profile. Two networks: a mobile audit's
+// ("slow 4G": 150 ms round trip, 1.6 Mbit/s down, 750 kbit/s up) and a plain 4 Mbit/s one (150 ms).
 //
-//   node load-figures.mjs [runs]      (after scripts/web.sh --build-only)
+// Printed, in ms from the navigation's start:
+//   paint     the first contentful paint (the page's own loading screen is in its first paint)
+//   cover     when the page's loading screen showed its first download progress
+//   game      when the game's own loading screen took over from the page's
+//   menu      the first frame of the main menu
+//   tti       time to interactive as an audit counts it: the end of the last long task (over 50 ms)
+//             before a 5 s window with no long task and no request of the page's files in flight
+//   blocking  total blocking time: the part over 50 ms of each long task between paint and tti
+//   longest   the longest main-thread task while loading, and how many took over 200 ms
+//   bytes     what came over the wire (transfer sizes of the page and every file it fetched)
+//
+//   node load-figures.mjs [runs] [network...]   (after scripts/web.sh --build-only)
+//   networks: audit (default), 4mbit, devtools-slow-4g (DevTools' own preset: 562.5 ms per request)
 import { launch, phone, serve, PageLog } from "./page.mjs";
 
+const NETWORKS = {
+  "audit": { latency: 150, downloadThroughput: (1638.4 * 1024) / 8, uploadThroughput: (750 * 1024) / 8 },
+  "4mbit": { latency: 150, downloadThroughput: 4e6 / 8, uploadThroughput: 1e6 / 8 },
+  "devtools-slow-4g": { latency: 562.5, downloadThroughput: (1638.4 * 1024 * 0.9) / 8, uploadThroughput: (750 * 1024 * 0.9) / 8 },
+};
+const QUIET_MS = 5000;
+
 const runs = Number(process.argv[2] || 3);
+const networks = process.argv.slice(3).length ? process.argv.slice(3) : ["audit"];
+for (const name of networks) if (!NETWORKS[name]) throw new Error(`no network '${name}': ${Object.keys(NETWORKS).join(", ")}`);
 const server = await serve();
 const browser = await launch();
 
-async function visit(context, slow) {
-  const page = await context.newPage();
-  const cdp = await context.newCDPSession(page);
-  if (slow) {
-    await cdp.send("Network.enable");
-    await cdp.send("Network.emulateNetworkConditions", {
-      offline: false, latency: 150, downloadThroughput: (4e6 / 8), uploadThroughput: (1e6 / 8) });
-    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
-  }
-  await page.addInitScript(() => {
-    window.salvoLongTasks = [];
-    new PerformanceObserver((list) => {
-      for (const e of list.getEntries()) window.salvoLongTasks.push([Math.round(e.startTime), Math.round(e.duration)]);
-    }).observe({ type: "longtask", buffered: true });
-  });
-  const log = new PageLog(page);
-  const start = Date.now();
-  await page.goto(server.url + "index.html");
-  const loading = await log.waitFor(/screen state/, "the loading screen", 300_000);
-  const menu = await log.waitFor(/screen state MENU/, "the menu", 300_000);
-  const figures = await page.evaluate(() => {
-    const paint = performance.getEntriesByType("paint").find((e) => e.name === "first-contentful-paint");
-    const bytes = performance.getEntriesByType("resource").concat(performance.getEntriesByType("navigation"))
-      .reduce((n, e) => n + (e.transferSize || 0), 0);
-    return { paint: paint ? Math.round(paint.startTime) : null, bytes, tasks: window.salvoLongTasks };
-  });
-  await page.close();
-  const blocking = figures.tasks.reduce((n, [, d]) => n + Math.max(0, d - 50), 0);
-  const longest = figures.tasks.reduce((n, [, d]) => Math.max(n, d), 0);
-  return { cover: figures.paint, loadingScreen: loading.at - start, menu: menu.at - start, blocking, longest,
-           over200: figures.tasks.filter(([, d]) => d > 200).length, bytes: figures.bytes };
+// Long tasks, the cover's first progress and its hand-over, timed in the page from its navigation.
+function watchPage() {
+  window.salvoLongTasks = [];
+  new PerformanceObserver((list) => {
+    for (const e of list.getEntries()) window.salvoLongTasks.push([e.startTime, e.duration]);
+  }).observe({ type: "longtask", buffered: true });
+  window.salvoCoverTimes = {};
+  const seen = () => {
+    const cover = document.getElementById("cover");
+    const fill = document.getElementById("fill");
+    if (!cover) return;
+    const t = window.salvoCoverTimes;
+    if (t.progress === undefined && fill && parseFloat(fill.style.width) > 0) t.progress = performance.now();
+    if (t.gone === undefined && /\bgone\b/.test(cover.className)) t.gone = performance.now();
+  };
+  new MutationObserver(seen).observe(document, { subtree: true, attributes: true, childList: true });
 }
 
-for (let run = 0; run < runs; ++run) {
-  const context = await phone(browser);
-  const first = await visit(context, true);
-  const later = await visit(context, false);
-  console.log(`first visit (4x CPU, 4 Mbit/s): cover ${first.cover} ms, loading screen ${first.loadingScreen} ms, ` +
-    `menu ${first.menu} ms, blocking ${first.blocking} ms, longest task ${first.longest} ms, ${first.over200} over 200 ms, ` +
-    `${first.bytes} bytes; later online visit: ${later.bytes} bytes, menu ${later.menu} ms`);
-  await context.close();
+// Time to interactive from the long tasks and the page's requests: the first point after the paint
+// from which QUIET_MS pass with no long task and no file of the page still arriving.
+function interactive(paint, tasks, requests) {
+  const busy = tasks.map(([start, duration]) => [start, start + duration]).filter(([, end]) => end > paint);
+  let candidate = paint;
+  for (const [start, end] of busy) {
+    if (start - candidate >= QUIET_MS && !requests.some(([s, e]) => s < start && e > candidate)) break;
+    candidate = Math.max(candidate, end);
+  }
+  const lastRequest = requests.reduce((n, [, e]) => Math.max(n, e), 0);
+  return { tti: candidate, settled: Math.max(candidate, lastRequest) };
+}
+
+async function visit(context, network) {
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  if (network) {
+    await cdp.send("Network.enable");
+    await cdp.send("Network.emulateNetworkConditions", { offline: false, ...NETWORKS[network] });
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+  }
+  await page.addInitScript(watchPage);
+  const log = new PageLog(page);
+  await page.goto(server.url + "index.html");
+  await log.waitFor(/screen state MENU/, "the menu", 300_000);
+  const menu = await page.evaluate(() => performance.now());
+  // What comes after the menu counts too: the audit's quiet window must pass before it ends.
+  await page.waitForTimeout(QUIET_MS + 1000);
+  const figures = await page.evaluate(() => {
+    const paint = performance.getEntriesByType("paint").find((e) => e.name === "first-contentful-paint");
+    const entries = performance.getEntriesByType("resource");
+    const bytes = entries.concat(performance.getEntriesByType("navigation")).reduce((n, e) => n + (e.transferSize || 0), 0);
+    return { paint: paint ? paint.startTime : null, bytes, tasks: window.salvoLongTasks, cover: window.salvoCoverTimes,
+             requests: entries.map((e) => [e.startTime, e.responseEnd]) };
+  });
+  await page.close();
+  const { tti } = interactive(figures.paint, figures.tasks, figures.requests);
+  const loading = figures.tasks.filter(([start]) => start < menu);
+  const blocking = figures.tasks.filter(([start, d]) => start + d > figures.paint && start < tti)
+    .reduce((n, [, d]) => n + Math.max(0, d - 50), 0);
+  const round = (v) => (v === undefined || v === null ? "-" : Math.round(v));
+  return {
+    paint: round(figures.paint), cover: round(figures.cover.progress), game: round(figures.cover.gone), menu: round(menu),
+    tti: round(tti), blocking: round(blocking), longest: round(loading.reduce((n, [, d]) => Math.max(n, d), 0)),
+    over200: loading.filter(([, d]) => d > 200).length, bytes: figures.bytes,
+    tasks: loading.map(([s, d]) => `${round(d)}@${round(s)}`).join(" "),
+  };
+}
+
+for (const network of networks) {
+  for (let run = 0; run < runs; ++run) {
+    const context = await phone(browser);
+    const first = await visit(context, network);
+    const later = await visit(context, null);
+    console.log(`${network} first visit (4x CPU): paint ${first.paint}, cover progress ${first.cover}, game's loading screen ${first.game}, ` +
+      `menu ${first.menu}, tti ${first.tti} ms; blocking ${first.blocking} ms; longest task ${first.longest} ms, ${first.over200} over 200 ms; ` +
+      `${first.bytes} bytes; later online visit: ${later.bytes} bytes, menu ${later.menu} ms`);
+    if (process.env.SALVO_WEB_VERBOSE) console.log(`  long tasks (ms@start): ${first.tasks}`);
+    await context.close();
+  }
 }
 await browser.close();
 await server.close();

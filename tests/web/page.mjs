@@ -24,12 +24,15 @@ const TYPES = {
 // Serves build-web/ as a web server would, gzip-compressed for a client that asks (so the test
 // also sees the sizes a phone downloads). `root` may be pointed at another release's folder, `stall`
 // at addresses that get no answer until `unstall()` cuts them off (a browser closed mid-download);
-// `asked` counts the requests by file name and `sent` the bytes by file name.
+// `hold` at addresses whose answer stops after its first `share` of bytes until `release()` sends the
+// rest (a slow download caught half-way); `asked` counts the requests by file name and `sent` the
+// bytes by file name.
 export async function serve() {
   const sent = new Map();
   const asked = new Map();
   const stalled = [];
-  const state = { root: BUILD_DIR, stall: null };
+  const held = [];
+  const state = { root: BUILD_DIR, stall: null, hold: null };
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, "http://page");
     let file = decodeURIComponent(url.pathname);
@@ -49,7 +52,14 @@ export async function serve() {
         headers["content-encoding"] = "gzip";
       }
       sent.set(name, (sent.get(name) || 0) + body.length);
+      headers["content-length"] = body.length;
       response.writeHead(200, headers);
+      if (state.hold && state.hold.pattern.test(request.url)) {
+        const part = Math.floor(body.length * state.hold.share);
+        response.write(body.subarray(0, part));
+        held.push(() => response.end(body.subarray(part)));
+        return;
+      }
       response.end(body);
     });
   });
@@ -57,6 +67,8 @@ export async function serve() {
   return {
     url: `http://127.0.0.1:${server.address().port}/`, sent, asked, state,
     stalledCount: () => stalled.length,
+    heldCount: () => held.length,
+    release: () => { for (const rest of held.splice(0)) rest(); },
     unstall: () => { for (const r of stalled.splice(0)) r.socket?.destroy(); },
     close: () => new Promise((done) => { for (const r of stalled.splice(0)) r.socket?.destroy(); server.closeAllConnections?.(); server.close(done); }),
   };
