@@ -164,6 +164,9 @@ void PreferenceDatabase::SetBusyTimeout(int milliseconds) {
 PreferenceDatabase::OpenResult PreferenceDatabase::ReadOnly(const std::string& path, PreferenceContents& contents,
                                                             std::string& problem) {
     Close();
+    std::error_code ec;
+    if (!path.empty() && !std::filesystem::exists(std::filesystem::symlink_status(path, ec)) && !ec)
+        return OpenResult::MISSING;
     if (OpenResult header = CheckHeader(path, problem); header != OpenResult::OPENED) return header;
     OpenResult result = OpenResult::FAILED;
     for (const char* query : {"?mode=ro", "?immutable=1"}) {

@@ -64,6 +64,7 @@ public:
     // Reads all of an existing store without writing to it or its journal, for a file that cannot be
     // opened to write: first as SQLite reads any file (with what its journal holds), then, when even
     // that cannot be had (a folder where the journal goes), the main file as it stands. Closed after.
+    // MISSING when there is no file under path.
     OpenResult ReadOnly(const std::string& path, PreferenceContents& contents, std::string& problem);
     // Builds an empty store under path, which must not exist. Built beside it and renamed into place,
     // so an interrupted creation never leaves a half-made store under the real name.

@@ -24,8 +24,8 @@ public:
     virtual void Release() = 0;
     // Reads all of an existing store, with the meanings of PreferenceDatabase::Open.
     virtual OpenResult Open(PreferenceContents& contents, std::string& problem) = 0;
-    // Reads all of an existing store that Open could not open, touching nothing; then closed. A medium
-    // that cannot read without opening says FAILED.
+    // Reads all of an existing store that Open could not open, touching nothing; then closed. MISSING
+    // when there is none; a medium that cannot read without opening says FAILED.
     virtual OpenResult ReadOnly(PreferenceContents& contents, std::string& problem) {
         contents = {};
         problem = "no way to read the store without opening it";

@@ -19,11 +19,15 @@ bool PreferenceStore::Open(const std::string& folder) {
     medium->SetBusyTimeout(PreferenceDatabase::BUSY_TIMEOUT_MS);
     std::string problem;
     FolderLock::Result locked = medium->Claim(dataDir, filePath, problem);
-    if (locked != FolderLock::Result::ACQUIRED) {
-        RunInMemory(locked == FolderLock::Result::BUSY
-                        ? "the data folder '" + dataDir + "' is in use by another running game"
-                        : problem,
-                    true);
+    if (locked == FolderLock::Result::BUSY) {
+        // The other game's store may hold changes its file does not show yet: nothing is read.
+        RunInMemory("the data folder '" + dataDir + "' is in use by another running game", true);
+        return false;
+    }
+    if (locked == FolderLock::Result::FAILED) {
+        // A folder that cannot be locked (no lock file in a read-only folder): its store is still read.
+        RunInMemory(problem, true);
+        ReadWithoutSaving();
         return false;
     }
     return OpenFile();
@@ -95,7 +99,9 @@ PreferenceMedium::OpenResult PreferenceStore::OpenDatabase(std::string& problem)
 void PreferenceStore::ReadWithoutSaving() {
     PreferenceContents contents;
     std::string problem;
-    if (medium->ReadOnly(contents, problem) != PreferenceDatabase::OpenResult::OPENED) {
+    const PreferenceMedium::OpenResult result = medium->ReadOnly(contents, problem);
+    if (result == PreferenceDatabase::OpenResult::MISSING) return;  // no progress to show
+    if (result != PreferenceDatabase::OpenResult::OPENED) {
         Log::Warning("preference store: '" + filePath + "' cannot be read either (" + problem +
                      "); starting from nothing");
         return;

@@ -685,6 +685,15 @@ TEST_F(PreferenceStoreTest, AReadOnlyStorePlaysItsProgressAndIsSavedToOnceWritab
              return true;
          },
          true},
+        {"a read-only folder without a lock file",
+         [](const fs::path& dir, bool readOnly, std::string&) {
+             if (readOnly) fs::remove(dir / PreferenceStore::LOCK_FILE_NAME);
+             for (const auto& entry : fs::directory_iterator(dir))
+                 fs::permissions(entry.path(), readOnly ? fs::perms(0444) : fs::perms(0644));
+             fs::permissions(dir, readOnly ? fs::perms(0555) : fs::perms(0755));
+             return true;
+         },
+         true},
     };
     int ran = 0;
     std::string skipped;
