@@ -29,7 +29,7 @@ namespace game {
 
 namespace {
 constexpr const char* CANNON_FIRE = AssetNames::CANNON_FIRE;
-constexpr const char* WATER_SPLASH = AssetNames::WATER_SPLASH;
+constexpr const char* SHELL_SPLASH = AssetNames::SHELL_SPLASH;
 constexpr const char* IMPACT_EXPLOSION = AssetNames::IMPACT_EXPLOSION;
 constexpr const char* SHIP_EXPLODE = AssetNames::SHIP_EXPLODE;
 constexpr int WEAPON_TIERS = 6;
@@ -168,7 +168,7 @@ engine::Routine PlayerControl::MovementRoutine(glm::vec3 direction, float v0, fl
         co_await engine::WaitFrame{};
     }
     if (!shell || !shell->GetObject().ActiveSelf()) co_return;
-    Effect(WATER_SPLASH, shell->GetObject().Position(), EFFECT_LIFE);
+    Effect(SHELL_SPLASH, shell->GetObject().Position(), EFFECT_LIFE);
     shell->GetObject().SetActive(false);
 }
 

@@ -33,7 +33,10 @@ public:
     };
     // Effects under Const::PARTICLE_PATH that code starts by name.
     static constexpr const char* CANNON_FIRE = "Cannon_Fire";
+    // A hostile miss beside the vessel, or debris falling in: small, as it lands near the camera.
     static constexpr const char* WATER_SPLASH = "Water_Splash";
+    // The player's shell landing 40-60 units out: large enough to read there.
+    static constexpr const char* SHELL_SPLASH = "Shell_Splash";
     static constexpr const char* EXPLODE = "Explode";
     static constexpr const char* IMPACT_EXPLOSION = "Impact_Explosion";
     static constexpr const char* SHIP_EXPLODE = "Ship_Explode";

@@ -55,10 +55,10 @@ TEST_F(EffectsScene, SinkingShipDebrisSplashesAFewTimes) {
     EXPECT_EQ(log.find("error"), std::string::npos) << log;
 }
 
-// A full round of the twelve effects, then the first again: nothing any template does warns.
+// A full round of the thirteen effects, then the first again: nothing any template does warns.
 TEST_F(EffectsScene, EveryEffectPlaysWithoutAWarning) {
     std::string log;
-    const nlohmann::json dump = Run(12 * 3 * 60 + 30, log);
+    const nlohmann::json dump = Run(13 * 3 * 60 + 30, log);
     ASSERT_FALSE(dump.is_discarded());
     EXPECT_EQ(CountNamed(dump, "Cannon_Fire"), 1) << "the round starts again";
     EXPECT_EQ(log.find("warning"), std::string::npos) << log;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "CoreTestWorld.h"
@@ -40,9 +41,9 @@ protected:
 
 // Every effect the game names has a template that loads and shows at the asked place.
 TEST_F(EffectFixture, EveryCatalogueEffectAppearsWhereAsked) {
-    const char* names[] = {"Cannon_Fire",  "Water_Splash", "Explode",     "Impact_Explosion",
-                           "Ship_Explode", "AddHP",        "AddMoney",    "AddMoney_0",
-                           "AddMoney_1",   "AddMoney_2",   "Upgrade_Red", "Upgrade_Blue"};
+    const char* names[] = {"Cannon_Fire",  "Water_Splash", "Shell_Splash", "Explode",    "Impact_Explosion",
+                           "Ship_Explode", "AddHP",        "AddMoney",     "AddMoney_0", "AddMoney_1",
+                           "AddMoney_2",   "Upgrade_Red",  "Upgrade_Blue"};
     engine::LogCapture log;
     const glm::vec3 at{3.0f, 0.0f, -7.0f};
     for (const char* name : names) manager->StartParticle(name, at, 0.0f, 0.0f);
@@ -65,6 +66,56 @@ TEST_F(EffectFixture, LifetimeZeroIsNeverDestroyed) {
     ASSERT_EQ(CountLive(world.Scene(), "Explode"), 2);
     world.Frames(30 * FPS);
     EXPECT_EQ(CountLive(world.Scene(), "Explode"), 1) << "the 2 s one is gone, the lifetime-0 one stays";
+}
+
+// How far a splash's water reaches over its life: the highest and widest live particle, and the
+// most particles alive at once (what it costs to draw).
+struct SplashReach {
+    float height = 0.0f;
+    float radius = 0.0f;
+    int mostParticles = 0;
+};
+
+SplashReach Measure(CoreTestWorld& world, const std::string& name, glm::vec3 at) {
+    SplashReach reach;
+    for (int frame = 0; frame < 3 * FPS; ++frame) {
+        world.Frames(1);
+        int alive = 0;
+        for (const auto& root : world.Scene().Roots()) {
+            if (root->name != name || root->IsBeingDestroyed()) continue;
+            for (engine::ParticleSystem* system : root->GetComponentsInChildren<engine::ParticleSystem>(true)) {
+                alive += system->ParticleCount();
+                for (const glm::vec3& p : system->ParticlePositions()) {
+                    reach.height = std::max(reach.height, p.y - at.y);
+                    reach.radius = std::max(reach.radius, glm::length(glm::vec2(p.x - at.x, p.z - at.z)));
+                }
+            }
+        }
+        reach.mostParticles = std::max(reach.mostParticles, alive);
+    }
+    return reach;
+}
+
+// The player's shells land 40-60 units out, where a column under 8 units tall is a speck on a phone;
+// hostile misses land a few units from the camera, where the same column would fill the screen. Both
+// stay cheap: few particles at once.
+TEST_F(EffectFixture, ShellSplashReadsFarOffWhileTheNearSplashStaysSmall) {
+    struct Case {
+        const char* name;
+        float minHeight, maxHeight, minRadius;
+        int maxParticles;
+    };
+    for (Case c : {Case{"Shell_Splash", 9.0f, 16.0f, 3.0f, 45}, Case{"Water_Splash", 2.0f, 8.0f, 1.0f, 90}}) {
+        SCOPED_TRACE(c.name);
+        const glm::vec3 at{0.0f, 0.0f, 50.0f};
+        manager->StartParticle(c.name, at, 3.0f, 0.0f);
+        const SplashReach reach = Measure(world, c.name, at);
+        EXPECT_GE(reach.height, c.minHeight);
+        EXPECT_LE(reach.height, c.maxHeight);
+        EXPECT_GE(reach.radius, c.minRadius);
+        EXPECT_GT(reach.mostParticles, 0);
+        EXPECT_LE(reach.mostParticles, c.maxParticles);
+    }
 }
 
 // Visible after the delay, two fixed steps and the load; destroyed a lifetime plus a step later.

@@ -46,7 +46,7 @@ TEST(PlayerControlTest, FirstPressIsTakenAtOnceAndAPressDuringReloadFiresNothing
     EXPECT_FALSE(Active(rig.vessel->crosshair));
     EXPECT_FALSE(rig.vessel->lineRenderer->Enabled());
     ASSERT_TRUE(rig.WaitForLanding());
-    int splashes = EffectProbe::Count("Water_Splash");
+    int splashes = EffectProbe::Count("Shell_Splash");
     ASSERT_EQ(splashes, 3);
 
     struct PressCase {
@@ -194,7 +194,7 @@ TEST(PlayerControlTest, ContactRulesByTag) {
         rig.SettleEffects();
         EXPECT_EQ(target->hits, c.damaged ? 3 : 0);
         EXPECT_EQ(EffectProbe::Count("Explode"), c.explodes ? 3 : 0);
-        EXPECT_EQ(EffectProbe::Count("Water_Splash"), c.explodes ? 0 : 3);
+        EXPECT_EQ(EffectProbe::Count("Shell_Splash"), c.explodes ? 0 : 3);
         EXPECT_EQ(sounded, c.sounds);
         // Only an enemy hit takes the perfect label.
         EXPECT_EQ(rig.game->IsPerfectShot(), std::string(c.tag) != "Enemy");

@@ -51,8 +51,8 @@ TEST(ShellFlightTest, ShellLandsOnItsAimPointWithinOneFramesTravelAndSplashes) {
     EXPECT_FALSE(rig.Shell(0).ActiveSelf());
     EXPECT_LE(glm::length(last - aim), glm::length(last - beforeLast) + 1e-4f);
     rig.SettleEffects();
-    ASSERT_EQ(EffectProbe::Count("Water_Splash"), 1);
-    EXPECT_EQ(EffectProbe::Seen()["Water_Splash"][0], last);
+    ASSERT_EQ(EffectProbe::Count("Shell_Splash"), 1);
+    EXPECT_EQ(EffectProbe::Seen()["Shell_Splash"][0], last);
 }
 
 TEST(ShellFlightTest, ShellHiddenByAHitMakesNoSplash) {
@@ -65,7 +65,7 @@ TEST(ShellFlightTest, ShellHiddenByAHitMakesNoSplash) {
     EXPECT_EQ(target->hits, 1);
     EXPECT_FLOAT_EQ(target->damageTaken, 30.0f);
     EXPECT_EQ(EffectProbe::Count("Explode"), 1);
-    EXPECT_EQ(EffectProbe::Count("Water_Splash"), 0);
+    EXPECT_EQ(EffectProbe::Count("Shell_Splash"), 0);
 }
 
 TEST(ShellFlightTest, SecondShotFromTheSameMuzzleTakesOverTheShellAndOnlyTheFirstLandingSplashes) {
@@ -79,12 +79,12 @@ TEST(ShellFlightTest, SecondShotFromTheSameMuzzleTakesOverTheShellAndOnlyTheFirs
     EXPECT_FLOAT_EQ(cannon->dmg, 40.0f);
     ASSERT_GE(rig.world.RunUntil([&] { return !first.IsRunning(); }), 0);
     rig.SettleEffects();
-    EXPECT_EQ(EffectProbe::Count("Water_Splash"), 1);
+    EXPECT_EQ(EffectProbe::Count("Shell_Splash"), 1);
     EXPECT_FALSE(rig.Shell(0).ActiveSelf());
     ASSERT_TRUE(second.IsRunning());
     ASSERT_GE(rig.world.RunUntil([&] { return !second.IsRunning(); }), 0);
     rig.SettleEffects();
-    EXPECT_EQ(EffectProbe::Count("Water_Splash"), 1);
+    EXPECT_EQ(EffectProbe::Count("Shell_Splash"), 1);
 }
 
 TEST(ShellFlightTest, DestroyingTheShooterEndsItsFlightsSilently) {
@@ -97,7 +97,7 @@ TEST(ShellFlightTest, DestroyingTheShooterEndsItsFlightsSilently) {
     rig.Frames(300);
     EXPECT_FALSE(flight.IsRunning());
     EXPECT_EQ(target->hits, 0);
-    EXPECT_EQ(EffectProbe::Count("Water_Splash"), 0);
+    EXPECT_EQ(EffectProbe::Count("Shell_Splash"), 0);
     EXPECT_EQ(EffectProbe::Count("Explode"), 0);
 }
 
@@ -111,11 +111,11 @@ TEST(ShellFlightTest, TimeScaleZeroFreezesShellsInPlace) {
     rig.Frames(600);
     EXPECT_EQ(rig.Shell(0).Position(), frozen);
     EXPECT_TRUE(flight.IsRunning());
-    EXPECT_EQ(EffectProbe::Count("Water_Splash"), 0);
+    EXPECT_EQ(EffectProbe::Count("Shell_Splash"), 0);
     engine::Time::SetTimeScale(1.0f);
     ASSERT_GE(rig.world.RunUntil([&] { return !flight.IsRunning(); }), 0);
     rig.SettleEffects();
-    EXPECT_EQ(EffectProbe::Count("Water_Splash"), 1);
+    EXPECT_EQ(EffectProbe::Count("Shell_Splash"), 1);
 }
 
 TEST(ShellFlightTest, StopMovementStopsOnlyTheLatestFlight) {
