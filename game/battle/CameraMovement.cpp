@@ -33,6 +33,10 @@ void CameraMovement::Shake() {
     if (!game || !game->cam || game->ReducedMotion()) return;
     engine::Object* rig = game->cam->GetObject().Parent();
     if (!rig) return;
+    // A shake starts from where the rig stands and ends there: one begun while another still runs
+    // would start off the rest place and end off it, and over a session the view would sink away.
+    // The running one lands first (a shake's end is its start), so every shake starts at rest.
+    engine::Tween::KillTarget(rig, true);
     engine::Tween::ShakePosition(rig, SHAKE_TIME, SHAKE_STRENGTH, SHAKE_VIBRATO, SHAKE_RANDOMNESS, false, true);
 }
 

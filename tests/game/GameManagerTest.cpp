@@ -412,4 +412,25 @@ TEST(ReducedMotion, NoShakeAndAGentleSwing) {
     }
 }
 
+// The shake is the rig's: a volley fired while a hit still shakes it (and every such overlap of a
+// long session) leaves the rig where it rests once the shaking is over, never a little lower or
+// aside each time, so the battle view stays the one the stages are laid out for.
+TEST(CameraShake, OverlappingShakesLeaveTheRigAtRest) {
+    CoreTestWorld world;
+    GameManager& game = world.PlaceGameManager();
+    ASSERT_TRUE(world.Preload(game));
+    engine::Object* rig = game.cam->GetObject().Parent();
+    ASSERT_NE(rig, nullptr);
+    const glm::vec3 rest = rig->LocalPosition();
+    for (int frames : {1, 2, 3, 5, 8, 13}) {
+        SCOPED_TRACE("a shake every " + std::to_string(frames) + " frames");
+        for (int i = 0; i < 20; ++i) {
+            CameraMovement::Shake();
+            world.Frames(frames);
+        }
+        world.Frames(static_cast<int>(CameraMovement::SHAKE_TIME * 60.0f) + 2);
+        EXPECT_LT(glm::distance(rig->LocalPosition(), rest), 1e-4f);
+    }
+}
+
 }  // namespace
