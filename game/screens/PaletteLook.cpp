@@ -1,16 +1,17 @@
 #include "game/screens/PaletteLook.h"
 
 #include "engine/ui/UiImage.h"
+#include "engine/ui/text/Text.h"
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
 
 namespace game {
 
 void PaletteLook::Awake() {
-    if (const auto* image = GetComponent<engine::UiImage>())
-        standardColor = image->Color();
+    if (const auto* graphic = GetComponent<engine::UiGraphic>())
+        standardColor = graphic->Color();
     else
-        DevLog::LogWarning("PaletteLook on '" + GetObject().name + "' has no image to colour");
+        DevLog::LogWarning("PaletteLook on '" + GetObject().name + "' has no image or text to colour");
 }
 
 void PaletteLook::OnEnable() { Follow(); }
@@ -19,15 +20,19 @@ void PaletteLook::Update() { Follow(); }
 
 void PaletteLook::Follow() {
     GameManager* game = GameManager::Instance();
-    auto* image = GetComponent<engine::UiImage>();
-    if (!game || !image || game->LookRevision() == seenRevision) return;
+    auto* graphic = GetComponent<engine::UiGraphic>();
+    if (!game || !graphic || game->LookRevision() == seenRevision) return;
     seenRevision = game->LookRevision();
     const bool safe = game->Palette() == UserData::PALETTE_RED_GREEN;
-    const std::vector<std::string>& names =
-        game->TimingAssist() && !assistedSprites.empty() ? assistedSprites : sprites;
     const std::size_t index = safe ? 1 : 0;
-    if (index < names.size() && !names[index].empty()) image->spriteName = names[index];
-    if (tintSafe) image->SetColor(safe ? safeColor : standardColor);
+    if (auto* image = GetComponent<engine::UiImage>()) {
+        const std::vector<std::string>& names =
+            game->TimingAssist() && !assistedSprites.empty() ? assistedSprites : sprites;
+        if (index < names.size() && !names[index].empty()) image->spriteName = names[index];
+    }
+    if (auto* text = GetComponent<engine::Text>())
+        if (index < texts.size() && !texts[index].empty()) text->SetText(texts[index]);
+    if (tintSafe) graphic->SetColor(safe ? safeColor : standardColor);
 }
 
 }  // namespace game

@@ -9,11 +9,12 @@
 
 namespace game {
 
-// On an image that speaks in colour (the timing gauge, a health bar's fill): it follows the
-// player's palette, and the gauge also the timing assist. `sprites` names the sprite per palette
-// (standard, red-green safe) and `assistedSprites` the same with the timing assist on; left empty,
-// the sprite stays. `safeColor` tints the image in the red-green safe palette when `tintSafe` is
-// set; the standard palette keeps the template's colour.
+// On an image or a text that speaks in colour (the timing gauge, a health bar's fill, the hint that
+// names the perfect zone's colour): it follows the player's palette, and the gauge also the timing
+// assist. `sprites` names an image's sprite per palette (standard, red-green safe) and
+// `assistedSprites` the same with the timing assist on; `texts` a text's words per palette; left
+// empty, they stay. `safeColor` tints the image or text in the red-green safe palette when
+// `tintSafe` is set; the standard palette keeps the template's colour.
 class PaletteLook : public engine::Behaviour {
     SALVO_COMPONENT(PaletteLook)
 public:
@@ -21,11 +22,12 @@ public:
 
     std::vector<std::string> sprites;
     std::vector<std::string> assistedSprites;
+    std::vector<std::string> texts;
     bool tintSafe = false;
     glm::vec4 safeColor{1.0f};
 
-    SALVO_FIELDS(PaletteLook, SALVO_FIELD(sprites), SALVO_FIELD(assistedSprites), SALVO_FIELD(tintSafe),
-                 SALVO_FIELD_COLOR(safeColor))
+    SALVO_FIELDS(PaletteLook, SALVO_FIELD(sprites), SALVO_FIELD(assistedSprites), SALVO_FIELD(texts),
+                 SALVO_FIELD(tintSafe), SALVO_FIELD_COLOR(safeColor))
 
     void Awake() override;
     void OnEnable() override;

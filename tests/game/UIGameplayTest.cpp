@@ -482,14 +482,28 @@ TEST(PaletteLook, TheGaugeAndABarFollowThePaletteAndTheAssist) {
     auto* barLook = bar->AddComponent<game::PaletteLook>();
     barLook->tintSafe = true;
     barLook->safeColor = {1.0f, 0.6f, 0.2f, 1.0f};
+    // The hint that names the perfect zone's colour names the palette's.
+    engine::Object* hint = world.Scene().CreateDetached("Hint");
+    auto* hintText = hint->AddComponent<engine::Text>();
+    hintText->SetText("RELEASE ON GREEN");
+    hintText->SetColor({0.4f, 0.9f, 0.5f, 1.0f});
+    auto* hintLook = hint->AddComponent<game::PaletteLook>();
+    hintLook->texts = {"RELEASE ON GREEN", "RELEASE ON LIGHT BLUE"};
+    hintLook->tintSafe = true;
+    hintLook->safeColor = {0.8f, 0.9f, 1.0f, 1.0f};
     world.Scene().Publish(gauge);
     world.Scene().Publish(bar);
+    world.Scene().Publish(hint);
     world.Frames(1);
     EXPECT_EQ(gaugeImage->spriteName, "gauge");
+    EXPECT_EQ(hintText->text, "RELEASE ON GREEN");
     game.SetPalette(game::UserData::PALETTE_RED_GREEN);
     world.Frames(1);
     EXPECT_EQ(gaugeImage->spriteName, "gauge_safe");
     EXPECT_EQ(barImage->Color(), glm::vec4(1.0f, 0.6f, 0.2f, 1.0f));
+    EXPECT_EQ(hintText->text, "RELEASE ON LIGHT BLUE");
+    EXPECT_EQ(hintText->Color(), glm::vec4(0.8f, 0.9f, 1.0f, 1.0f));
+    EXPECT_EQ(gaugeImage->Color(), glm::vec4(1.0f)) << "no tint asked for: the gauge keeps its colour";
     game.SetTimingAssist(true);
     world.Frames(1);
     EXPECT_EQ(gaugeImage->spriteName, "gauge_safe_wide");
@@ -497,6 +511,8 @@ TEST(PaletteLook, TheGaugeAndABarFollowThePaletteAndTheAssist) {
     world.Frames(1);
     EXPECT_EQ(gaugeImage->spriteName, "gauge_wide");
     EXPECT_EQ(barImage->Color(), glm::vec4(1.0f, 0.0f, 0.0f, 1.0f)) << "the template's colour again";
+    EXPECT_EQ(hintText->text, "RELEASE ON GREEN");
+    EXPECT_EQ(hintText->Color(), glm::vec4(0.4f, 0.9f, 0.5f, 1.0f));
 }
 
 }  // namespace
