@@ -154,10 +154,12 @@ protected:
         {
             engine::PreferenceStore prefs;
             EXPECT_TRUE(prefs.Open(data.string()));
-            // A record of before the options: the others read with their defaults.
-            const std::string record = R"({"tutorial":false,"level":1,"money":100,"palette":)" +
-                                       std::to_string(palette) + R"(,"timingAssist":)" + (assist ? "true" : "false") +
-                                       "}";
+            // A whole record (one with fields missing is repaired with a notice on screen).
+            const std::string record =
+                R"({"sound":true,"vibrate":true,"BGM":true,"tutorial":false,"skinUsed":0,"weaponUsed":0,)"
+                R"("totalSkin":0,"totalWeapon":0,"level":1,"money":100,"upgradeIncome":1,"upgradeHP":1,)"
+                R"("upgradeReload":1,"palette":)" +
+                std::to_string(palette) + R"(,"timingAssist":)" + (assist ? "true" : "false") + "}";
             prefs.SetString(game::UserData::KEY, record);
             EXPECT_TRUE(prefs.Flush());
         }
