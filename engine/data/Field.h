@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/data/FieldCodec.h"
@@ -25,6 +26,9 @@ public:
         virtual void Dump(const void* owner, FieldJson::Value& out) const = 0;
         // The owner inside a component of the table's class: a base of it may sit at an offset.
         virtual void* OwnerIn(Component& component) const = 0;
+        // The member inside `owner`, and its type.
+        virtual void* MemberIn(void* owner) const = 0;
+        virtual const std::type_info& MemberType() const = 0;
     };
 
     Field(std::string name, std::string typeName, bool references, std::shared_ptr<const Access> access)
@@ -53,6 +57,14 @@ public:
     }
     void RemapRecord(void* record, const ReferenceMap& map) const { access->Remap(record, map); }
     void DumpRecord(const void* record, FieldJson::Value& out) const { access->Dump(record, out); }
+    // The member itself on `target` (of the table's class) when it is a T, else null: for code that
+    // reaches a component's fields by name (a table of data naming them).
+    template <class T>
+    T* MemberOf(Component& target) const {
+        if (access->MemberType() != typeid(T)) return nullptr;
+        void* owner = access->OwnerIn(target);
+        return owner ? static_cast<T*>(access->MemberIn(owner)) : nullptr;
+    }
 
 private:
     std::string name;
@@ -82,6 +94,8 @@ public:
     void Dump(const void* owner, FieldJson::Value& out) const override {
         Codec::Dump(static_cast<const Owner*>(owner)->*member, out);
     }
+    void* MemberIn(void* owner) const override { return &(static_cast<Owner*>(owner)->*member); }
+    const std::type_info& MemberType() const override { return typeid(Member); }
     void* OwnerIn(Component& component) const override {
         if constexpr (std::is_base_of_v<Component, Owner>)
             return static_cast<Owner*>(&component);

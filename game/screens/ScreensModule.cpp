@@ -2,6 +2,7 @@
 
 #include "engine/data/ComponentRegistry.h"
 #include "game/core/ScreenSwitch.h"
+#include "game/screens/GameScreens.h"
 #include "game/screens/HandedMirror.h"
 #include "game/screens/NoticeCard.h"
 #include "game/screens/PaletteLook.h"
@@ -28,7 +29,7 @@ namespace game {
 void RegisterScreens(engine::ComponentRegistry& registry) {
     registry.RegisterAll<NoticeCard, SkinButton, SkinPreview, UIGameplay, UILeave, UILoading, UILose, UIManager, UIMenu,
                          UINotice, UIPause, UISettings, UIShop, UITransition, UIWin>();
-    registry.RegisterAll<HandedMirror, PaletteLook, ScreenKeys, UIChoice, UIProgressCode>();
+    registry.RegisterAll<GameScreens, HandedMirror, PaletteLook, ScreenKeys, UIChoice, UIProgressCode>();
     // Found or made: a won or lost battle always reaches its screen.
     ScreenSwitch::Set([](UISTATE state) {
         if (UIManager* ui = UIManager::Instance()) ui->UIState(state, 0.0f);

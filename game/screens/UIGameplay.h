@@ -11,6 +11,7 @@
 #include "engine/ui/text/Text.h"
 #include "engine/ui/widgets/Button.h"
 #include "game/battle/BattleDisplay.h"
+#include "game/screens/ScreenActions.h"
 
 namespace game {
 
@@ -19,7 +20,7 @@ namespace game {
 // aims, a bar shows under the aim point with a knob swinging ±50° on real time; where the knob
 // stands at release sets the damage multiplier. Starting the battle happens here (EnableUI or
 // CloseTutorial), because only this screen knows whether the tutorial is still pending.
-class UIGameplay : public BattleDisplay {
+class UIGameplay : public BattleDisplay, public ScreenActions {
     SALVO_COMPONENT(UIGameplay)
 public:
     static constexpr float KNOB_START_ANGLE = -50.0f;
@@ -67,13 +68,13 @@ public:
                  SALVO_FIELD(pauseButton), SALVO_FIELD(pauseDialog))
 
     // The back key in battle: opens the pause dialog, or resumes from it when it is open.
-    void Back();
+    void Back() override;
 
     void Awake() override;
     void OnDestroy() override;
 
     // Prepares the screen for a battle and starts it unless the tutorial is pending.
-    void EnableUI();
+    void EnableUI() override;
     void CloseTutorial();
     void ActivateBarTutorial(bool act) override;
     // Places the timing bar below the world point `v` as the main camera shows it.

@@ -4,11 +4,12 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/widgets/Button.h"
+#include "game/screens/ScreenActions.h"
 
 namespace game {
 
 // The dialog the back key opens on the main menu: cancel closes it, confirm quits the game.
-class UILeave : public engine::Behaviour {
+class UILeave : public engine::Behaviour, public ScreenActions {
     SALVO_COMPONENT(UILeave)
 public:
     static constexpr float CLOSE_SECONDS = 0.33f;
@@ -31,6 +32,8 @@ public:
     void AnimationDone();
     // Closes the dialog (also the back key in LEAVE).
     void Cancel();
+    // The back key: as Cancel.
+    void Back() override { Cancel(); }
     // Quits the application at once; every setting was saved when it changed.
     void Confirm();
 };

@@ -4,13 +4,14 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/widgets/Button.h"
 #include "game/screens/PayoutScreen.h"
+#include "game/screens/ScreenActions.h"
 
 namespace game {
 
 // The screen after a lost battle. Whatever the battle earned, a loss pays the consolation of 50;
 // the kills still show. Retry pays it in six flying coins and returns to the menu through the
 // stage-reload transition, which loads the same stage again.
-class UILose : public engine::Behaviour, public PayoutScreen {
+class UILose : public engine::Behaviour, public PayoutScreen, public ScreenActions {
     SALVO_COMPONENT(UILose)
 public:
     static constexpr int CONSOLATION = 50;
@@ -24,7 +25,7 @@ public:
 
     void Start() override;
     // Replaces the battle's money by the consolation and fills the labels.
-    void EnableUI();
+    void EnableUI() override;
     void Retry();
     // The same as Retry, for a template button to bind.
     void Continue();

@@ -1,10 +1,15 @@
 #include "game/screens/UIManager.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Engine.h"
+#include "engine/data/FieldApplyContext.h"
+#include "engine/data/FieldJson.h"
 #include "engine/data/Prefab.h"
 #include "engine/data/Services.h"
 #include "engine/time/Time.h"
@@ -17,6 +22,7 @@
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
 #include "game/core/PreLoader.h"
+#include "game/screens/ScreenActions.h"
 #include "game/screens/ScreenKeys.h"
 #include "game/screens/UIGameplay.h"
 #include "game/screens/UILeave.h"
@@ -33,30 +39,47 @@ namespace game {
 
 using engine::Routine;
 
+SALVO_FIELDS_DEFINE(UIManager, SALVO_FIELD(canvas), SALVO_FIELD(loadingScreen), SALVO_FIELD(mainMenu),
+                    SALVO_FIELD(gameplay), SALVO_FIELD(leave), SALVO_FIELD(win), SALVO_FIELD(lose), SALVO_FIELD(shop),
+                    SALVO_FIELD(settings), SALVO_FIELD(raycast), SALVO_FIELD(transition), SALVO_FIELD(tutorial),
+                    SALVO_FIELD(preloadSprites), SALVO_FIELD(uiLoading), SALVO_FIELD(uiMenu), SALVO_FIELD(uiGameplay),
+                    SALVO_FIELD(uiLeave), SALVO_FIELD(uiWin), SALVO_FIELD(uiLose), SALVO_FIELD(uiTransition),
+                    SALVO_FIELD(uiSettings), SALVO_FIELD(uiShop), SALVO_FIELD(uiPause))
+
 namespace {
 
-// The screen's behaviour, or none with a warning naming what is missing.
-template <class T>
-T* FindOn(const engine::Ref<engine::Object>& screen, const char* screenName, const char* behaviour) {
-    T* found = PreLoader::Get<T>(screen.Get());
-    if (!found) DevLog::LogWarning(std::string("screen '") + screenName + "' has no " + behaviour + "; it is left out");
-    return found;
+// Hands one object and one component to a reference field as the whole "template" it links into.
+class OneTarget final : public engine::FieldApplyContext {
+public:
+    OneTarget(engine::Object* object, engine::Component* component) : object(object), component(component) {}
+    engine::Object* ObjectAt(int) const override { return object; }
+    engine::Component* ComponentAt(int, int) const override { return component; }
+    engine::ResourceStore* Store() const override { return nullptr; }
+
+private:
+    engine::Object* object;
+    engine::Component* component;
+};
+
+// A single component reference (Ref<SomeBehaviour>): what a row's behaviours may name.
+bool IsComponentReference(const engine::Field& field) {
+    const std::string& type = field.TypeName();
+    const std::string suffix = " reference";
+    return type != "object reference" && type.rfind("list of", 0) != 0 && type.size() > suffix.size() &&
+           type.compare(type.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// The screens after the loading screen, in drawing order, with the field each is kept in.
-const struct {
-    const char* name;
-    engine::Ref<engine::Object> UIManager::*into;
-} OTHER_SCREENS[] = {{AssetNames::MAIN_MENU, &UIManager::mainMenu},
-                     {AssetNames::GAMEPLAY, &UIManager::gameplay},
-                     {AssetNames::TUTORIAL, &UIManager::tutorial},
-                     {AssetNames::SHOP, &UIManager::shop},
-                     {AssetNames::SETTINGS, &UIManager::settings},
-                     {AssetNames::WIN, &UIManager::win},
-                     {AssetNames::LOSE, &UIManager::lose},
-                     {AssetNames::LEAVE, &UIManager::leave},
-                     {AssetNames::TRANSITION, &UIManager::transition},
-                     {AssetNames::RAYCAST, &UIManager::raycast}};
+// Points `field` of `manager` at `component` (none: clears it); whether it now holds it (a component
+// of another type is not taken).
+bool PointAt(const engine::Field& field, UIManager& manager, engine::Component* component) {
+    engine::FieldValueOf<engine::FieldLink> link;
+    link.value.object = component ? 0 : -1;
+    link.value.component = 0;
+    field.Apply(manager, link, OneTarget(component ? &component->GetObject() : nullptr, component));
+    engine::FieldJson::Value dumped;
+    field.Dump(manager, dumped);
+    return !engine::FieldJson::IsNull(dumped);
+}
 
 }  // namespace
 
@@ -67,10 +90,51 @@ void UIManager::Start() { StartRoutine(Preload()); }
 
 void UIManager::Init() { StartRoutine(Preload()); }
 
-Routine UIManager::LoadScreen(const char* name, engine::Ref<engine::Object>& into, bool active) {
-    engine::Ref<engine::Object>* slot = &into;
+const ScreenTable& UIManager::Table() {
+    if (!ScreenTable::Read() && !tableLoadTried) {
+        tableLoadTried = true;
+        engine::Prefab::Instantiate(ScreenTable::PATH, &GetObject());
+        if (!ScreenTable::Read())
+            DevLog::LogWarning(std::string("no screen table could be read from ") + ScreenTable::PATH +
+                               ": no screen is loaded or switched");
+    }
+    return ScreenTable::Current();
+}
+
+engine::Ref<engine::Object>* UIManager::Slot(const ScreenTemplate& row) {
+    if (!row.field.empty()) {
+        const engine::Field* field = Fields().Find(row.field);
+        if (auto* slot = field ? field->MemberOf<engine::Ref<engine::Object>>(*this) : nullptr) return slot;
+        DevLog::LogWarning("screen '" + row.name + "' names '" + row.field +
+                           "', which is no screen field of UIManager; it is kept by name only");
+    }
+    return &byName[row.name];
+}
+
+engine::Object* UIManager::Screen(const std::string& name) {
+    const ScreenTemplate* row = Table().FindScreen(name);
+    if (!row) return nullptr;
+    if (row->field.empty()) {
+        const auto found = byName.find(name);
+        return found == byName.end() ? nullptr : found->second.Get();
+    }
+    return Slot(*row)->Get();
+}
+
+void UIManager::KeepScreen(const std::string& name, engine::Object* screen) {
+    const ScreenTemplate* row = Table().FindScreen(name);
+    if (!row) {
+        DevLog::LogWarning("screen '" + name + "' has no row in the screen table; it is not kept");
+        return;
+    }
+    Slot(*row)->Reset(screen);
+    FindScreenBehaviours(*row);
+}
+
+Routine UIManager::LoadScreen(const ScreenTemplate& row, bool active) {
+    engine::Ref<engine::Object>* slot = Slot(row);
     co_await PreLoader::Load(
-        Const::UI_PATH + name, [slot](engine::Object* o) { slot->Reset(o); }, canvas.Get(), active);
+        Const::UI_PATH + row.name, [slot](engine::Object* o) { slot->Reset(o); }, canvas.Get(), active);
 }
 
 void UIManager::AddLoadingBar(float value) {
@@ -81,50 +145,66 @@ void UIManager::PrefetchScreens() {
     engine::ResourceStore& store = engine::Services::Resources();
     // In the order they are needed: the loading screen's atlas and the loading screen first.
     for (const std::string& path : preloadSprites) store.LoadAsync<engine::SpriteAtlas>(path);
-    if (!loadingScreen) engine::Prefab::LoadAsync(store, Const::UI_PATH + AssetNames::LOADING);
-    for (const auto& screen : OTHER_SCREENS) engine::Prefab::LoadAsync(store, Const::UI_PATH + screen.name);
+    const std::vector<ScreenTemplate>& screens = Table().screens;
+    for (std::size_t i = 0; i < screens.size(); ++i)
+        if (i > 0 || !*Slot(screens[i])) engine::Prefab::LoadAsync(store, Const::UI_PATH + screens[i].name);
 }
 
 Routine UIManager::LoadAllScreens() {
     // Everything the start-up loads is asked for before its first load (the screens in Awake, the
     // clips here): each load below then finds its asset read and waits only its own fixed step.
     if (AudioManager* audio = AudioManager::Instance()) audio->Prefetch();
-    if (!loadingScreen) {
-        co_await LoadScreen("Loading", loadingScreen, true);
+    // A copy: the rows outlive any change of the running table while the loads wait.
+    const std::vector<ScreenTemplate> screens = Table().screens;
+    if (screens.empty()) co_return;
+    // The first screen, the loading screen, alone and first (it may be placed on the scene already).
+    const ScreenTemplate& first = screens.front();
+    if (engine::Ref<engine::Object>* placed = Slot(first); *placed) {
+        (*placed)->SetActive(true);
     } else {
-        loadingScreen->SetActive(true);
+        co_await LoadScreen(first, first.active);
     }
-    uiLoading.Reset(FindOn<UILoading>(loadingScreen, "Loading", "UILoading"));
+    FindScreenBehaviours(first);
     AddLoadingBar(0.1f);
     // The other screens load side by side (one after another each waited its own frames), then are
     // put in drawing order whichever arrived first.
     std::vector<engine::RoutineHandle> loads;
-    for (const auto& screen : OTHER_SCREENS)
-        loads.push_back(StartRoutine(LoadScreen(screen.name, this->*screen.into, false)));
+    for (std::size_t i = 1; i < screens.size(); ++i)
+        loads.push_back(StartRoutine(LoadScreen(screens[i], screens[i].active)));
     for (const engine::RoutineHandle& load : loads) co_await engine::WaitRoutine{load};
-    for (const auto& screen : OTHER_SCREENS) {
-        if (this->*screen.into) (this->*screen.into)->SetAsLastSibling();
-        // Drawn over the main menu and everything before it; later screens stay hidden while it shows.
-        if (screen.into == &UIManager::mainMenu && loadingScreen) loadingScreen->SetAsLastSibling();
+    for (std::size_t i = 1; i < screens.size(); ++i) {
+        if (engine::Object* screen = Slot(screens[i])->Get()) screen->SetAsLastSibling();
+        // A screen drawn over this one follows it; later screens stay hidden while it shows.
+        for (const ScreenTemplate& over : screens)
+            if (over.drawnOver == screens[i].name)
+                if (engine::Object* screen = Slot(over)->Get()) screen->SetAsLastSibling();
     }
     AddLoadingBar(0.2f);
 }
 
-void UIManager::FindScreenBehaviours() {
-    AddLoadingBar(0.1f);
-    uiMenu.Reset(FindOn<UIMenu>(mainMenu, "MainMenu", "UIMenu"));
-    uiGameplay.Reset(FindOn<UIGameplay>(gameplay, "Gameplay", "UIGameplay"));
-    uiLeave.Reset(FindOn<UILeave>(leave, "Leave", "UILeave"));
-    uiWin.Reset(FindOn<UIWin>(win, "Win", "UIWin"));
-    uiLose.Reset(FindOn<UILose>(lose, "Lose", "UILose"));
-    AddLoadingBar(0.1f);
-    uiShop.Reset(FindOn<UIShop>(shop, "Shop", "UIShop"));
-    uiSettings.Reset(FindOn<UISettings>(settings, "Settings", "UISettings"));
-    uiTransition.Reset(FindOn<UITransition>(transition, "Transition", "UITransition"));
-    // The pause dialog lives inside the in-battle display, hidden until a battle is paused.
-    uiPause.Reset(gameplay ? gameplay->GetComponentInChildren<UIPause>(true) : nullptr);
-    if (gameplay && !uiPause) DevLog::LogWarning("screen 'Gameplay' has no UIPause; the battle cannot be paused");
-    AddLoadingBar(0.1f);
+void UIManager::FindScreenBehaviours(const ScreenTemplate& row) {
+    engine::Object* screen = Slot(row)->Get();
+    for (const std::string& name : row.behaviours) {
+        const engine::Field* field = Fields().Find(name);
+        if (!field || !IsComponentReference(*field)) {
+            DevLog::LogWarning("screen '" + row.name + "' names '" + name +
+                               "', which is no behaviour field of UIManager; it is left out");
+            continue;
+        }
+        bool found = false;
+        if (screen) {
+            // The screen's own behaviours first, then those under it (the pause dialog in the display).
+            std::vector<engine::Component*> candidates = screen->GetComponentsInChildren<engine::Component>(true);
+            for (engine::Component* candidate : candidates)
+                if ((found = PointAt(*field, *this, candidate))) break;
+        }
+        if (found) continue;
+        PointAt(*field, *this, nullptr);
+        if (screen)
+            DevLog::LogWarning("screen '" + row.name + "' has no " +
+                               field->TypeName().substr(0, field->TypeName().size() - 10) + " for " + name +
+                               "; it is left out");
+    }
 }
 
 Routine UIManager::PreloadManagers() {
@@ -137,7 +217,11 @@ Routine UIManager::PreloadManagers() {
 
 Routine UIManager::Preload() {
     co_await LoadAllScreens();
-    FindScreenBehaviours();
+    AddLoadingBar(0.1f);
+    const std::vector<ScreenTemplate> screens = Table().screens;
+    for (std::size_t i = 1; i < screens.size(); ++i) FindScreenBehaviours(screens[i]);
+    AddLoadingBar(0.1f);
+    AddLoadingBar(0.1f);
     co_await engine::WaitFixedStep{};
     AddLoadingBar(0.3f);
     co_await engine::WaitFixedStep{};
@@ -150,12 +234,12 @@ Routine UIManager::Preload() {
     ++startupsDone;
 }
 
-void UIManager::Show(engine::Ref<engine::Object>& screen, bool on) {
+void UIManager::Show(engine::Object* screen, bool on) {
     if (screen) screen->SetActive(on);
 }
 
 void UIManager::UIState(UISTATE state, float duration) {
-    Show(raycast, true);
+    Show(raycast.Get(), true);
     engine::Ref<UIManager> self(this);
     Chronos::WaitOnRealtimeSecond(
         [self, state] {
@@ -164,69 +248,52 @@ void UIManager::UIState(UISTATE state, float duration) {
         duration);
 }
 
-// One row per screen state: its entry step, whether the game clock returns to normal speed, the
-// screens it shows and hides (in this order), and its closing step.
-const std::vector<UIManager::StateRow>& UIManager::StateRows() {
-    static const std::vector<StateRow> rows{
-        {UISTATE::MENU,
-         &UIManager::EnterMenu,
-         false,
-         {{&UIManager::loadingScreen, false},
-          {&UIManager::leave, false},
-          {&UIManager::mainMenu, true},
-          {&UIManager::gameplay, false},
-          {&UIManager::shop, false},
-          {&UIManager::settings, false},
-          {&UIManager::win, false},
-          {&UIManager::lose, false}},
-         &UIManager::ClosePause},
-        {UISTATE::LEAVE, nullptr, false, {{&UIManager::leave, true}}, nullptr},
-        {UISTATE::INGAME,
-         &UIManager::EnterBattle,
-         true,
-         {{&UIManager::win, false},
-          {&UIManager::lose, false},
-          {&UIManager::mainMenu, false},
-          {&UIManager::shop, false}},
-         &UIManager::ShowBattleDisplay},
-        {UISTATE::SETTINGS, nullptr, false, {{&UIManager::settings, true}}, nullptr},
-        {UISTATE::WIN,
-         &UIManager::EnterWin,
-         true,
-         {{&UIManager::gameplay, false}, {&UIManager::win, true}, {&UIManager::lose, false}},
-         nullptr},
-        {UISTATE::LOSE,
-         &UIManager::EnterLose,
-         true,
-         {{&UIManager::lose, true}, {&UIManager::gameplay, false}, {&UIManager::win, false}},
-         nullptr},
-        {UISTATE::SHOP, &UIManager::EnterShop, false, {{&UIManager::shop, true}}, nullptr},
-    };
-    return rows;
+// The manager's own steps a state's row may name.
+const std::map<std::string, void (UIManager::*)()>& UIManager::Steps() {
+    static const std::map<std::string, void (UIManager::*)()> steps{
+        {"FirstMenu", &UIManager::OnFirstMenu},
+        {"ClosePause", &UIManager::ClosePause},
+        {"ShowBattleDisplay", &UIManager::ShowBattleDisplay},
+        {"AskToLeave", &UIManager::AskToLeave}};
+    return steps;
+}
+
+bool UIManager::RunStep(const std::string& step) {
+    const auto found = Steps().find(step);
+    if (found == Steps().end()) return false;
+    (this->*found->second)();
+    return true;
+}
+
+ScreenActions* UIManager::ActionsOf(const std::string& screen) {
+    engine::Object* object = screen.empty() ? nullptr : Screen(screen);
+    if (!object) return nullptr;
+    for (const auto& component : object->Components())
+        if (auto* actions = dynamic_cast<ScreenActions*>(component.get())) return actions;
+    return nullptr;
 }
 
 void UIManager::SwitchTo(UISTATE state) {
     const std::string* name =
         SalvoEnumNames(static_cast<const UISTATE*>(nullptr)).NameOf(static_cast<long long>(state));
     const std::string shown = name ? *name : std::to_string(static_cast<int>(state));
-    const std::vector<StateRow>& rows = StateRows();
-    const auto row = std::find_if(rows.begin(), rows.end(), [state](const StateRow& r) { return r.state == state; });
-    if (row == rows.end()) {
+    // A copy: a step may read the table anew.
+    const StateRow* found = Table().FindState(state);
+    if (!found) {
         DevLog::LogWarning("screen state " + shown + " has no row in the screen table; the screens stay as they are");
     } else {
-        if (row->enter) (this->*row->enter)();
-        if (row->resumeTime) engine::Time::SetTimeScale(1.0f);
-        for (const ScreenShown& screen : row->screens) Show(this->*screen.screen, screen.on);
-        if (row->close) (this->*row->close)();
+        const StateRow row = *found;
+        for (const std::string& step : row.enter)
+            if (!RunStep(step)) DevLog::LogWarning("screen state " + shown + ": no step '" + step + "'");
+        if (ScreenActions* actions = ActionsOf(row.enable)) actions->EnableUI();
+        if (row.resumeTime) engine::Time::SetTimeScale(1.0f);
+        for (const ScreenShown& screen : row.screens) Show(Screen(screen.screen), screen.on);
+        for (const std::string& step : row.close)
+            if (!RunStep(step)) DevLog::LogWarning("screen state " + shown + ": no step '" + step + "'");
     }
     currState = state;
-    Show(raycast, false);
+    Show(raycast.Get(), false);
     DevLog::Log("screen state " + shown);
-}
-
-void UIManager::EnterMenu() {
-    OnFirstMenu();
-    if (uiMenu) uiMenu->EnableUI();
 }
 
 // A battle left from the pause dialog must not find it open when the next one starts.
@@ -234,25 +301,14 @@ void UIManager::ClosePause() {
     if (uiPause) uiPause->GetObject().SetActive(false);
 }
 
-void UIManager::EnterBattle() {
-    if (uiGameplay) uiGameplay->EnableUI();
-}
-
 void UIManager::ShowBattleDisplay() {
     GameManager* game = GameManager::Instance();
-    if (!game || !game->disableUIGameplay) Show(gameplay, true);
+    if (!game || !game->disableUIGameplay) Show(gameplay.Get(), true);
 }
 
-void UIManager::EnterWin() {
-    if (uiWin) uiWin->EnableUI();
-}
-
-void UIManager::EnterLose() {
-    if (uiLose) uiLose->EnableUI();
-}
-
-void UIManager::EnterShop() {
-    if (uiShop) uiShop->EnableUI();
+void UIManager::AskToLeave() {
+    Haptics::Vibrate(BACK_VIBRATE_MS);
+    UIState(UISTATE::LEAVE, 0.0f);
 }
 
 // The sea's music starts with the first menu, not under the loading screen; and how long the
@@ -270,7 +326,7 @@ void UIManager::StartTransition(float delay, bool loadStage) {
         DevLog::LogWarning("no transition overlay; the stage is not reloaded");
         return;
     }
-    Show(transition, true);
+    Show(transition.Get(), true);
     uiTransition->StartTransition(loadStage, delay);
 }
 
@@ -279,15 +335,15 @@ void UIManager::StartTransitionPlay() {
         DevLog::LogWarning("no transition overlay; the battle does not start");
         return;
     }
-    Show(transition, true);
+    Show(transition.Get(), true);
     uiTransition->StartTransitionPlay();
 }
 
 void UIManager::SetActiveTutorial(bool act) {
-    if (act) Show(tutorial, true);
+    if (act) Show(tutorial.Get(), true);
 }
 
-void UIManager::RaycastTarget(bool act) { Show(raycast, act); }
+void UIManager::RaycastTarget(bool act) { Show(raycast.Get(), act); }
 
 bool UIManager::IsChangePending() const { return raycast && raycast->ActiveSelf(); }
 
@@ -304,23 +360,9 @@ void UIManager::Update() {
 }
 
 void UIManager::OnBack() {
-    switch (currState) {
-        case UISTATE::MENU:
-            Haptics::Vibrate(BACK_VIBRATE_MS);
-            UIState(UISTATE::LEAVE, 0.0f);
-            break;
-        case UISTATE::LEAVE:
-            if (uiLeave) uiLeave->Cancel();
-            break;
-        case UISTATE::SETTINGS:
-            if (uiSettings) uiSettings->Accept();
-            break;
-        case UISTATE::INGAME:
-            if (uiGameplay) uiGameplay->Back();
-            break;
-        default:
-            break;
-    }
+    const StateRow* row = Table().FindState(currState);
+    if (!row || row->back.empty() || RunStep(row->back)) return;
+    if (ScreenActions* actions = ActionsOf(row->back)) actions->Back();
 }
 
 }  // namespace game

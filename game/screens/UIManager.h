@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/scene/Ref.h"
 #include "game/core/Singleton.h"
 #include "game/core/UISTATE.h"
+#include "game/screens/ScreenTable.h"
 
 namespace game {
 
@@ -20,11 +22,12 @@ class UITransition;
 class UISettings;
 class UIShop;
 class UIPause;
+class ScreenActions;
 
-// Owns the screens and the screen state machine. The start-up routine loads every screen under the
-// canvas while the loading bar fills; afterwards every change of screen goes through UIState, which
-// blocks touch input until the change has been applied. Also reads the back key and starts the
-// full-screen transitions.
+// Owns the screens and the screen state machine, both as the screen table (Prefabs/UI/Screens) gives
+// them: the start-up routine loads every screen of the table under the canvas while the loading bar
+// fills; afterwards every change of screen goes through UIState, which blocks touch input until the
+// state's row has been applied. Also reads the back key and starts the full-screen transitions.
 class UIManager : public Singleton<UIManager> {
     SALVO_COMPONENT(UIManager)
 public:
@@ -53,7 +56,8 @@ public:
     // screen's own instantiation would otherwise decode its atlas on the frame thread.
     std::vector<std::string> preloadSprites;
 
-    // The screens' behaviours, found on their screens at start-up (none where a screen is missing).
+    // The screens' behaviours, found on their screens at start-up as the screen table names them
+    // (none where a screen is missing).
     engine::Ref<UILoading> uiLoading;
     engine::Ref<UIMenu> uiMenu;
     engine::Ref<UIGameplay> uiGameplay;
@@ -68,10 +72,7 @@ public:
 
     UISTATE currState = UISTATE::MENU;
 
-    SALVO_FIELDS(UIManager, SALVO_FIELD(canvas), SALVO_FIELD(loadingScreen), SALVO_FIELD(mainMenu),
-                 SALVO_FIELD(gameplay), SALVO_FIELD(leave), SALVO_FIELD(win), SALVO_FIELD(lose), SALVO_FIELD(shop),
-                 SALVO_FIELD(settings), SALVO_FIELD(raycast), SALVO_FIELD(transition), SALVO_FIELD(tutorial),
-                 SALVO_FIELD(preloadSprites))
+    SALVO_FIELDS_OUT_OF_LINE(UIManager)
 
     // As the scene is made: asks for what the start-up will load, so it is read by its first frame.
     void Awake() override;
@@ -103,40 +104,38 @@ public:
     // How many times the start-up routine has reached the main menu.
     int StartupsDone() const { return startupsDone; }
 
+    // The screen of the table's row `name` (in its field when the row names one); null when it is
+    // not loaded or the table has no such row.
+    engine::Object* Screen(const std::string& name);
+    // Keeps `screen` as the table's screen `name`, with the behaviours its row names found on it.
+    void KeepScreen(const std::string& name, engine::Object* screen);
+    // The running engine's screen table, read from its template on first use when the scene placed none.
+    const ScreenTable& Table();
+
 private:
-    engine::Routine LoadScreen(const char* name, engine::Ref<engine::Object>& into, bool active);
+    engine::Routine LoadScreen(const ScreenTemplate& row, bool active);
     engine::Routine LoadAllScreens();
     void PrefetchScreens();
-    void FindScreenBehaviours();
+    void FindScreenBehaviours(const ScreenTemplate& row);
     engine::Routine PreloadManagers();
     void AddLoadingBar(float value);
-    // A screen of a state's row and whether the state shows it.
-    struct ScreenShown {
-        engine::Ref<engine::Object> UIManager::*screen;
-        bool on;
-    };
-    struct StateRow {
-        UISTATE state;
-        void (UIManager::*enter)();
-        bool resumeTime;
-        std::vector<ScreenShown> screens;
-        void (UIManager::*close)();
-    };
-    static const std::vector<StateRow>& StateRows();
+    engine::Ref<engine::Object>* Slot(const ScreenTemplate& row);
+    ScreenActions* ActionsOf(const std::string& screen);
+    static const std::map<std::string, void (UIManager::*)()>& Steps();
+    bool RunStep(const std::string& step);
     void SwitchTo(UISTATE state);
-    void EnterMenu();
     void ClosePause();
-    void EnterBattle();
     void ShowBattleDisplay();
-    void EnterWin();
-    void EnterLose();
-    void EnterShop();
+    void AskToLeave();
     void OnBack();
-    static void Show(engine::Ref<engine::Object>& screen, bool on);
+    static void Show(engine::Object* screen, bool on);
     void OnFirstMenu();
 
+    // The screens of rows that name no field of this manager.
+    std::map<std::string, engine::Ref<engine::Object>> byName;
     int startupsDone = 0;
     bool firstMenuShown = false;
+    bool tableLoadTried = false;
 };
 
 }  // namespace game

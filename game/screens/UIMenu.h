@@ -10,6 +10,7 @@
 #include "engine/ui/text/Text.h"
 #include "engine/ui/widgets/Button.h"
 #include "game/core/AssetNames.h"
+#include "game/screens/ScreenActions.h"
 
 namespace game {
 
@@ -18,7 +19,7 @@ class LevelController;
 
 // The main menu: money, level and the progress through the current group of ten levels, the two
 // permanent upgrades of the vessel (weapon and defense), Play, settings and the shop.
-class UIMenu : public engine::Behaviour {
+class UIMenu : public engine::Behaviour, public ScreenActions {
     SALVO_COMPONENT(UIMenu)
 public:
     static constexpr int MAX_UPGRADE = 12;
@@ -68,7 +69,7 @@ public:
     void Start() override;
 
     // Refreshes every text, both upgrade buttons and the progress marks from the saved record.
-    void EnableUI();
+    void EnableUI() override;
     void Play();
     void Setting();
     void Shop();

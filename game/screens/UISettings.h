@@ -13,6 +13,7 @@
 #include "engine/ui/widgets/Button.h"
 #include "engine/ui/widgets/Toggle.h"
 #include "engine/ui/widgets/ToggleGroup.h"
+#include "game/screens/ScreenActions.h"
 #include "game/screens/UIChoice.h"
 
 namespace game {
@@ -22,7 +23,7 @@ namespace game {
 // motion, timing assist) on pages the arrows turn, and an accept button that closes it. Its set-up at
 // start-up applies the saved settings by setting the switches, so a saved "off" runs the same handler
 // a press would (silently: the dialog is hidden).
-class UISettings : public engine::Behaviour {
+class UISettings : public engine::Behaviour, public ScreenActions {
     SALVO_COMPONENT(UISettings)
 public:
     static constexpr int SOUND = 0;
@@ -82,6 +83,8 @@ public:
     void Init();
     // Closes the dialog (also the back key in SETTINGS).
     void Accept();
+    // The back key: as Accept.
+    void Back() override { Accept(); }
     // Hides the dialog; for the end of its closing animation.
     void DisableUI();
     void Sound(bool active);

@@ -13,6 +13,7 @@
 #include "engine/ui/widgets/Button.h"
 #include "engine/ui/widgets/Toggle.h"
 #include "engine/ui/widgets/ToggleGroup.h"
+#include "game/screens/ScreenActions.h"
 #include "game/screens/SkinButton.h"
 #include "game/screens/SkinPreview.h"
 
@@ -24,7 +25,7 @@ class GameManager;
 // draw in which a highlight hops between the locked cells, slowing down, and stops on the next cell
 // of the fixed unlock order; that cell becomes the chosen look. Owned cells are chosen by tapping.
 // ("Car" in the names means hull; "Skin" and "Color" on the weapon side mean weapon.)
-class UIShop : public engine::Behaviour {
+class UIShop : public engine::Behaviour, public ScreenActions {
     SALVO_COMPONENT(UIShop)
 public:
     static constexpr int HULL_PRICE = 3000;
@@ -107,7 +108,7 @@ public:
     void InitSkinButton(int id);
     void InitSkinButtonWeapon(int id);
     // On every entry to the shop.
-    void EnableUI();
+    void EnableUI() override;
     void UpdatePrice();
     void SelectCars();
     void SelectColor();

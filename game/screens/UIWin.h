@@ -4,13 +4,14 @@
 #include "engine/scene/Ref.h"
 #include "engine/ui/widgets/Button.h"
 #include "game/screens/PayoutScreen.h"
+#include "game/screens/ScreenActions.h"
 
 namespace game {
 
 // The screen after a won battle: level just won, vessels destroyed, money earned and the player's
 // money. Continue pays the earned money in six flying coins and returns to the menu through the
 // stage-reload transition (the level has already risen, so the next stage loads).
-class UIWin : public engine::Behaviour, public PayoutScreen {
+class UIWin : public engine::Behaviour, public PayoutScreen, public ScreenActions {
     SALVO_COMPONENT(UIWin)
 public:
     UIWin() = default;
@@ -22,7 +23,7 @@ public:
 
     void Start() override;
     // Fills the labels; the level shown is the one just won.
-    void EnableUI();
+    void EnableUI() override;
     void Continue();
 };
 

@@ -146,10 +146,14 @@ TEST_F(ScreensE2E, StartUpGoesFromTheLoadingScreenToTheMenu) {
 
     ASSERT_EQ(Run(240, "startup"), 0);
     const json screens = Screens(ReadJson(dir / "startup.json"));
-    for (const char* name : {"Loading", "MainMenu", "Gameplay", "Tutorial", "Shop", "Settings", "Win", "Lose", "Leave",
-                             "Transition", "Raycast"}) {
+    // Every screen of the shipped screen table is under the canvas, only the menu showing.
+    const json table = ReadJson(std::filesystem::path(SALVO_SOURCE_ASSETS) / "Prefabs/UI/Screens.json");
+    const json& rows = table["components"][0]["fields"]["table"]["screens"];
+    ASSERT_GE(rows.size(), 11u) << "the eleven screens of the start-up at least";
+    for (const json& row : rows) {
+        const std::string name = row["name"];
         ASSERT_TRUE(screens.contains(name)) << name;
-        EXPECT_EQ(screens[name]["activeSelf"], std::string(name) == "MainMenu") << name;
+        EXPECT_EQ(screens[name]["activeSelf"], name == "MainMenu") << name;
     }
     const std::string log = e2e::ReadFile(dir / "startup.log");
     EXPECT_EQ(log.find("may not be found"), std::string::npos) << log;

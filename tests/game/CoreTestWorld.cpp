@@ -2,11 +2,16 @@
 
 #include <unistd.h>
 #include <atomic>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/data/Prefab.h"
 #include "engine/data/Services.h"
 #include "engine/data/TemplateKind.h"
+#include "engine/data/TemplateParser.h"
 #include "engine/device/Device.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/render/scene/MeshRenderer.h"
@@ -15,6 +20,7 @@
 #include "game/battle/CameraMovement.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameRun.h"
+#include "game/screens/ScreenTable.h"
 #include "game/screens/UIManager.h"
 
 using namespace game;
@@ -107,29 +113,29 @@ GameManager& CoreTestWorld::PlaceGameManager() {
     return *game;
 }
 
+void CoreTestWorld::PlaceShippedScreenTable() {
+    std::ifstream in(std::string(SALVO_SOURCE_ASSETS) + "/Prefabs/UI/Screens.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    engine::TemplateError error;
+    auto parsed = engine::TemplateParser::Parse(text, {"Prefabs/UI/Screens"}, error);
+    if (!parsed || !engine::Prefab::Instantiate(Scene(), *parsed))
+        throw std::runtime_error("the shipped screen table does not load: " + error.Message());
+}
+
 UIManager& CoreTestWorld::PlaceUIManager() {
     engine::Scene& scene = Scene();
+    PlaceShippedScreenTable();
     engine::Object* canvas = scene.CreateObject("Canvas");
     auto* ui = scene.CreateObject("UIManager")->AddComponent<UIManager>();
     // The tests drive the game manager's loads themselves: the start-up routine stays off.
     ui->SetEnabled(false);
     ui->canvas = canvas;
-    auto screen = [&](const char* name) {
-        engine::Object* made = scene.CreateObject(name, canvas);
+    // A stand-in for every screen of the table, in its fields as the start-up would keep it.
+    for (const ScreenTemplate& row : ScreenTable::Current().screens) {
+        engine::Object* made = scene.CreateObject(row.name, canvas);
         made->SetActive(false);
-        return engine::Ref<engine::Object>(made);
-    };
-    ui->loadingScreen = screen("Loading");
-    ui->mainMenu = screen("MainMenu");
-    ui->gameplay = screen("Gameplay");
-    ui->tutorial = screen("Tutorial");
-    ui->shop = screen("Shop");
-    ui->settings = screen("Settings");
-    ui->win = screen("Win");
-    ui->lose = screen("Lose");
-    ui->leave = screen("Leave");
-    ui->transition = screen("Transition");
-    ui->raycast = screen("Raycast");
+        ui->KeepScreen(row.name, made);
+    }
     return *ui;
 }
 

@@ -63,8 +63,11 @@ public:
     // A game manager placed as in the main scene: camera under a rig, sea with a renderer, a stage
     // parent, sky and sea materials named "Sky1".."Sky3" and "Sea1".."Sea3".
     GameManager& PlaceGameManager();
-    // A screen manager with the screens it switches, all inactive.
+    // A screen manager with the screens it switches, all inactive: a stand-in for every screen of the
+    // shipped screen table.
     UIManager& PlaceUIManager();
+    // The shipped screen table (Prefabs/UI/Screens), read as the main scene reads it.
+    void PlaceShippedScreenTable();
     // Preload to its end, then frames until the first stage is set up.
     bool Preload(GameManager& game);
 

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "CoreTestWorld.h"
 #include "ScreenTestWorld.h"
@@ -12,6 +17,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/widgets/Slider.h"
 #include "game/core/GameManager.h"
+#include "game/screens/ScreenTable.h"
 #include "game/screens/UIGameplay.h"
 #include "game/screens/UILeave.h"
 #include "game/screens/UILoading.h"
@@ -31,26 +37,24 @@ namespace {
 
 constexpr double FRAME = 1.0 / 60.0;
 
-using ScreenField = engine::Ref<engine::Object> UIManager::*;
+// The screens of the shipped screen table, in the order the start-up loads them (read from the file:
+// no second engine while a test's runs).
+std::vector<std::string> TableScreens() {
+    const nlohmann::json doc =
+        nlohmann::json::parse(std::ifstream(std::string(SALVO_SOURCE_ASSETS) + "/Prefabs/UI/Screens.json"));
+    std::vector<std::string> names;
+    for (const nlohmann::json& row : doc["components"][0]["fields"]["table"]["screens"]) names.push_back(row["name"]);
+    return names;
+}
 
-// The screens in the order the start-up loads them.
-const std::vector<std::pair<const char*, ScreenField>> SCREENS = {
-    {"Loading", &UIManager::loadingScreen},
-    {"MainMenu", &UIManager::mainMenu},
-    {"Gameplay", &UIManager::gameplay},
-    {"Tutorial", &UIManager::tutorial},
-    {"Shop", &UIManager::shop},
-    {"Settings", &UIManager::settings},
-    {"Win", &UIManager::win},
-    {"Lose", &UIManager::lose},
-    {"Leave", &UIManager::leave},
-    {"Transition", &UIManager::transition},
-    {"Raycast", &UIManager::raycast},
-};
+const std::vector<std::string>& SCREENS() {
+    static const std::vector<std::string> names = TableScreens();
+    return names;
+}
 
 int ScreensLoaded(UIManager& ui) {
     int loaded = 0;
-    for (const auto& [name, field] : SCREENS) loaded += (ui.*field) ? 1 : 0;
+    for (const std::string& name : SCREENS()) loaded += ui.Screen(name) ? 1 : 0;
     return loaded;
 }
 
@@ -68,13 +72,14 @@ TEST(ScreenStartUp, FillsTheBarInItsStepsBetweenTheLoads) {
     const std::vector<Step> expected = {{0.1f, 1}, {0.6f, 11}, {0.9f, 11}, {1.0f, 11}};
     std::vector<Step> seen;
     float last = 0.0f;
-    screens.World().RunUntil([&] {
+    const int frames = screens.World().RunUntil([&] {
         if (ui.uiLoading && ui.uiLoading->currValue != last) {
             last = ui.uiLoading->currValue;
             seen.push_back({last, ScreensLoaded(ui)});
         }
         return ui.StartupsDone() > 0;
     });
+    ASSERT_GE(frames, 0);
     ASSERT_EQ(seen.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_NEAR(seen[i].sum, expected[i].sum, 1e-5f) << "step " << i;
@@ -97,13 +102,28 @@ TEST(ScreenStartUp, EveryScreenIsLoadedHiddenButTheLoadingScreen) {
     ScreenTestWorld screens;
     UIManager& ui = screens.Screens();
     ASSERT_GE(screens.World().RunUntil([&] { return bool(ui.raycast); }), 0);
-    for (const auto& [name, field] : SCREENS) {
-        const engine::Ref<engine::Object>& screen = ui.*field;
+    ASSERT_GE(SCREENS().size(), 11u) << "the eleven screens of the start-up at least";
+    for (const std::string& name : SCREENS()) {
+        const engine::Object* screen = ui.Screen(name);
         ASSERT_TRUE(screen) << name;
         EXPECT_EQ(screen->name, name);
         EXPECT_EQ(screen->Parent(), ui.canvas.Get()) << name << " is under the canvas";
-        EXPECT_EQ(screen->ActiveSelf(), std::string(name) == "Loading") << name;
+        EXPECT_EQ(screen->ActiveSelf(), name == "Loading") << name;
     }
+    // The screens the table names are the screen manager's own fields.
+    const std::pair<const char*, engine::Ref<engine::Object> UIManager::*> fields[] = {
+        {"Loading", &UIManager::loadingScreen},
+        {"MainMenu", &UIManager::mainMenu},
+        {"Gameplay", &UIManager::gameplay},
+        {"Tutorial", &UIManager::tutorial},
+        {"Shop", &UIManager::shop},
+        {"Settings", &UIManager::settings},
+        {"Win", &UIManager::win},
+        {"Lose", &UIManager::lose},
+        {"Leave", &UIManager::leave},
+        {"Transition", &UIManager::transition},
+        {"Raycast", &UIManager::raycast}};
+    for (const auto& [name, field] : fields) EXPECT_EQ((ui.*field).Get(), ui.Screen(name)) << name;
     EXPECT_EQ(ui.canvas->Children().back().get(), ui.raycast.Get()) << "the blocker is drawn over everything";
     for (bool found : {bool(ui.uiLoading), bool(ui.uiGameplay), bool(ui.uiWin), bool(ui.uiLose), bool(ui.uiLeave),
                        bool(ui.uiSettings), bool(ui.uiTransition), bool(ui.uiPause)})
@@ -151,6 +171,92 @@ TEST(ScreenStartUp, MissingScreensAreReportedAndTheMenuStillComes) {
     EXPECT_FALSE(ui.raycast->ActiveSelf());
 }
 
+// The store's screen table, changed by `change`.
+ScreenTestWorld::StoreEdit EditTable(const std::function<void(nlohmann::json& table)>& change) {
+    return [change](const std::filesystem::path& root) {
+        const std::filesystem::path file = root / "Prefabs/UI/Screens.json";
+        nlohmann::json doc = nlohmann::json::parse(std::ifstream(file));
+        change(doc["components"][0]["fields"]["table"]);
+        std::ofstream(file) << doc.dump(2);
+    };
+}
+
+nlohmann::json& StateRowOf(nlohmann::json& table, const char* state) {
+    for (nlohmann::json& row : table["states"])
+        if (row["state"] == state) return row;
+    throw std::runtime_error(std::string("no row ") + state);
+}
+
+// A screen is its template and its row: with nothing else changed, the start-up loads it under the
+// canvas in the row's drawing place, and the states' rows show and hide it.
+TEST(ScreenStartUp, AScreenAddedToTheTableIsLoadedAndSwitchedByItsRows) {
+    ScreenTestWorld screens({}, "", [](const std::filesystem::path& root) {
+        std::ofstream(root / "Prefabs/UI/Extra.json")
+            << R"({"name": "Extra", "components": [{"type": "RectTransform"}]})";
+        EditTable([](nlohmann::json& table) {
+            nlohmann::json& rows = table["screens"];
+            rows.insert(rows.begin() + 5,
+                        nlohmann::json::object({{"name", "Extra"}}));  // after the shop, before the settings
+            StateRowOf(table, "MENU")["screens"].push_back(nlohmann::json::object({{"screen", "Extra"}, {"on", true}}));
+            StateRowOf(table, "INGAME")["screens"].push_back(
+                nlohmann::json::object({{"screen", "Extra"}, {"on", false}}));
+        })(root);
+    });
+    ASSERT_TRUE(screens.RunStartup());
+    UIManager& ui = screens.Screens();
+    engine::Object* extra = ui.Screen("Extra");
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(extra->Parent(), ui.canvas.Get());
+    EXPECT_TRUE(extra->ActiveSelf()) << "the menu's row shows it";
+    const auto& children = ui.canvas->Children();
+    auto at = [&](const engine::Object* screen) {
+        for (std::size_t i = 0; i < children.size(); ++i)
+            if (children[i].get() == screen) return static_cast<int>(i);
+        return -1;
+    };
+    EXPECT_EQ(at(extra), at(ui.shop.Get()) + 1) << "drawn in its row's place";
+    EXPECT_EQ(at(ui.settings.Get()), at(extra) + 1);
+    ui.UIState(UISTATE::INGAME);
+    screens.World().Frames(2);
+    EXPECT_FALSE(extra->ActiveSelf()) << "the battle's row hides it";
+    EXPECT_TRUE(ui.gameplay->ActiveSelf());
+}
+
+// A table naming what is not there is told in a warning each, and the rest of it still works.
+TEST(ScreenStartUp, ATableNamingWhatIsNotThereWarnsAndGoesOn) {
+    engine::LogCapture log;
+    ScreenTestWorld screens({}, "", EditTable([](nlohmann::json& table) {
+                                table["screens"][1]["behaviours"].push_back("uiNothing");
+                                table["screens"][1]["behaviours"].push_back("preloadSprites");
+                                table["screens"][2]["field"] = "nowhere";
+                                StateRowOf(table, "MENU")["enter"].push_back("Dance");
+                            }));
+    ASSERT_TRUE(screens.RunStartup());
+    UIManager& ui = screens.Screens();
+    EXPECT_EQ(log.Count(engine::LogLevel::WARNING, "'uiNothing', which is no behaviour field of UIManager"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::WARNING, "'preloadSprites', which is no behaviour field of UIManager"), 1);
+    EXPECT_GE(log.Count(engine::LogLevel::WARNING, "'nowhere', which is no screen field of UIManager"), 1);
+    EXPECT_EQ(log.Count(engine::LogLevel::WARNING, "no step 'Dance'"), 1);
+    EXPECT_FALSE(ui.gameplay) << "kept by name only";
+    ASSERT_NE(ui.Screen("Gameplay"), nullptr);
+    EXPECT_TRUE(ui.uiGameplay) << "its behaviours still found";
+    EXPECT_TRUE(ui.mainMenu->ActiveSelf());
+    EXPECT_EQ(ui.currState, UISTATE::MENU);
+}
+
+// Without any screen table the manager says so once and the run goes on with no screens.
+TEST(ScreenStartUp, NoScreenTableIsReportedOnce) {
+    engine::LogCapture log;
+    ScreenTestWorld screens(
+        {}, "", [](const std::filesystem::path& root) { std::filesystem::remove(root / "Prefabs/UI/Screens.json"); });
+    screens.World().Frames(120);
+    UIManager& ui = screens.Screens();
+    EXPECT_EQ(log.Count(engine::LogLevel::WARNING, "no screen table could be read"), 1);
+    EXPECT_FALSE(ui.mainMenu);
+    EXPECT_EQ(ui.StartupsDone(), 1) << "the start-up still ends";
+    EXPECT_EQ(log.Count(engine::LogLevel::WARNING, "screen state MENU has no row in the screen table"), 1);
+}
+
 // ---- UIState, on stand-in screens ----
 
 class ScreenStates : public ::testing::Test {
@@ -158,14 +264,13 @@ protected:
     ScreenStates() : ui(world.PlaceUIManager()) {}
 
     void ShowAll(bool on) {
-        for (const auto& [name, field] : SCREENS)
-            if (field != &UIManager::raycast) (ui.*field)->SetActive(on);
+        for (const std::string& name : SCREENS())
+            if (name != "Raycast") ui.Screen(name)->SetActive(on);
     }
     std::string Shown() {
         std::string shown;
-        for (const auto& [name, field] : SCREENS)
-            if (field != &UIManager::raycast && (ui.*field)->ActiveSelf())
-                shown += std::string(shown.empty() ? "" : " ") + name;
+        for (const std::string& name : SCREENS())
+            if (name != "Raycast" && ui.Screen(name)->ActiveSelf()) shown += (shown.empty() ? "" : " ") + name;
         return shown;
     }
 

@@ -48,6 +48,8 @@ ScreenStore::ScreenStore(const std::set<std::string>& without) {
     fs::create_directories(root / "Prefabs/UI");
     // The rows the dialogs embed.
     fs::copy(source / "Prefabs/UI/Parts", root / "Prefabs/UI/Parts", fs::copy_options::recursive);
+    // The screen table, as shipped: what the screen manager loads and switches.
+    fs::copy_file(source / "Prefabs/UI/Screens.json", root / "Prefabs/UI/Screens.json");
     for (const char* screen : OWN_SCREENS) {
         if (without.count(screen)) continue;
         const std::string file = std::string("Prefabs/UI/") + screen + ".json";
@@ -59,8 +61,13 @@ ScreenStore::ScreenStore(const std::set<std::string>& without) {
     fs::copy(coretest::CoreTestWorld::StoreRoot() / "Prefabs/Stages", root / "Prefabs/Stages");
 }
 
-ScreenTestWorld::ScreenTestWorld(const std::set<std::string>& without, const std::string& dataDir)
-    : store(std::make_unique<ScreenStore>(without)),
+ScreenTestWorld::ScreenTestWorld(const std::set<std::string>& without, const std::string& dataDir,
+                                 const StoreEdit& edit)
+    : store([&] {
+          auto made = std::make_unique<ScreenStore>(without);
+          if (edit) edit(made->Root());
+          return made;
+      }()),
       world(std::make_unique<coretest::CoreTestWorld>(store->Root(), dataDir)) {
     engine::Scene& scene = world->Scene();
     game = &world->PlaceGameManager();

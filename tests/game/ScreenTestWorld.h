@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -36,7 +37,10 @@ private:
 // the first frame (the canvas, the game manager, the audio manager, the screen manager).
 class ScreenTestWorld {
 public:
-    explicit ScreenTestWorld(const std::set<std::string>& without = {}, const std::string& dataDir = "");
+    // `edit` changes the store's files before the screen manager first reads them.
+    using StoreEdit = std::function<void(const std::filesystem::path& root)>;
+    explicit ScreenTestWorld(const std::set<std::string>& without = {}, const std::string& dataDir = "",
+                             const StoreEdit& edit = {});
 
     coretest::CoreTestWorld& World() { return *world; }
     GameManager& Game() { return *game; }

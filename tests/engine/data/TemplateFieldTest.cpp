@@ -360,4 +360,20 @@ TEST(TemplateComponentRegistry, SuggestsTheClosestNameOnlyWhenItIsClose) {
     EXPECT_EQ(registry.Suggest("LevelController"), "");
 }
 
+// A member reached by its name is the member itself when the type asked for is its type, and none
+// otherwise (no reinterpretation of another type); a derived class reaches its base's members.
+TEST(TemplateFieldMember, IsTheMemberOnlyForItsOwnType) {
+    Galley galley;
+    const FieldTable& fields = Galley::Fields();
+    ASSERT_NE(fields.Find("count"), nullptr);
+    EXPECT_EQ(fields.Find("count")->MemberOf<int>(galley), &galley.count);
+    EXPECT_EQ(fields.Find("speed")->MemberOf<float>(galley), &galley.speed);
+    EXPECT_EQ(fields.Find("target")->MemberOf<Ref<Object>>(galley), &galley.target);
+    EXPECT_EQ(fields.Find("count")->MemberOf<float>(galley), nullptr);
+    EXPECT_EQ(fields.Find("gauge")->MemberOf<Ref<Object>>(galley), nullptr) << "a Ref<Gauge> is not a Ref<Object>";
+    EXPECT_EQ(fields.Find("names")->MemberOf<std::string>(galley), nullptr);
+    *fields.Find("label")->MemberOf<std::string>(galley) = "set by name";
+    EXPECT_EQ(galley.label, "set by name");
+}
+
 }  // namespace
