@@ -25,6 +25,7 @@
 #include "game/battle/Trajectory.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameRun.h"
+#include "game/core/Tuning.h"
 
 using namespace game;
 
@@ -105,7 +106,7 @@ public:
     // Presses as soon as the gun is ready and releases two frames later: a volley every 1.5 s.
     void FiringFrame() {
         engine::Input& input = engine->GetInput();
-        if (vessel->reloadCD >= PlayerControl::RELOAD_TIME && !vessel->isHold)
+        if (vessel->reloadCD >= Tuning::Current().reloadSeconds && !vessel->isHold)
             input.Feed({engine::InputEventKind::DOWN, {270, 500}});
         else if (vessel->isHold)
             input.Feed({engine::InputEventKind::UP, {270, 500}});

@@ -20,6 +20,7 @@
 #include "game/battle/PlayerControl.h"
 #include "game/battle/Trajectory.h"
 #include "game/core/GameManager.h"
+#include "game/core/Tuning.h"
 #include "game/replay/ReplayOverlay.h"
 #include "game/replay/ReplayTheater.h"
 #include "game/screens/UIGameplay.h"
@@ -175,7 +176,7 @@ std::string BattleWatch::Where() const {
     }
     GameManager* game = Find<GameManager>();
     PlayerControl* player = Vessel();
-    if (game && game->IsGameplay() && player && player->reloadCD >= PlayerControl::RELOAD_TIME) {
+    if (game && game->IsGameplay() && player && player->reloadCD >= game::Tuning::Current().reloadSeconds) {
         if (auto drag = AimDrag(*player)) {
             const engine::Screen& screen = engine::Device::Instance().screen;
             const glm::vec2 size{static_cast<float>(screen.Width()), static_cast<float>(screen.Height())};

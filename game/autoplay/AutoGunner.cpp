@@ -16,6 +16,7 @@
 #include "game/battle/PlayerControl.h"
 #include "game/battle/Trajectory.h"
 #include "game/core/GameManager.h"
+#include "game/core/Tuning.h"
 #include "game/screens/UIGameplay.h"
 
 namespace game {
@@ -60,7 +61,7 @@ void AutoGunner::Tick(PlayerControl& player, float dt) {
         Hold(player, dt);
         return;
     }
-    if (player.reloadCD < PlayerControl::RELOAD_TIME || !player.crosshair) return;
+    if (player.reloadCD < Tuning::Current().reloadSeconds || !player.crosshair) return;
     if (!plan) plan = model.Plan(random), waited = 0.0f;
     waited += dt;
     if (waited < plan->reaction) return;
@@ -203,7 +204,7 @@ std::string AutoGunner::TakeShotReport() {
     PlayerControl* player = firedBy.Get();
     firedBy.Reset();
     // Fired means the game has just started its reload.
-    if (!player || player->reloadCD >= PlayerControl::RELOAD_TIME) return "";
+    if (!player || player->reloadCD >= Tuning::Current().reloadSeconds) return "";
     GameManager* game = GameManager::Instance();
     const float base = DamageRules::BaseDamageForLevel(game ? game->UpgradeWeapon() : 1);
     const float multiplier = base > 0.0f ? player->damage / base : 0.0f;

@@ -71,7 +71,7 @@ void PlayerControl::Update() {
 }
 
 void PlayerControl::Press(const glm::vec2& pointer) {
-    if (reloadCD < RELOAD_TIME) return;
+    if (reloadCD < Tuning::Current().reloadSeconds) return;
     if (lineRenderer) lineRenderer->SetEnabled(true);
     startPos = glm::vec3(pointer, 0.0f);
     isHold = true;
@@ -186,7 +186,7 @@ engine::Object* PlayerControl::MuzzleOf(int muzzleID) {
 
 void PlayerControl::Damaged() {
     GameManager* game = GameManager::Instance();
-    if (!(game && game->isImmortal)) hp -= HIT_DAMAGE;
+    if (!(game && game->isImmortal)) hp -= Tuning::Current().hitDamage;
     Effect(IMPACT_EXPLOSION, GetObject().Position() + DECK_OFFSET, SHIP_EFFECT_LIFE);
     ShowSmokes(hp);
     AnimateBar(hpFill.Get(), hpFillWhite.Get(), hp / maxHP);
@@ -201,7 +201,7 @@ void PlayerControl::Sink() {
 }
 
 void PlayerControl::AddHP() {
-    hp = std::min(maxHP, hp + HEAL_AMOUNT);
+    hp = std::min(maxHP, hp + Tuning::Current().healAmount);
     HideHealedSmokes(hp);
     // On a heal the trailing fill leads and the main fill follows.
     AnimateBar(hpFillWhite.Get(), hpFill.Get(), hp / maxHP);
@@ -255,7 +255,7 @@ void PlayerControl::UpgradeWeapon() {
 void PlayerControl::UpgradeDefense() {
     GameManager* game = GameManager::Instance();
     int level = game ? game->UpgradeDefense() : 1;
-    hp = maxHP = static_cast<float>(level) * HP_PER_DEFENSE_LEVEL + HP_BASE;
+    hp = maxHP = static_cast<float>(level) * Tuning::Current().hpPerDefenseLevel + Tuning::Current().hpBase;
     ShowAll(armors, false);
     armorUsed = TierOfLevel(level, static_cast<int>(armors.size()));
     if (armorUsed < static_cast<int>(armors.size()) && armors[armorUsed]) armors[armorUsed]->SetActive(true);

@@ -12,6 +12,7 @@
 #include "engine/ui/UiImage.h"
 #include "game/battle/CannonDetails.h"
 #include "game/battle/Trajectory.h"
+#include "game/core/Tuning.h"
 
 namespace game {
 
@@ -25,9 +26,6 @@ class Cannon;
 class PlayerControl : public engine::Behaviour {
     SALVO_COMPONENT(PlayerControl)
 public:
-    static constexpr float RELOAD_TIME = 1.5f;
-    static constexpr float HIT_DAMAGE = 20.0f;
-    static constexpr float HEAL_AMOUNT = 50.0f;
     static constexpr float ONE_HIT_KILL_DAMAGE = 1000.0f;
     static constexpr float DRAG_PIXELS_PER_UNIT = 10.0f;
     // Aim scatter of each shell: sideways a real in ±SCATTER_X, forward a whole number drawn from
@@ -37,8 +35,6 @@ public:
     static constexpr int SCATTER_Z_END = 2;
     static constexpr glm::vec3 CROSSHAIR_REST{0.0f, 0.7f, 3.0f};
     static constexpr float SMOKE_SHOW[] = {70.0f, 50.0f, 30.0f};
-    static constexpr float HP_PER_DEFENSE_LEVEL = 10.0f;
-    static constexpr float HP_BASE = 90.0f;
     static constexpr float BAR_TRAIL_DELAY = 0.3f;
     static constexpr float BAR_FILL_TIME = 0.3f;
     static constexpr float BAR_HOLD_TIME = 0.5f;
@@ -69,7 +65,7 @@ public:
     int skinUsed = 0;
     int armorUsed = 0;
     float damage = 0.0f;
-    float reloadCD = RELOAD_TIME;
+    float reloadCD = Tuning::Current().reloadSeconds;
     bool startMove = false;
     // The most recently started shell flight.
     engine::RoutineHandle Movement;

@@ -25,6 +25,7 @@
 #include "game/core/DevLog.h"
 #include "game/core/PreferenceExt.h"
 #include "game/core/ScreenSwitch.h"
+#include "game/core/Tuning.h"
 
 namespace game {
 
@@ -56,7 +57,8 @@ int GameManager::ChooseStage(int level) {
 int GameManager::MaterialGroup(int stage) { return (stage - 1) / 10; }
 
 int GameManager::WinBonus(int level) {
-    return UserData::SaturatingAdd(WIN_BONUS, std::int64_t{WIN_BONUS_PER_TEN_LEVELS} * (level / 10));
+    return UserData::SaturatingAdd(Tuning::Current().winBonus,
+                                   std::int64_t{Tuning::Current().winBonusPerTenLevels} * (level / 10));
 }
 
 void GameManager::Start() {
@@ -188,12 +190,12 @@ void GameManager::FinishGame(bool win) {
 Routine GameManager::FinishGameRoutine(bool win) {
     if (win) {
         tempMoney = UserData::SaturatingAdd(tempMoney, WinBonus(Level()));
-        co_await engine::WaitSeconds{WIN_SCREEN_DELAY};
+        co_await engine::WaitSeconds{Tuning::Current().winScreenDelay};
         ShowScreen(UISTATE::WIN);
-        co_await engine::WaitSeconds{LEVEL_UP_DELAY};
+        co_await engine::WaitSeconds{Tuning::Current().levelUpDelay};
         AddLatestLevel();
     } else {
-        co_await engine::WaitSeconds{LOSE_SCREEN_DELAY};
+        co_await engine::WaitSeconds{Tuning::Current().loseScreenDelay};
         ShowScreen(UISTATE::LOSE);
     }
 }

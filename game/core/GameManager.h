@@ -32,11 +32,6 @@ public:
     static constexpr const char* WEAPON_KEY = "SaveWeaponBought";
     // The notice shown while the stage of the level cannot load.
     static constexpr const char* STAGE_NOTICE = "game.stage";
-    static constexpr int WIN_BONUS = 200;
-    static constexpr int WIN_BONUS_PER_TEN_LEVELS = 50;
-    static constexpr float WIN_SCREEN_DELAY = 3.0f;
-    static constexpr float LEVEL_UP_DELAY = 1.0f;
-    static constexpr float LOSE_SCREEN_DELAY = 1.0f;
     static constexpr glm::vec3 MENU_CAMERA_POSITION{8.58f, 3.27f, 8.86f};
     static constexpr glm::vec3 MENU_CAMERA_EULER{15.0f, -131.0f, 0.0f};
 

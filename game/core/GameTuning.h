@@ -15,7 +15,8 @@ public:
 
     SALVO_FIELDS(GameTuning, SALVO_FIELD(tuning))
 
-    void Awake() override { Tuning::Use(tuning); }
+    // Out-of-range values give way to the defaults, each with a warning.
+    void Awake() override { Tuning::Use(Tuning::Checked(tuning)); }
 };
 
 }  // namespace game

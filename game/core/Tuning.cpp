@@ -1,10 +1,135 @@
 #include "game/core/Tuning.h"
 
 #include <memory>
+#include <sstream>
 
 #include "engine/core/EngineContext.h"
+#include "game/core/AssetNames.h"
+#include "game/core/DevLog.h"
 
 namespace game {
+
+namespace {
+
+// The range each value must lie in (both ends included): beyond it the battle cannot be played as
+// designed (a speed of 0 never reaches a node, a negative delay, a miss chance over 100 percent).
+struct FloatRange {
+    const char* name;
+    float Tuning::*member;
+    float min;
+    float max;
+};
+struct IntRange {
+    const char* name;
+    int Tuning::*member;
+    int min;
+    int max;
+};
+
+constexpr float MINUTE = 60.0f;
+constexpr float MOST_SPEED = 1000.0f;
+constexpr float MOST_HP = 100000.0f;
+constexpr int MOST_MONEY = 1000000;
+
+const FloatRange FLOATS[] = {
+    {"cruiseSpeed", &Tuning::cruiseSpeed, 0.1f, MOST_SPEED},
+    {"rammerSpeed", &Tuning::rammerSpeed, 0.1f, MOST_SPEED},
+    {"speedTweenTime", &Tuning::speedTweenTime, 0.0f, MINUTE},
+    {"reloadSeconds", &Tuning::reloadSeconds, 0.05f, MINUTE},
+    {"hitDamage", &Tuning::hitDamage, 0.0f, MOST_HP},
+    {"healAmount", &Tuning::healAmount, 0.0f, MOST_HP},
+    {"hpPerDefenseLevel", &Tuning::hpPerDefenseLevel, 0.0f, MOST_HP},
+    {"hpBase", &Tuning::hpBase, 1.0f, MOST_HP},
+    {"knobStartAngle", &Tuning::knobStartAngle, -89.0f, 0.0f},
+    {"knobEndAngle", &Tuning::knobEndAngle, 0.0f, 89.0f},
+    {"knobSwingSeconds", &Tuning::knobSwingSeconds, 0.05f, MINUTE},
+    {"perfectSeconds", &Tuning::perfectSeconds, 0.0f, MINUTE},
+    {"bossFillSeconds", &Tuning::bossFillSeconds, 0.0f, MINUTE},
+    {"bossTrailDelay", &Tuning::bossTrailDelay, 0.0f, MINUTE},
+    {"winScreenDelay", &Tuning::winScreenDelay, 0.0f, MINUTE},
+    {"levelUpDelay", &Tuning::levelUpDelay, 0.0f, MINUTE},
+    {"loseScreenDelay", &Tuning::loseScreenDelay, 0.0f, MINUTE},
+    {"cargoSpeed", &Tuning::cargoSpeed, 0.1f, MOST_SPEED},
+    {"rammerMissChance", &Tuning::rammerMissChance, 0.0f, 100.0f},
+};
+
+const IntRange INTS[] = {
+    {"bossMoneyReward", &Tuning::bossMoneyReward, 0, MOST_MONEY},
+    {"cargoMoneyReward", &Tuning::cargoMoneyReward, 0, MOST_MONEY},
+    {"winBonus", &Tuning::winBonus, 0, MOST_MONEY},
+    {"winBonusPerTenLevels", &Tuning::winBonusPerTenLevels, 0, MOST_MONEY},
+    {"loseConsolation", &Tuning::loseConsolation, 0, MOST_MONEY},
+    {"enemyRandomHPMin", &Tuning::enemyRandomHPMin, 1, static_cast<int>(MOST_HP)},
+    {"enemyRandomHPMax", &Tuning::enemyRandomHPMax, 1, static_cast<int>(MOST_HP)},
+    {"hullPrice", &Tuning::hullPrice, 0, MOST_MONEY},
+    {"weaponPrice", &Tuning::weaponPrice, 0, MOST_MONEY},
+    {"priceStep", &Tuning::priceStep, 0, MOST_MONEY},
+};
+
+template <class T>
+std::string OutOf(const char* name, T value, T min, T max) {
+    std::ostringstream text;
+    text << name << " " << value << " is outside " << min << " to " << max;
+    return text.str();
+}
+
+// The money rewards: one a money effect tier, each a sum a battle can pay.
+bool RewardsFit(const std::vector<int>& rewards) {
+    if (rewards.size() != AssetNames::ADD_MONEY_TIERS.size()) return false;
+    for (int reward : rewards)
+        if (reward < 0 || reward > MOST_MONEY) return false;
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> Tuning::Problems(const Tuning& tuning) {
+    std::vector<std::string> problems;
+    for (const FloatRange& r : FLOATS) {
+        const float value = tuning.*r.member;
+        if (!(value >= r.min && value <= r.max)) problems.push_back(OutOf(r.name, value, r.min, r.max));
+    }
+    for (const IntRange& r : INTS) {
+        const int value = tuning.*r.member;
+        if (value < r.min || value > r.max) problems.push_back(OutOf(r.name, value, r.min, r.max));
+    }
+    if (tuning.enemyRandomHPMin > tuning.enemyRandomHPMax)
+        problems.push_back("enemyRandomHPMin " + std::to_string(tuning.enemyRandomHPMin) +
+                           " is above enemyRandomHPMax " + std::to_string(tuning.enemyRandomHPMax));
+    if (!RewardsFit(tuning.enemyMoneyRewards))
+        problems.push_back("enemyMoneyRewards needs " + std::to_string(AssetNames::ADD_MONEY_TIERS.size()) +
+                           " sums (one a money effect) from 0 to " + std::to_string(MOST_MONEY));
+    return problems;
+}
+
+Tuning Tuning::Checked(const Tuning& tuning) {
+    const Tuning defaults;
+    Tuning checked = tuning;
+    for (const FloatRange& r : FLOATS) {
+        const float value = tuning.*r.member;
+        if (value >= r.min && value <= r.max) continue;
+        DevLog::LogWarning("tuning: " + OutOf(r.name, value, r.min, r.max) + "; the game's " +
+                           std::to_string(defaults.*r.member) + " is used");
+        checked.*r.member = defaults.*r.member;
+    }
+    for (const IntRange& r : INTS) {
+        const int value = tuning.*r.member;
+        if (value >= r.min && value <= r.max) continue;
+        DevLog::LogWarning("tuning: " + OutOf(r.name, value, r.min, r.max) + "; the game's " +
+                           std::to_string(defaults.*r.member) + " is used");
+        checked.*r.member = defaults.*r.member;
+    }
+    if (checked.enemyRandomHPMin > checked.enemyRandomHPMax) {
+        DevLog::LogWarning("tuning: enemyRandomHPMin is above enemyRandomHPMax; the game's range is used");
+        checked.enemyRandomHPMin = defaults.enemyRandomHPMin;
+        checked.enemyRandomHPMax = defaults.enemyRandomHPMax;
+    }
+    if (!RewardsFit(checked.enemyMoneyRewards)) {
+        DevLog::LogWarning("tuning: enemyMoneyRewards needs one sum a money effect tier; the game's are used");
+        checked.enemyMoneyRewards = defaults.enemyMoneyRewards;
+    }
+    return checked;
+}
 
 const Tuning& Tuning::Current() {
     static const Tuning defaults;

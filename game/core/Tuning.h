@@ -1,12 +1,17 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "engine/data/FieldRecord.h"
 
 namespace game {
 
 // The numbers a designer tunes, kept in one record: the GameTuning template (Prefabs/Tuning), which
 // the main scene places first so it is read once, before anything sails. Where no record has been
-// read (a scene without one), these defaults hold: they are the game's own values. The stage
-// generator (tools/salvo-make-stages) reads the same record.
+// read (a scene without one) or the record lacks a key, these defaults hold: they are the game's own
+// values, and this is their one home in the code. The stage generator (tools/salvo-make-stages)
+// reads the same record; the asset checker (salvo-check-assets) reports a missing key or a value out
+// of its range, which the game replaces by its default with a warning.
 struct Tuning {
     // Sailing speed of the player's vessel, units per second; battle positions are placed by it.
     float cruiseSpeed = 15.0f;
@@ -14,7 +19,69 @@ struct Tuning {
     float rammerSpeed = 5.0f;
     // Seconds a change between the two speeds takes.
     float speedTweenTime = 1.0f;
-    SALVO_RECORD(Tuning, SALVO_FIELD(cruiseSpeed), SALVO_FIELD(rammerSpeed), SALVO_FIELD(speedTweenTime))
+
+    // The player's vessel: seconds between shots (the display's reload indicator empties over the
+    // same), hit points lost to a hostile hit and won from a heal, hit points at defense level L:
+    // L x hpPerDefenseLevel + hpBase.
+    float reloadSeconds = 1.5f;
+    float hitDamage = 20.0f;
+    float healAmount = 50.0f;
+    float hpPerDefenseLevel = 10.0f;
+    float hpBase = 90.0f;
+
+    // The timing knob: it swings from knobStartAngle to knobEndAngle (degrees) and back, each way in
+    // knobSwingSeconds of real time; the perfect label shows perfectSeconds; the boss bar's fills
+    // take bossFillSeconds, the trailing one after bossTrailDelay.
+    float knobStartAngle = -50.0f;
+    float knobEndAngle = 50.0f;
+    float knobSwingSeconds = 1.0f;
+    float perfectSeconds = 2.0f;
+    float bossFillSeconds = 0.3f;
+    float bossTrailDelay = 0.3f;
+
+    // Money of a battle: an enemy kill pays one of enemyMoneyRewards at random, the boss and a money
+    // cargo their own; a win adds winBonus + winBonusPerTenLevels x floor(level / 10); a loss pays
+    // loseConsolation instead of the battle's sum.
+    std::vector<int> enemyMoneyRewards{75, 100, 125};
+    int bossMoneyReward = 75;
+    int cargoMoneyReward = 75;
+    int winBonus = 200;
+    int winBonusPerTenLevels = 50;
+    int loseConsolation = 50;
+
+    // The end of a battle: seconds of game time to the win screen and from it to the level's rise,
+    // and to the lose screen.
+    float winScreenDelay = 3.0f;
+    float levelUpDelay = 1.0f;
+    float loseScreenDelay = 1.0f;
+
+    // Opponents: the cargo vessels' speed; the random hit points of an enemy of a random-health row
+    // (whole numbers from enemyRandomHPMin to enemyRandomHPMax); a rammer's miss chance in percent.
+    float cargoSpeed = 12.0f;
+    int enemyRandomHPMin = 150;
+    int enemyRandomHPMax = 249;
+    float rammerMissChance = 80.0f;
+
+    // The shop: the n-th look costs priceStep x n + the base price of its kind.
+    int hullPrice = 3000;
+    int weaponPrice = 1000;
+    int priceStep = 500;
+
+    SALVO_RECORD(Tuning, SALVO_FIELD(cruiseSpeed), SALVO_FIELD(rammerSpeed), SALVO_FIELD(speedTweenTime),
+                 SALVO_FIELD(reloadSeconds), SALVO_FIELD(hitDamage), SALVO_FIELD(healAmount),
+                 SALVO_FIELD(hpPerDefenseLevel), SALVO_FIELD(hpBase), SALVO_FIELD(knobStartAngle),
+                 SALVO_FIELD(knobEndAngle), SALVO_FIELD(knobSwingSeconds), SALVO_FIELD(perfectSeconds),
+                 SALVO_FIELD(bossFillSeconds), SALVO_FIELD(bossTrailDelay), SALVO_FIELD(enemyMoneyRewards),
+                 SALVO_FIELD(bossMoneyReward), SALVO_FIELD(cargoMoneyReward), SALVO_FIELD(winBonus),
+                 SALVO_FIELD(winBonusPerTenLevels), SALVO_FIELD(loseConsolation), SALVO_FIELD(winScreenDelay),
+                 SALVO_FIELD(levelUpDelay), SALVO_FIELD(loseScreenDelay), SALVO_FIELD(cargoSpeed),
+                 SALVO_FIELD(enemyRandomHPMin), SALVO_FIELD(enemyRandomHPMax), SALVO_FIELD(rammerMissChance),
+                 SALVO_FIELD(hullPrice), SALVO_FIELD(weaponPrice), SALVO_FIELD(priceStep))
+
+    // What is out of its range in `tuning`, one text a value ("reloadSeconds 0 is not above 0").
+    static std::vector<std::string> Problems(const Tuning& tuning);
+    // `tuning` with every value out of its range set back to its default, each one said in a warning.
+    static Tuning Checked(const Tuning& tuning);
 
     // The running engine's tuning (each engine reads its own record).
     static const Tuning& Current();

@@ -12,6 +12,7 @@
 #include "game/battle/LevelController.h"
 #include "game/core/GameManager.h"
 #include "game/core/Messages.h"
+#include "game/core/Tuning.h"
 #include "game/opponents/BattleFeedback.h"
 #include "game/opponents/DamageDisplay.h"
 #include "game/opponents/Enemy.h"
@@ -88,7 +89,7 @@ void Boss::Damaged(float dmg) {
 void Boss::Kill() {
     const glm::vec3 here = GetObject().Position();
     static constexpr const char* MONEY_EFFECT[] = {BattleFeedback::ADD_MONEY};
-    static constexpr int MONEY[] = {MONEY_REWARD};
+    const int MONEY[] = {Tuning::Current().bossMoneyReward};
     HostileVessel::Reward(here, MONEY_EFFECT, MONEY, 1);
     HostileVessel::ShipExplode(here);
     Die(true);

@@ -23,7 +23,6 @@ public:
     // With exactly this many legs left the boss and its legs open fire.
     static constexpr std::size_t LEGS_TO_OPEN_FIRE = 2;
     static constexpr float LOOK_AT_PLAYER_TIME = 0.75f;
-    static constexpr int MONEY_REWARD = 75;
 
     Boss() = default;
 

@@ -6,6 +6,7 @@
 #include "engine/tween/Tween.h"
 #include "game/battle/LevelController.h"
 #include "game/core/Messages.h"
+#include "game/core/Tuning.h"
 #include "game/opponents/BattleFeedback.h"
 #include "game/opponents/DamageDisplay.h"
 
@@ -26,7 +27,7 @@ void Cargo::Awake() {
     hp = maxHP = FULL_HP;
 }
 
-float Cargo::SailTime() const { return glm::length(startPos - GetObject().Position()) / SAIL_SPEED; }
+float Cargo::SailTime() const { return glm::length(startPos - GetObject().Position()) / Tuning::Current().cargoSpeed; }
 
 void Cargo::StartMove() {
     const float sailTime = SailTime();
@@ -72,7 +73,7 @@ void Cargo::Die() {
     if (cargoType == CARGO_TYPE::MONEY) {
         BattleFeedback::Effect(BattleFeedback::ADD_MONEY, sea, BattleFeedback::REWARD_EFFECT_LIFE,
                                BattleFeedback::REWARD_EFFECT_DELAY);
-        BattleFeedback::AddTempMoney(MONEY_REWARD);
+        BattleFeedback::AddTempMoney(Tuning::Current().cargoMoneyReward);
     } else if (cargoType == CARGO_TYPE::HEAL) {
         BattleFeedback::Effect(BattleFeedback::ADD_HP, sea, BattleFeedback::REWARD_EFFECT_LIFE,
                                BattleFeedback::REWARD_EFFECT_DELAY);

@@ -19,10 +19,8 @@ class Cargo : public engine::Behaviour {
 public:
     enum class CARGO_TYPE : int { HEAL = 0, MONEY = 1, GEAR = 2 };
 
-    static constexpr float SAIL_SPEED = 12.0f;
     static constexpr float TURN_TIME = 0.4f;
     static constexpr float FULL_HP = 50.0f;
-    static constexpr int MONEY_REWARD = 75;
 
     Cargo() = default;
 

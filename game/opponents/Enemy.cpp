@@ -1,6 +1,8 @@
 #include "game/opponents/Enemy.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Random.h"
 #include "engine/scene/Object.h"
@@ -10,6 +12,7 @@
 #include "game/battle/LevelController.h"
 #include "game/core/GameManager.h"
 #include "game/core/Messages.h"
+#include "game/core/Tuning.h"
 #include "game/opponents/BattleFeedback.h"
 #include "game/opponents/DamageDisplay.h"
 #include "game/opponents/HostileFire.h"
@@ -41,8 +44,10 @@ void Enemy::ApplyDifficulty() {
     chanceMissPercentage = row.chanceMissPercentage;
     minCooldown = row.minCooldown;
     maxCooldown = row.maxCooldown;
-    if (row.randomHP) hp = maxHP = static_cast<float>(engine::Random::Range(RANDOM_HP_MIN, RANDOM_HP_MAX + 1));
-    if (isFacePlayer) chanceMissPercentage = RAMMER_MISS_CHANCE;
+    if (row.randomHP)
+        hp = maxHP = static_cast<float>(
+            engine::Random::Range(Tuning::Current().enemyRandomHPMin, Tuning::Current().enemyRandomHPMax + 1));
+    if (isFacePlayer) chanceMissPercentage = Tuning::Current().rammerMissChance;
 }
 
 void Enemy::StartMove(float delay) { HostileVessel::SailIn(*this, delay, &Enemy::Engage); }
@@ -114,8 +119,13 @@ void Enemy::Kill() {
     engine::Object& self = GetObject();
     if (boss) boss->CheckLeg(&self);
     const glm::vec3 here = self.Position();
-    HostileVessel::Reward(here, BattleFeedback::ADD_MONEY_TIERS.data(), MONEY_REWARDS,
-                          static_cast<int>(std::size(MONEY_REWARDS)));
+    // One sum a money effect tier (the record is checked for it as it is read).
+    const std::vector<int>& rewards = Tuning::Current().enemyMoneyRewards;
+    const std::size_t tiers = std::min(rewards.size(), BattleFeedback::ADD_MONEY_TIERS.size());
+    if (tiers > 0)
+        HostileVessel::Reward(here, BattleFeedback::ADD_MONEY_TIERS.data(), rewards.data(), static_cast<int>(tiers));
+    else
+        BattleFeedback::DropCrate(here);
     HostileVessel::ShipExplode(here);
     Die();
 }

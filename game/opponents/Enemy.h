@@ -31,9 +31,6 @@ public:
         bool randomHP = false;
     };
 
-    static constexpr float RAMMER_MISS_CHANCE = 80.0f;
-    static constexpr int RANDOM_HP_MIN = 150;
-    static constexpr int RANDOM_HP_MAX = 249;
     static constexpr float SUBMERGED_DEPTH = HostileVessel::SUBMERGED_DEPTH;
     static constexpr float TURN_TIME = HostileVessel::TURN_TIME;
     static constexpr float PATROL_LEG_TIME = HostileVessel::PATROL_LEG_TIME;
@@ -43,7 +40,6 @@ public:
     static constexpr float SURFACED_WAIT = 1.0f;
     static constexpr const char* CRATE_PATH = AssetNames::CRATE;
     // What a kill pays when it does not heal, by a draw of 0..2.
-    static constexpr int MONEY_REWARDS[] = {75, 100, 125};
 
     Enemy() = default;
 

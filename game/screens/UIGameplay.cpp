@@ -17,6 +17,7 @@
 #include "game/core/Chronos.h"
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
+#include "game/core/Tuning.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/UIPause.h"
 
@@ -150,8 +151,8 @@ void UIGameplay::EnableBarKnob() {
     Show(bar, true);
     if (!barKnob) return;
     Tween::KillTarget(barKnob.Get());
-    barKnob->SetLocalEulerAngles({0.0f, 0.0f, KNOB_START_ANGLE});
-    Tween::LocalRotate(barKnob.Get(), {0.0f, 0.0f, KNOB_END_ANGLE}, KNOB_SWING_SECONDS)
+    barKnob->SetLocalEulerAngles({0.0f, 0.0f, Tuning::Current().knobStartAngle});
+    Tween::LocalRotate(barKnob.Get(), {0.0f, 0.0f, Tuning::Current().knobEndAngle}, Tuning::Current().knobSwingSeconds)
         .SetEase(engine::Ease::LINEAR)
         .SetLoops(-1, engine::LoopType::YOYO)
         .SetUnscaled();
@@ -183,15 +184,15 @@ void UIGameplay::Reload() {
     reloadFill->SetFillAmount(1.0f);
     ShowParent(reloadFill.Get(), true);
     Ref<engine::UiImage> fill = reloadFill;
-    UiTweens::Fill(reloadFill.Get(), 0.0f, RELOAD_SECONDS).SetEase(engine::Ease::LINEAR).OnComplete([fill] {
-        ShowParent(fill.Get(), false);
-    });
+    UiTweens::Fill(reloadFill.Get(), 0.0f, Tuning::Current().reloadSeconds)
+        .SetEase(engine::Ease::LINEAR)
+        .OnComplete([fill] { ShowParent(fill.Get(), false); });
 }
 
 void UIGameplay::EnablePerfect() {
     Show(perfect, true);
     Ref<engine::Object> label = perfect;
-    Chronos::WaitOnSecond([label] { Show(label, false); }, PERFECT_SECONDS);
+    Chronos::WaitOnSecond([label] { Show(label, false); }, Tuning::Current().perfectSeconds);
 }
 
 void UIGameplay::UpdateNodeCount(int count) {
@@ -233,11 +234,12 @@ void UIGameplay::BossDamaged(float hp, float maxHP) {
     const float share = maxHP > 0.0f ? hp / maxHP : 0.0f;
     if (bossHpFillWhite) {
         Tween::KillTarget(bossHpFillWhite.Get());
-        UiTweens::Fill(bossHpFillWhite.Get(), share, BOSS_FILL_SECONDS).SetDelay(BOSS_TRAIL_DELAY);
+        UiTweens::Fill(bossHpFillWhite.Get(), share, Tuning::Current().bossFillSeconds)
+            .SetDelay(Tuning::Current().bossTrailDelay);
     }
     if (bossHpFill) {
         Tween::KillTarget(bossHpFill.Get());
-        UiTweens::Fill(bossHpFill.Get(), share, BOSS_FILL_SECONDS);
+        UiTweens::Fill(bossHpFill.Get(), share, Tuning::Current().bossFillSeconds);
     }
 }
 

@@ -23,13 +23,6 @@ namespace game {
 class UIGameplay : public BattleDisplay, public ScreenActions {
     SALVO_COMPONENT(UIGameplay)
 public:
-    static constexpr float KNOB_START_ANGLE = -50.0f;
-    static constexpr float KNOB_END_ANGLE = 50.0f;
-    static constexpr float KNOB_SWING_SECONDS = 1.0f;
-    static constexpr float RELOAD_SECONDS = 1.5f;
-    static constexpr float PERFECT_SECONDS = 2.0f;
-    static constexpr float BOSS_FILL_SECONDS = 0.3f;
-    static constexpr float BOSS_TRAIL_DELAY = 0.3f;
     // The bar sits this share of the screen height below the aim point.
     static constexpr float BAR_DROP_SHARE = 1.0f / 13.0f;
     // Canvas units the whole bar keeps from the screen's edges.

@@ -2,6 +2,7 @@
 
 #include "game/audio/AudioManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/Tuning.h"
 
 namespace game {
 
@@ -14,7 +15,7 @@ void UILose::EnableUI() {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySFX(SFX::LOSE);
     GameManager* game = GameManager::Instance();
     if (!game) return;
-    game->SetTempMoney(CONSOLATION);
+    game->SetTempMoney(Tuning::Current().loseConsolation);
     ShowBattle(*game);
 }
 

@@ -14,8 +14,6 @@ namespace game {
 class UILose : public engine::Behaviour, public PayoutScreen, public ScreenActions {
     SALVO_COMPONENT(UILose)
 public:
-    static constexpr int CONSOLATION = 50;
-
     UILose() = default;
 
     engine::Ref<engine::Button> retry;

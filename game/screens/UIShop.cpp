@@ -13,9 +13,16 @@
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
 #include "game/core/PreLoader.h"
+#include "game/core/Tuning.h"
 #include "game/screens/UIManager.h"
 
 namespace game {
+
+int UIShop::HullPrice(int totalSkin) { return Tuning::Current().priceStep * totalSkin + Tuning::Current().hullPrice; }
+
+int UIShop::WeaponPrice(int totalWeapon) {
+    return Tuning::Current().priceStep * totalWeapon + Tuning::Current().weaponPrice;
+}
 
 // One kind of look (hull or weapon): the shop's lists for it and the record's counters.
 struct UIShop::Side {

@@ -28,9 +28,6 @@ class GameManager;
 class UIShop : public engine::Behaviour, public ScreenActions {
     SALVO_COMPONENT(UIShop)
 public:
-    static constexpr int HULL_PRICE = 3000;
-    static constexpr int WEAPON_PRICE = 1000;
-    static constexpr int PRICE_STEP = 500;
     static constexpr int WEAPON_PURCHASES = 2;
     static constexpr int MIN_HOPS = 13;
     static constexpr int MAX_HOPS = 19;
@@ -99,8 +96,8 @@ public:
                  SALVO_FIELD(skinAnimColor), SALVO_FIELD(preview), SALVO_FIELD(previewSpot),
                  SALVO_FIELD(previewDistance), SALVO_FIELD(previewYaw))
 
-    static int HullPrice(int totalSkin) { return PRICE_STEP * totalSkin + HULL_PRICE; }
-    static int WeaponPrice(int totalWeapon) { return PRICE_STEP * totalWeapon + WEAPON_PRICE; }
+    static int HullPrice(int totalSkin);
+    static int WeaponPrice(int totalWeapon);
 
     // The set-up, once at start-up after the saved record is loaded: finds the cells' parts, marks
     // owned and locked cells, wires the toggles and buttons and chooses the saved looks.

@@ -164,6 +164,11 @@ protected:
         change(stage);
         Store(STAGE, stage);
     }
+    void ChangeTuning(const std::function<void(nlohmann::json&)>& change) const {
+        nlohmann::json record = Read("Prefabs/Tuning.json");
+        change(record["components"][0]["fields"]["tuning"]);
+        Store("Prefabs/Tuning.json", record);
+    }
     void WriteClip(const std::string& relative, float seconds, float level) const {
         std::vector<float> samples(static_cast<std::size_t>(seconds * 22050), 0.0f);
         for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = (i % 50 < 25 ? level : -level);
@@ -224,6 +229,18 @@ TEST_F(CheckGameAssetsTest, EveryBreakFailsTheCheckNamingItsFile) {
              });
          },
          "Prefabs/Stages/Stage4.json: /: no player vessel", ""},
+        {"tuning value left out", [this] { ChangeTuning([](auto& t) { t.erase("reloadSeconds"); }); },
+         "Prefabs/Tuning.json: the tuning record lacks 'reloadSeconds'", "the game uses its default"},
+        {"tuning speed of 0", [this] { ChangeTuning([](auto& t) { t["cargoSpeed"] = 0; }); },
+         "Prefabs/Tuning.json: cargoSpeed 0 is outside 0.1 to 1000", ""},
+        {"tuning miss chance over 100", [this] { ChangeTuning([](auto& t) { t["rammerMissChance"] = 150; }); },
+         "Prefabs/Tuning.json: rammerMissChance 150 is outside 0 to 100", ""},
+        {"tuning rewards for two tiers", [this] { ChangeTuning([](auto& t) {
+                                                      t["enemyMoneyRewards"] = {75, 100};
+                                                  }); },
+         "Prefabs/Tuning.json: enemyMoneyRewards needs 3 sums", ""},
+        {"tuning speed as text", [this] { ChangeTuning([](auto& t) { t["cruiseSpeed"] = "fast"; }); },
+         "Prefabs/Tuning.json: /components/0/fields/tuning/cruiseSpeed", ""},
         {"enemy at hp -5", [this] { ChangeStage([](auto& s) { FirstEnemy(s)["overrides"][":Enemy"]["hp"] = -5; }); },
          "Prefabs/Stages/Stage4.json: Nodes/Node1/", "is not above 0"},
         {"enemy at hp 1e30",

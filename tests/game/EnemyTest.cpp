@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "game/core/GameManager.h"
 #include "game/core/Messages.h"
+#include "game/core/Tuning.h"
 #include "game/opponents/Enemy.h"
 #include "game/opponents/HostileFire.h"
 
@@ -52,7 +53,7 @@ TEST(EnemyDifficulty, TableByLevel) {
         EXPECT_FLOAT_EQ(gunboat.chanceMissPercentage, row.miss);
         EXPECT_FLOAT_EQ(gunboat.minCooldown, row.minCd);
         EXPECT_FLOAT_EQ(gunboat.maxCooldown, row.maxCd);
-        EXPECT_FLOAT_EQ(rammer.chanceMissPercentage, Enemy::RAMMER_MISS_CHANCE);
+        EXPECT_FLOAT_EQ(rammer.chanceMissPercentage, Tuning::Current().rammerMissChance);
         if (row.randomHP) {
             EXPECT_GE(gunboat.hp, 150.0f);
             EXPECT_LE(gunboat.hp, 249.0f);

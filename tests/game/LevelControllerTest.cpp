@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "OpponentsWorld.h"
+#include "engine/core/Log.h"
 #include "engine/data/Prefab.h"
 #include "engine/data/TemplateError.h"
 #include "engine/data/TemplateParser.h"
@@ -22,6 +25,7 @@
 #include "game/opponents/Enemy.h"
 #include "game/screens/UIGameplay.h"
 #include "game/screens/UIManager.h"
+#include "game/screens/UIShop.h"
 
 using namespace game;
 
@@ -217,17 +221,21 @@ TEST_F(StageRun, ChosenLooksArePaintedAtLoadAndOnChange) {
 
 namespace {
 
-// The shipped tuning record with `cruiseSpeed` changed, as a template of its own.
-std::shared_ptr<engine::Template> TuningWithCruiseSpeed(float speed) {
+// The shipped tuning record with one value changed, as a template of its own.
+std::shared_ptr<engine::Template> TuningWith(const std::string& key, const nlohmann::json& value) {
     std::ifstream in(std::string(SALVO_SOURCE_ASSETS) + "/Prefabs/Tuning.json");
     nlohmann::json record = nlohmann::json::parse(in, nullptr, false);
     EXPECT_FALSE(record.is_discarded());
-    record["components"][0]["fields"]["tuning"]["cruiseSpeed"] = speed;
+    nlohmann::json& tuning = record["components"][0]["fields"]["tuning"];
+    EXPECT_TRUE(tuning.contains(key)) << key;
+    tuning[key] = value;
     engine::TemplateError error;
     auto parsed = engine::TemplateParser::Parse(record.dump(), {"Prefabs/Tuning"}, error);
     EXPECT_NE(parsed, nullptr) << error.Message();
     return parsed;
 }
+
+std::shared_ptr<engine::Template> TuningWithCruiseSpeed(float speed) { return TuningWith("cruiseSpeed", speed); }
 
 // One value of the record reaches everything that reads it: the stage's pacing and the vessel's own move.
 TEST_F(StageRun, AChangedTuningRecordChangesTheCruiseSpeedEverywhere) {
@@ -241,6 +249,109 @@ TEST_F(StageRun, AChangedTuningRecordChangesTheCruiseSpeedEverywhere) {
     EXPECT_FLOAT_EQ(delay, 2.0f) << "the vessel's move sails at the cruising speed";
     lc.CheckNormalSpeed();
     EXPECT_FLOAT_EQ(Vessel().boatSpeed, 20.0f) << "already cruising: nothing to restore";
+}
+
+// Each value of the record, changed in the record alone, changes what its readers do.
+TEST_F(StageRun, EachChangedTuningValueChangesItsReaders) {
+    const struct Case {
+        const char* key;
+        nlohmann::json value;
+        std::function<float(PlayerControl& vessel, engine::Scene& scene)> observe;  // read after the record is in force
+        float expected;
+    } cases[] = {
+        {"hpBase", 100,
+         [](PlayerControl& v, engine::Scene&) {
+             v.UpgradeDefense();
+             return v.maxHP;
+         },
+         110.0f},
+        {"hpPerDefenseLevel", 30,
+         [](PlayerControl& v, engine::Scene&) {
+             v.UpgradeDefense();
+             return v.maxHP;
+         },
+         120.0f},
+        {"hitDamage", 35,
+         [](PlayerControl& v, engine::Scene&) {
+             v.UpgradeDefense();
+             v.Damaged();
+             return v.hp;
+         },
+         100.0f - 35.0f},
+        {"healAmount", 5,
+         [](PlayerControl& v, engine::Scene&) {
+             v.UpgradeDefense();
+             v.Damaged();
+             v.AddHP();
+             return v.hp;
+         },
+         100.0f - 20.0f + 5.0f},
+        {"reloadSeconds", 4, [](PlayerControl& v, engine::Scene&) { return v.reloadCD; }, 4.0f},
+        {"winBonus", 300, [](PlayerControl&, engine::Scene&) { return static_cast<float>(GameManager::WinBonus(5)); },
+         300.0f},
+        {"winBonusPerTenLevels", 70,
+         [](PlayerControl&, engine::Scene&) { return static_cast<float>(GameManager::WinBonus(25)); }, 200.0f + 140.0f},
+        {"hullPrice", 4000, [](PlayerControl&, engine::Scene&) { return static_cast<float>(UIShop::HullPrice(1)); },
+         4500.0f},
+        {"weaponPrice", 1200, [](PlayerControl&, engine::Scene&) { return static_cast<float>(UIShop::WeaponPrice(0)); },
+         1200.0f},
+        {"priceStep", 600, [](PlayerControl&, engine::Scene&) { return static_cast<float>(UIShop::WeaponPrice(2)); },
+         2200.0f},
+        {"cargoSpeed", 24,
+         [](PlayerControl&, engine::Scene& scene) {
+             Cargo* cargo = scene.CreateObject("Cargo")->AddComponent<Cargo>();
+             cargo->startPos = {0.0f, 0.0f, 48.0f};
+             return cargo->SailTime();
+         },
+         2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_NE(engine::Prefab::Instantiate(*TuningWith(c.key, c.value)), nullptr);
+        Load("ThreeNodes");
+        EXPECT_FLOAT_EQ(c.observe(Vessel(), w.Scene()), c.expected);
+        Tuning::Use(Tuning{});
+    }
+}
+
+// Values out of their range in the record give way to the game's own, each said in a warning.
+TEST(TuningRecord, OutOfRangeValuesTakeTheDefaultWithAWarning) {
+    const struct Case {
+        std::function<void(Tuning&)> spoil;
+        const char* warning;
+        std::function<bool(const Tuning&)> restored;
+    } cases[] = {
+        {[](Tuning& t) { t.cruiseSpeed = 0.0f; }, "cruiseSpeed 0 is outside",
+         [](const Tuning& t) { return t.cruiseSpeed == 15.0f; }},
+        {[](Tuning& t) { t.rammerMissChance = 120.0f; }, "rammerMissChance 120 is outside",
+         [](const Tuning& t) { return t.rammerMissChance == 80.0f; }},
+        {[](Tuning& t) { t.knobSwingSeconds = -1.0f; }, "knobSwingSeconds -1 is outside",
+         [](const Tuning& t) { return t.knobSwingSeconds == 1.0f; }},
+        {[](Tuning& t) { t.winBonus = -5; }, "winBonus -5 is outside",
+         [](const Tuning& t) { return t.winBonus == 200; }},
+        {[](Tuning& t) {
+             t.enemyRandomHPMin = 300;
+             t.enemyRandomHPMax = 200;
+         },
+         "enemyRandomHPMin is above enemyRandomHPMax",
+         [](const Tuning& t) { return t.enemyRandomHPMin == 150 && t.enemyRandomHPMax == 249; }},
+        {[](Tuning& t) { t.enemyMoneyRewards = {}; }, "enemyMoneyRewards needs one sum a money effect tier",
+         [](const Tuning& t) {
+             return t.enemyMoneyRewards == std::vector<int>{75, 100, 125};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warning);
+        Tuning spoilt;
+        c.spoil(spoilt);
+        EXPECT_EQ(Tuning::Problems(spoilt).size(), 1u);
+        engine::LogCapture log;
+        const Tuning checked = Tuning::Checked(spoilt);
+        EXPECT_EQ(log.Count(engine::LogLevel::WARNING, c.warning), 1) << log.All();
+        EXPECT_TRUE(c.restored(checked));
+        EXPECT_TRUE(Tuning::Problems(checked).empty());
+    }
+    EXPECT_TRUE(Tuning::Problems(Tuning{}).empty()) << "the defaults are in range";
 }
 
 TEST_F(StageRun, TheShippedTuningRecordHoldsTheGameValues) {

@@ -10,6 +10,7 @@
 #include "engine/device/Device.h"
 #include "engine/ui/text/Text.h"
 #include "game/core/GameManager.h"
+#include "game/core/Tuning.h"
 #include "game/core/UserData.h"
 #include "game/opponents/BattleFeedback.h"
 #include "game/screens/CoinPayout.h"
@@ -214,7 +215,7 @@ TEST_F(Payout, WinScreenShowsTheLevelJustWon) {
     EXPECT_EQ(ui.uiWin->level->GetText(), "LEVEL 5");
     EXPECT_EQ(ui.uiWin->reward->GetText(), "+" + std::to_string(GameManager::WinBonus(5)));
     EXPECT_EQ(ui.uiWin->kill->GetText(), "x7");
-    screens.RunRealSeconds(GameManager::LEVEL_UP_DELAY + FRAME);
+    screens.RunRealSeconds(Tuning::Current().levelUpDelay + FRAME);
     EXPECT_EQ(game.Level(), 6);
     EXPECT_EQ(ui.uiWin->level->GetText(), "LEVEL 5");
 }
@@ -225,7 +226,7 @@ TEST_F(Payout, LossShowsTheKillsButPaysOnlyTheConsolation) {
     game.SetIsGameplay(true);
     game.FinishGame(false);
     ASSERT_GE(screens.World().RunUntil([&] { return ui.lose->ActiveSelf(); }), 0);
-    EXPECT_EQ(game.TempMoney(), UILose::CONSOLATION);
+    EXPECT_EQ(game.TempMoney(), Tuning::Current().loseConsolation);
     EXPECT_EQ(ui.uiLose->reward->GetText(), "+50");
     EXPECT_EQ(ui.uiLose->kill->GetText(), "x4");
     EXPECT_EQ(ui.uiLose->playerCoin->GetText(), std::to_string(game.Money()));

@@ -8,6 +8,7 @@
 #include "game/battle/RangeTarget.h"
 #include "game/core/GameManager.h"
 #include "game/core/Messages.h"
+#include "game/core/Tuning.h"
 #include "tests/game/VesselRig.h"
 
 using namespace game;
@@ -126,7 +127,7 @@ TEST(PlayerControlTest, ShellsScatterSidewaysAndOnlyByWholeStepsFromMinusTwoToOn
             widest = std::max(widest, std::abs(r));
         }
         engine::Random::Seed(100 + volley);
-        rig.vessel->reloadCD = PlayerControl::RELOAD_TIME;
+        rig.vessel->reloadCD = Tuning::Current().reloadSeconds;
         rig.Shoot(0);
         std::vector<glm::vec3> last(4);
         ASSERT_GE(rig.world.RunUntil([&] {

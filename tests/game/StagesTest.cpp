@@ -16,6 +16,7 @@
 #include "game/battle/PlayerControl.h"
 #include "game/core/Const.h"
 #include "game/core/GameManager.h"
+#include "game/core/Tuning.h"
 #include "game/opponents/Boss.h"
 #include "game/opponents/Cargo.h"
 #include "game/opponents/Enemy.h"
@@ -125,7 +126,7 @@ TEST(Stages, AllThirtyLoadAndGrowHarder) {
 // to its stage position at its fixed speed, a linger, the turn, and back out in the same time; none
 // once it is back at the spawn point.
 std::optional<glm::vec3> CargoAt(const glm::vec3& spawn, const glm::vec3& stand, float stay, float t) {
-    const float leg = glm::length(stand - spawn) / Cargo::SAIL_SPEED;
+    const float leg = glm::length(stand - spawn) / Tuning::Current().cargoSpeed;
     if (t < leg) return glm::mix(spawn, stand, t / leg);
     t -= leg;
     if (t < stay + Cargo::TURN_TIME) return stand;

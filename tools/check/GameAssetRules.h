@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/web/WavPcm.h"
 #include "engine/data/ResourceStore.h"
@@ -20,6 +22,8 @@
 #include "game/battle/PlayerControl.h"
 #include "game/core/AssetNames.h"
 #include "game/core/Const.h"
+#include "game/core/GameTuning.h"
+#include "game/core/Tuning.h"
 #include "game/opponents/Boss.h"
 #include "game/opponents/Enemy.h"
 
@@ -58,11 +62,14 @@ public:
     // `requiredFiles`: also check the files the code loads by name (off for a folder that is not the
     // whole game).
     static engine::TemplateChecker::Rules Make(bool requiredFiles);
+    static constexpr const char* TUNING_FILE = "Prefabs/Tuning.json";
 
     // Each adds "<file>: <where>: <why>" lines to the report.
     static void CheckStage(const std::string& file, const engine::Object& stage,
                            engine::TemplateChecker::Report& report);
     static void CheckClips(engine::ResourceStore& store, engine::TemplateChecker::Report& report);
+    // Every value of the tuning record is written in it: a key left out silently takes the code's default.
+    static void CheckTuningKeys(engine::ResourceStore& store, engine::TemplateChecker::Report& report);
     static void CheckRequired(engine::ResourceStore& store, engine::TemplateChecker::Report& report);
 
 private:
@@ -143,9 +150,14 @@ inline engine::TemplateChecker::Rules GameAssetRules::Make(bool requiredFiles) {
     engine::TemplateChecker::Rules rules;
     rules.inspect = [](const std::string& file, const engine::Object& built, Report& report) {
         if (IsStageFile(file)) CheckStage(file, built, report);
+        if (file == TUNING_FILE)
+            if (const GameTuning* tuning = built.GetComponent<GameTuning>())
+                for (const std::string& problem : Tuning::Problems(tuning->tuning))
+                    report.errors.push_back(file + ": " + problem + " (the game uses its default)");
     };
     rules.afterTemplates = [requiredFiles](engine::ResourceStore& store, Report& report) {
         if (requiredFiles) CheckRequired(store, report);
+        CheckTuningKeys(store, report);
         CheckClips(store, report);
     };
     return rules;
@@ -190,6 +202,23 @@ inline void GameAssetRules::CheckStage(const std::string& file, const engine::Ob
     if (total > MAX_OPPONENTS_PER_STAGE)
         report.errors.push_back(at + std::to_string(total) + " opponents, above the limit of " +
                                 std::to_string(MAX_OPPONENTS_PER_STAGE) + " in a stage");
+}
+
+inline void GameAssetRules::CheckTuningKeys(engine::ResourceStore& store, Report& report) {
+    std::ifstream in(store.Root() / TUNING_FILE);
+    if (!in) return;  // a missing record is a missing file of CheckRequired
+    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.contains("components")) return;  // the template check reports it
+    for (const nlohmann::json& component : doc["components"]) {
+        if (component.value("type", "") != "GameTuning") continue;
+        const nlohmann::json written = component.contains("fields")
+                                           ? component["fields"].value("tuning", nlohmann::json::object())
+                                           : nlohmann::json::object();
+        for (const engine::Field& field : Tuning::RecordFields().All())
+            if (!written.contains(field.Name()))
+                report.errors.push_back(std::string(TUNING_FILE) + ": the tuning record lacks '" + field.Name() +
+                                        "' (the game uses its default)");
+    }
 }
 
 inline void GameAssetRules::CheckRequired(engine::ResourceStore& store, Report& report) {
