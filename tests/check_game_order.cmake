@@ -4,18 +4,11 @@
 # sees them all.
 set(order core audio battle opponents screens autoplay replay)
 
-# Includes that still go upwards, each named by file and header. The check fails on any other,
-# and on a listed one that is gone (so the list only shrinks):
-# - the game manager loads a stage and hands it its level controller, the camera and the pools;
-# - the level controller counts and starts the opponents of its nodes.
-set(allowed
-  "core/GameManager.cpp -> battle/CameraMovement.h"
-  "core/GameManager.cpp -> battle/LevelController.h"
-  "core/GameManager.cpp -> battle/ObjectPooler.h"
-  "battle/LevelController.cpp -> opponents/BattleFeedback.h"
-  "battle/LevelController.cpp -> opponents/Boss.h"
-  "battle/LevelController.cpp -> opponents/Cargo.h"
-  "battle/LevelController.cpp -> opponents/Enemy.h")
+# Includes that go upwards, each named by file and header: none. The check fails on any, and on a
+# listed one that is gone (so the list stays empty). The managers below reach what is above through
+# narrow interfaces of their own layer (StageRoot, CameraRig, BattleReset, ScreenSwitch,
+# StageOpponents, BattleDisplay), which the higher subsystems implement or set when registered.
+set(allowed)
 
 function(rank_of subsystem out)
   list(FIND order "${subsystem}" rank)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/battle/LevelController.h"
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
 

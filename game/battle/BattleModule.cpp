@@ -15,6 +15,7 @@
 #include "game/battle/ParticleManager.h"
 #include "game/battle/PlayerControl.h"
 #include "game/battle/RangeTarget.h"
+#include "game/core/BattleReset.h"
 
 namespace game {
 
@@ -22,6 +23,10 @@ void RegisterBattle(engine::ComponentRegistry& registry) {
     registry.RegisterAll<CameraMovement, Cannon, Crosshair, EffectShowcase, EnvironmentSpawn, FiringRange,
                          LevelController, ObjectPooler, ObjectSpawner, PaletteStripe, ParticleCollision,
                          ParticleManager, PlayerControl, RangeTarget>();
+    // The pools of the last battle are emptied before each stage loads.
+    BattleReset::Set([] {
+        if (ObjectPooler* pooler = ObjectPooler::Instance()) pooler->Reset();
+    });
 }
 
 }  // namespace game

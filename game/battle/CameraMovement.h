@@ -4,12 +4,13 @@
 #include "engine/data/FieldTable.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/tween/Easing.h"
+#include "game/core/CameraRig.h"
 
 namespace game {
 
 // On the game camera: keeps it at `offset` from the player's vessel (after every update, so it
 // sees the vessel's move of the same frame) and swings it from the menu view to the battle view.
-class CameraMovement : public engine::Behaviour {
+class CameraMovement : public CameraRig {
     SALVO_COMPONENT(CameraMovement)
 public:
     static constexpr glm::vec3 MENU_OFFSET{8.58f, 3.87f, 8.86f};
@@ -31,9 +32,9 @@ public:
     void LateUpdate() override;
 
     // The main menu's view of the vessel.
-    void ResetCam();
+    void ResetCam() override;
     // The one-second swing to the battle view.
-    void StartCam();
+    void StartCam() override;
     // Shakes the game camera's rig (a shot fired, a hit taken); nothing without a game camera.
     static void Shake();
 };

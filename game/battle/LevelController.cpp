@@ -9,14 +9,11 @@
 #include "game/battle/BattleDisplay.h"
 #include "game/battle/ObjectSpawner.h"
 #include "game/battle/PlayerControl.h"
+#include "game/battle/StageOpponents.h"
 #include "game/core/Chronos.h"
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
 #include "game/core/Tuning.h"
-#include "game/opponents/BattleFeedback.h"
-#include "game/opponents/Boss.h"
-#include "game/opponents/Cargo.h"
-#include "game/opponents/Enemy.h"
 
 namespace game {
 
@@ -43,25 +40,13 @@ void LevelController::Init() {
 
 void LevelController::CollectNode(engine::Object& node) {
     currNodeEnemies.clear();
-    for (Enemy* enemy : node.GetComponentsInChildren<Enemy>()) currNodeEnemies.emplace_back(enemy);
+    if (auto collect = StageOpponents::Get().collect) collect(*this, node);
 }
 
 void LevelController::StartNode() {
     if (currNodeEnemies.empty()) return;
     if (playerControl) playerControl->boatSpeed = Tuning::Current().cruiseSpeed;
-    bool rammers = false;
-    for (const auto& enemy : currNodeEnemies) {
-        if (!enemy) continue;
-        enemy->StartMove(0.0f);
-        if (!enemy->isFacePlayer) continue;
-        rammers = true;
-        TweenVesselSpeed(Tuning::Current().rammerSpeed);
-    }
-    if (!rammers) return;
-    for (const auto& enemy : currNodeEnemies)
-        if (enemy && !enemy->isFacePlayer)
-            engine::Tween::Field(enemy->boatSpeed, Tuning::Current().rammerSpeed, Tuning::Current().speedTweenTime,
-                                 enemy.Get());
+    if (auto start = StageOpponents::Get().startEnemies) start(*this);
 }
 
 void LevelController::TweenVesselSpeed(float to) {
@@ -70,14 +55,7 @@ void LevelController::TweenVesselSpeed(float to) {
 }
 
 void LevelController::StartBossAndCargo(engine::Object& node, bool showBossBar) {
-    boss.Reset(node.GetComponentInChildren<Boss>());
-    if (boss) {
-        if (showBossBar)
-            if (BattleDisplay* display = BattleDisplay::Find()) display->StartBoss();
-        boss->StartMove(0.0f);
-    }
-    cargo.Reset(node.GetComponentInChildren<Cargo>());
-    if (cargo) cargo->StartMove();
+    if (auto start = StageOpponents::Get().startBossAndCargo) start(*this, node, showBossBar);
 }
 
 void LevelController::StartGame() {
@@ -99,9 +77,8 @@ void LevelController::StartGame() {
 }
 
 bool LevelController::NodeCleared() const {
-    for (const auto& enemy : currNodeEnemies)
-        if (enemy && !enemy->isDie) return false;
-    return !(boss && !boss->isDie);
+    auto cleared = StageOpponents::Get().cleared;
+    return !cleared || cleared(*this);
 }
 
 void LevelController::NextNode() {
@@ -130,13 +107,7 @@ void LevelController::NextNode() {
 
 void LevelController::CheckNormalSpeed() {
     if (!playerControl || playerControl->boatSpeed >= Tuning::Current().cruiseSpeed) return;
-    for (const auto& enemy : currNodeEnemies)
-        if (enemy && enemy->isFacePlayer && !enemy->isDie) return;
-    for (const auto& enemy : currNodeEnemies)
-        if (enemy && !enemy->isFacePlayer && !enemy->isDie)
-            engine::Tween::Field(enemy->boatSpeed, Tuning::Current().cruiseSpeed, Tuning::Current().speedTweenTime,
-                                 enemy.Get());
-    TweenVesselSpeed(Tuning::Current().cruiseSpeed);
+    if (auto check = StageOpponents::Get().checkNormalSpeed) check(*this);
 }
 
 void LevelController::AddHP() {

@@ -5,6 +5,7 @@
 #include "engine/data/FieldTable.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
+#include "game/core/StageRoot.h"
 
 namespace engine {
 class Material;
@@ -21,7 +22,7 @@ class Cargo;
 // The behaviour at the root of every stage template: drives the stage's chain of nodes (waves),
 // places each node around the vessel as it is reached, paces the vessel and the enemies while
 // rammers close in, and declares the battle won after the last node.
-class LevelController : public engine::Behaviour {
+class LevelController : public StageRoot {
     SALVO_COMPONENT(LevelController)
 public:
     // The first node's vessel keeps still a moment so the player sees the enemies come in.
@@ -49,7 +50,7 @@ public:
     SALVO_FIELDS_OUT_OF_LINE(LevelController)
 
     // Set-up right after the game manager has instantiated the stage.
-    void Init();
+    void Init() override;
     // The battle begins with node 0.
     void StartGame();
     // Advances when every enemy and the boss of the current node are dead; safe to call several
@@ -65,6 +66,9 @@ public:
     void ChangeSkin(int id);
     void ChangeWeapon(int id);
 
+    // Tweens the vessel's sailing speed to `to` (the rammers' and the cruising speed).
+    void TweenVesselSpeed(float to);
+
     // Number of nodes found by Init.
     int NodeCount() const { return static_cast<int>(childNodes.size()); }
 
@@ -73,7 +77,6 @@ private:
     void StartNode();
     void StartBossAndCargo(engine::Object& node, bool showBossBar);
     bool NodeCleared() const;
-    void TweenVesselSpeed(float to);
     void ApplyChosenLooks();
     void CollectPaintedParts();
 

@@ -17,10 +17,8 @@
 #include "engine/render/scene/MeshRenderer.h"
 #include "engine/render/scene/RenderSettings.h"
 #include "engine/render/scene/RenderWarmUp.h"
-#include "game/battle/CameraMovement.h"
-#include "game/battle/LevelController.h"
-#include "game/battle/ObjectPooler.h"
 #include "game/core/AssetNames.h"
+#include "game/core/BattleReset.h"
 #include "game/core/Const.h"
 #include "game/core/DevLog.h"
 #include "game/core/PreferenceExt.h"
@@ -36,8 +34,7 @@ SALVO_FIELDS_DEFINE(GameManager, SALVO_FIELD(cam), SALVO_FIELD(camMove), SALVO_F
                     SALVO_FIELD(height), SALVO_FIELD(water), SALVO_FIELD(waterRender), SALVO_FIELD(skyboxMat),
                     SALVO_FIELD(waterMat))
 
-game::LevelController* GameManager::LevelController() const { return levelController.Get(); }
-void GameManager::SetLevelController(game::LevelController* value) { levelController.Reset(value); }
+void GameManager::SetLevelController(StageRoot* value) { levelController.Reset(value); }
 
 float GameManager::CalcVertivalFOV(float hFOVInDeg, float aspectRatio) {
     const double half = std::tan(hFOVInDeg * std::numbers::pi / 360.0) / aspectRatio;
@@ -106,7 +103,7 @@ Routine GameManager::LoadLevel() {
     engine::Object* root = InstantiateStage(stage);
     environment.Reset(root);
     co_await engine::WaitFixedStep{};
-    levelController.Reset(environment ? environment->GetComponent<game::LevelController>() : nullptr);
+    levelController.Reset(environment ? environment->GetComponent<StageRoot>() : nullptr);
     if (levelController)
         levelController->Init();
     else if (environment)
@@ -122,7 +119,7 @@ void GameManager::ResetBattleState() {
     isPerfectShot = false;
     tempMoney = 0;
     killCount = 0;
-    if (ObjectPooler* pooler = ObjectPooler::Instance()) pooler->Reset();
+    BattleReset::Run();
 }
 
 void GameManager::PlaceMenuView() {

@@ -5,8 +5,10 @@
 #include "engine/data/FieldTable.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Ref.h"
+#include "game/core/CameraRig.h"
 #include "game/core/ProgressCode.h"
 #include "game/core/Singleton.h"
+#include "game/core/StageRoot.h"
 #include "game/core/UISTATE.h"
 #include "game/core/UserData.h"
 
@@ -18,7 +20,6 @@ class MeshRenderer;
 
 namespace game {
 
-class CameraMovement;
 class LevelController;
 
 // Owns the state of the game between screens: the saved record and purchase flags, the battle in
@@ -38,7 +39,8 @@ public:
     GameManager() = default;
 
     engine::Ref<engine::Camera> cam;
-    engine::Ref<CameraMovement> camMove;
+    // The game camera's behaviour (the battle's CameraMovement).
+    engine::Ref<CameraRig> camMove;
     engine::Ref<engine::Object> objectParent;
     bool disableUIGameplay = false;
     bool isImmortal = false;
@@ -154,8 +156,13 @@ public:
     void ImportProgress(const ProgressCode::Progress& progress);
 
     // The battle in progress; plain values, not saved.
-    game::LevelController* LevelController() const;
-    void SetLevelController(game::LevelController* value);
+    // The stage's level controller, typed where the caller sees the battle (the stage root is all
+    // this manager knows of it).
+    template <class T = game::LevelController>
+    T* LevelController() const {
+        return dynamic_cast<T*>(levelController.Get());
+    }
+    void SetLevelController(StageRoot* value);
     int TempMoney() const { return tempMoney; }
     void SetTempMoney(int value) { tempMoney = value; }
     int CurrLevel() const { return currLevel; }
@@ -220,7 +227,7 @@ private:
     UserData userData;
     engine::Ref<engine::Object> environment;
     engine::RoutineHandle IFinishGame;
-    engine::Ref<game::LevelController> levelController;
+    engine::Ref<StageRoot> levelController;
     int tempMoney = 0;
     int currLevel = 0;
     int killCount = 0;

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/data/Services.h"
+#include "game/battle/LevelController.h"
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
 #include "game/core/PreferenceExt.h"

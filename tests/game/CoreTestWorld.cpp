@@ -18,6 +18,7 @@
 #include "engine/render/scene/RenderSettings.h"
 #include "game/GameModules.h"
 #include "game/battle/CameraMovement.h"
+#include "game/battle/LevelController.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameRun.h"
 #include "game/screens/ScreenTable.h"

@@ -140,7 +140,7 @@ TEST_F(LoadedGame, ReloadingKeepsOneStageAndResetsTheBattle) {
     game->SetIsPerfectShot(true);
     game->SetIsGameplay(true);
     game->cam->GetObject().SetPosition({1, 1, 1});
-    game->camMove->offset = {0, 0, 0};
+    dynamic_cast<CameraMovement&>(*game->camMove).offset = {0, 0, 0};
     game->water->SetPosition({0, 0, 99});
     engine::Object* tile = world.Scene().CreateObject("Tile");
     ObjectPooler* pooler = ObjectPooler::Instance();
@@ -161,7 +161,7 @@ TEST_F(LoadedGame, ReloadingKeepsOneStageAndResetsTheBattle) {
     const glm::vec3 euler = game->cam->GetObject().EulerAngles();
     EXPECT_NEAR(euler.x, 15.0f, 1e-3f);
     EXPECT_NEAR(euler.y, 229.0f, 1e-3f) << "-131 read back in [0, 360)";
-    EXPECT_EQ(game->camMove->offset, CameraMovement::MENU_OFFSET);
+    EXPECT_EQ(dynamic_cast<CameraMovement&>(*game->camMove).offset, CameraMovement::MENU_OFFSET);
     EXPECT_EQ(game->water->Position(), glm::vec3(0.0f));
 }
 
@@ -399,7 +399,7 @@ TEST(ReducedMotion, NoShakeAndAGentleSwing) {
         world.Frames(3);
         EXPECT_EQ(rig->LocalPosition() == still, reduced) << "shaken only without reduced motion";
 
-        CameraMovement& swing = *game.camMove;
+        CameraMovement& swing = dynamic_cast<CameraMovement&>(*game.camMove);
         swing.ResetCam();
         swing.StartCam();
         world.Frames(6);  // a tenth of the swing

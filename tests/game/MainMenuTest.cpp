@@ -293,7 +293,7 @@ TEST_F(MainMenuTest, PlayStartsTheCameraSwingAndEntersBattle) {
     ASSERT_GE(world.RunUntil([&] { return ui->currState == UISTATE::INGAME; }, 10), 0);
     EXPECT_FALSE(ui->mainMenu->ActiveSelf());
     world.Frames(70);
-    const glm::vec3 offset = game->camMove->offset;
+    const glm::vec3 offset = dynamic_cast<CameraMovement&>(*game->camMove).offset;
     EXPECT_NEAR(glm::distance(offset, CameraMovement::BATTLE_OFFSET), 0.0f, 1e-3f);
 }
 

@@ -174,7 +174,7 @@ TEST(Camera, FollowsUntilTheVesselSinks) {
 
 TEST(Camera, StartCamLandsOnTheBattleView) {
     OpponentsWorld w;
-    CameraMovement& follow = *w.game->camMove;
+    CameraMovement& follow = dynamic_cast<CameraMovement&>(*w.game->camMove);
     follow.GetObject().SetEulerAngles({15, -131, 0});
     follow.ResetCam();
     follow.StartCam();
