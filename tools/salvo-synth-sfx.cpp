@@ -1,6 +1,7 @@
-// Synthesises the game's sound effects and its looping sea track as WAV files (22050 Hz, mono,
-// 16-bit): noise bursts shaped by envelopes and filters for the guns, hits and water, tone blips and
-// arpeggios for the UI, surf, wind and a slow chord theme for the sea. Every effect is brought to
+// Synthesises the game's sound effects and its looping sea piece as WAV files (22050 Hz, mono; the
+// effects 16-bit, the 128 s piece 4-bit IMA ADPCM): noise bursts shaped by envelopes and filters for
+// the guns, hits and water, tone blips and arpeggios for the UI, and for the sea surf and wind under
+// eight sections of a slow chord theme, its variations and a bridge. Every effect is brought to
 // one loudness (the loudest 50 ms, not the peak: a click and a blast must sound equally strong) and
 // never beyond the peak limit. The output is the same byte for byte on every run, so regenerating
 // the clips changes nothing unless this file did.
@@ -10,6 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -30,7 +32,6 @@ constexpr float PEAK = 0.89f;  // -1 dBFS: never at full scale, so no clip ever 
 constexpr float EFFECT_LOUDNESS = 0.26f;
 // The sea sits well under the effects (and its source plays it quieter still).
 constexpr float MUSIC_LOUDNESS = 0.11f;
-constexpr float SEA_SECONDS = 16.0f;
 constexpr float TWO_PI = 2.0f * std::numbers::pi_v<float>;
 
 using Sound = std::vector<float>;
@@ -298,22 +299,33 @@ Sound Splash() {
     return out;
 }
 
-// The sea, looping without a seam: every swell, gust and chord repeats in whole cycles of the loop,
-// and the noise of the loop's last second is blended into its first.
-float LoopPhase(std::size_t frame, float cyclesPerLoop) {
-    return TWO_PI * cyclesPerLoop * static_cast<float>(frame) / static_cast<float>(Frames(SEA_SECONDS));
+// The sea piece: eight sections of 16 s (four bars of 4 s, one chord a bar) that loop as one
+// 128 s piece: a calm opening, the theme, its variations, a bridge in other chords, a fuller
+// return and a quiet close that leads back into the opening. Under it all the surf, which loops
+// without a seam: every swell and gust repeats in whole cycles of the piece, and the noise of the
+// piece's last second is blended into its first.
+constexpr float BAR = 4.0f;
+constexpr int BARS_PER_SECTION = 4;
+constexpr float SECTION_SECONDS = BAR * BARS_PER_SECTION;
+
+float LoopPhase(std::size_t frame, std::size_t loopFrames, float cyclesPerLoop) {
+    return TWO_PI * cyclesPerLoop * static_cast<float>(frame) / static_cast<float>(loopFrames);
 }
 
-Sound Surf(std::size_t frames) {
+Sound Surf(std::size_t frames, std::size_t loopFrames) {
+    // As many swells and gusts per 16 s as the sea always had, whole cycles of the piece.
+    const float sections = static_cast<float>(loopFrames) / static_cast<float>(Frames(SECTION_SECONDS));
     Noise noise(97);
     LowPass body(420.0f);
     LowPass air(2500.0f);
     Sound out(frames);
     for (std::size_t i = 0; i < frames; ++i) {
         const float n = noise.Next();
-        const float swell = 0.5f + 0.5f * std::sin(LoopPhase(i, 4.0f));
-        const float crest = std::pow(0.5f + 0.5f * std::sin(LoopPhase(i, 4.0f) - 0.6f), 6.0f);
-        const float wind = 0.6f + 0.4f * std::sin(LoopPhase(i, 1.0f)) * std::sin(LoopPhase(i, 3.0f));
+        const float wave = LoopPhase(i, loopFrames, 4.0f * sections);
+        const float swell = 0.5f + 0.5f * std::sin(wave);
+        const float crest = std::pow(0.5f + 0.5f * std::sin(wave - 0.6f), 6.0f);
+        const float wind = 0.6f + 0.4f * std::sin(LoopPhase(i, loopFrames, sections)) *
+                                      std::sin(LoopPhase(i, loopFrames, 3.0f * sections));
         const float rumble = body.Next(n) * (0.35f + 0.65f * swell);
         const float spray = (n - air.Next(n)) * 0.25f * crest;
         out[i] = 1.4f * rumble + spray + 0.03f * wind * (n - body.Next(n));
@@ -321,43 +333,183 @@ Sound Surf(std::size_t frames) {
     return out;
 }
 
-// A slow, low theme: Am, F, C, G pads, four seconds each, with a few soft notes over them.
-Sound Theme(std::size_t frames) {
-    const float chords[4][3] = {
-        {110.0f, 130.8f, 164.8f}, {87.3f, 130.8f, 174.6f}, {130.8f, 164.8f, 196.0f}, {98.0f, 123.5f, 146.8f}};
-    const float melody[8] = {329.6f, 261.6f, 349.2f, 261.6f, 392.0f, 329.6f, 293.7f, 246.9f};
-    const float bar = SEA_SECONDS / 4.0f;
-    Sound out(frames, 0.0f);
-    for (std::size_t i = 0; i < frames; ++i) {
+using Chord = std::array<float, 3>;
+const Chord AM = {110.0f, 130.8f, 164.8f}, F = {87.3f, 130.8f, 174.6f}, C = {130.8f, 164.8f, 196.0f},
+            G = {98.0f, 123.5f, 146.8f}, EM = {82.4f, 98.0f, 123.5f}, DM = {73.4f, 87.3f, 110.0f},
+            BB = {116.5f, 146.8f, 174.6f}, E = {82.4f, 103.8f, 123.5f};
+// The sea's own chords, Am F C G; each section moves through its own four, and the close's E leads
+// back into the opening's Am.
+const std::array<Chord, 4> OPENING = {AM, F, DM, E}, HOME = {AM, F, C, G}, WALK = {AM, EM, F, G},
+                           BRIDGE = {F, G, EM, AM}, RISE = {DM, BB, F, G}, TURN = {C, G, AM, F}, CLOSE = {F, C, G, E};
+
+enum class Voice { NONE, PLUCK, BELL };
+
+// One section of the piece: its chords, its tune (notes at an even step through the section; 0
+// rests) and which instruments play, how loud.
+struct Section {
+    const char* name;
+    const std::array<Chord, 4>* chords;
+    std::vector<float> tune;
+    Voice voice;
+    float octave;    // the tune's frequencies times this
+    float padLevel;  // the chord pads
+    float tuneLevel;
+    bool bass;                        // a root note on each half bar
+    bool arpeggio;                    // the chord broken into quarter-bar notes
+    bool drum;                        // a soft low thump on the bar and the half bar
+    std::vector<float> counter = {};  // a second, lower tune (0 rests)
+};
+
+const std::vector<Section>& Sections() {
+    // E4 C4 F4 C4 G4 E4 D4 B3: the theme, two notes a bar.
+    static const std::vector<float> THEME = {329.6f, 261.6f, 349.2f, 261.6f, 392.0f, 329.6f, 293.7f, 246.9f};
+    static const std::vector<Section> sections = {
+        {"opening", &OPENING, {}, Voice::NONE, 1.0f, 0.8f, 0.0f, false, false, false},
+        {"theme", &HOME, THEME, Voice::PLUCK, 1.0f, 1.0f, 1.0f, false, false, false},
+        {"theme, walking",
+         &WALK,
+         {329.6f, 392.0f, 440.0f, 392.0f, 329.6f, 392.0f, 493.9f, 392.0f, 440.0f, 349.2f, 440.0f, 523.3f, 293.7f,
+          392.0f, 246.9f, 0.0f},
+         Voice::PLUCK,
+         1.0f,
+         0.9f,
+         0.9f,
+         true,
+         false,
+         false},
+        {"bridge",
+         &BRIDGE,
+         {523.3f, 0.0f, 440.0f, 523.3f, 587.3f, 0.0f, 493.9f, 392.0f, 493.9f, 0.0f, 392.0f, 329.6f, 440.0f, 523.3f,
+          659.3f, 0.0f},
+         Voice::BELL,
+         1.0f,
+         0.7f,
+         0.8f,
+         false,
+         true,
+         false},
+        {"bridge, rising",
+         &RISE,
+         {293.7f, 349.2f, 440.0f, 349.2f, 466.2f, 587.3f, 698.5f, 587.3f, 440.0f, 523.3f, 698.5f, 523.3f, 493.9f,
+          587.3f, 784.0f, 587.3f},
+         Voice::BELL,
+         1.0f,
+         0.9f,
+         0.8f,
+         true,
+         true,
+         true},
+        {"theme, high", &HOME, THEME, Voice::PLUCK, 2.0f, 1.0f, 0.8f, true, false, true, THEME},
+        {"theme, broken chords",
+         &TURN,
+         {659.3f, 523.3f, 0.0f, 523.3f, 587.3f, 493.9f, 0.0f, 392.0f, 659.3f, 523.3f, 0.0f, 440.0f, 523.3f, 440.0f,
+          0.0f, 349.2f},
+         Voice::PLUCK,
+         1.0f,
+         1.0f,
+         0.7f,
+         true,
+         true,
+         true},
+        {"close",
+         &CLOSE,
+         {440.0f, 0.0f, 392.0f, 0.0f, 493.9f, 0.0f, 0.0f, 0.0f},
+         Voice::BELL,
+         1.0f,
+         0.8f,
+         0.5f,
+         false,
+         false,
+         false},
+    };
+    return sections;
+}
+
+// A plucked note: a triangle with a quick attack and a ring of `decay` seconds.
+Sound Pluck(float hz, float seconds, float decay) { return Tone(hz, hz, seconds, Wave::TRIANGLE, 0.02f, decay); }
+
+// A bell: a sine with a soft octave and a fifth above it, ringing long.
+Sound Bell(float hz, float seconds) {
+    Sound out = Tone(hz, hz, seconds, Wave::SINE, 0.01f, 1.1f);
+    const Sound octave = Tone(2.0f * hz, 2.0f * hz, seconds, Wave::SINE, 0.005f, 0.5f);
+    const Sound fifth = Tone(3.0f * hz, 3.0f * hz, seconds, Wave::SINE, 0.005f, 0.25f);
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = 0.8f * out[i] + 0.3f * octave[i] + 0.12f * fifth[i];
+    return out;
+}
+
+// A slow swell of the chord over one bar, its roots doubled an octave up for warmth.
+Sound Pad(const Chord& chord) {
+    Sound out(static_cast<std::size_t>(Frames(BAR)));
+    for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / RATE;
-        const int chord = static_cast<int>(t / bar) % 4;
-        const float inBar = std::fmod(t, bar);
-        const float pad = std::sin(std::numbers::pi_v<float> * inBar / bar);
+        const float swell = std::sin(std::numbers::pi_v<float> * t / BAR);
         float sum = 0.0f;
-        for (float hz : chords[chord]) sum += std::sin(TWO_PI * hz * t) + 0.2f * std::sin(TWO_PI * 2.0f * hz * t);
-        const int note = static_cast<int>(t / (bar / 2.0f)) % 8;
-        const float inNote = std::fmod(t, bar / 2.0f);
-        const float pluck = inNote < 0.02f ? inNote / 0.02f : std::exp(-(inNote - 0.02f) / 0.6f);
-        out[i] = 0.18f * pad * pad * sum + 0.22f * pluck * Oscillator(Wave::TRIANGLE, melody[note] * t);
+        for (float hz : chord) sum += std::sin(TWO_PI * hz * t) + 0.2f * std::sin(TWO_PI * 2.0f * hz * t);
+        out[i] = swell * swell * sum;
     }
     return out;
 }
 
+// A soft thump low under the surf: a sine falling from 90 to 45 Hz.
+Sound Thump() { return Tone(90.0f, 45.0f, 0.5f, Wave::SINE, 0.004f, 0.12f); }
+
+void Scaled(Sound& into, float at, Sound part, float level) {
+    for (float& s : part) s *= level;
+    AddAt(into, at, part);
+}
+
+Sound PlaySection(const Section& section, bool last) {
+    Sound out(static_cast<std::size_t>(Frames(SECTION_SECONDS)), 0.0f);
+    for (int bar = 0; bar < BARS_PER_SECTION; ++bar) {
+        const Chord& chord = (*section.chords)[static_cast<std::size_t>(bar)];
+        const float start = BAR * static_cast<float>(bar);
+        Scaled(out, start, Pad(chord), 0.18f * section.padLevel);
+        for (int half = 0; half < 2; ++half) {
+            const float at = start + BAR / 2.0f * static_cast<float>(half);
+            if (section.bass) Scaled(out, at, Pluck(chord[0] / 2.0f, 1.9f, 0.5f), 0.3f);
+            if (section.drum) Scaled(out, at, Thump(), 0.35f);
+        }
+        if (section.arpeggio)
+            for (int step = 0; step < 8; ++step)
+                Scaled(out, start + BAR / 8.0f * static_cast<float>(step), Pluck(2.0f * chord[step % 3], 0.5f, 0.15f),
+                       0.07f);
+    }
+    const auto place = [&](const std::vector<float>& tune, float octave, float level) {
+        const float step = SECTION_SECONDS / static_cast<float>(tune.size());
+        for (std::size_t n = 0; n < tune.size(); ++n) {
+            const float at = step * static_cast<float>(n);
+            // The close's last notes ring out before the piece starts again.
+            if (tune[n] <= 0.0f || (last && at > SECTION_SECONDS - 4.0f)) continue;
+            const float hz = tune[n] * octave;
+            const float length = std::min(step * 1.5f, SECTION_SECONDS - at);
+            Scaled(out, at, section.voice == Voice::BELL ? Bell(hz, length) : Pluck(hz, length, 0.6f), level);
+        }
+    };
+    if (section.voice != Voice::NONE) place(section.tune, section.octave, 0.22f * section.tuneLevel);
+    if (!section.counter.empty()) place(section.counter, 0.5f, 0.14f);
+    out.resize(static_cast<std::size_t>(Frames(SECTION_SECONDS)));
+    return out;
+}
+
 Sound Sea() {
-    const std::size_t loop = static_cast<std::size_t>(Frames(SEA_SECONDS));
+    const std::size_t section = static_cast<std::size_t>(Frames(SECTION_SECONDS));
+    const std::size_t loop = section * Sections().size();
     const std::size_t blend = static_cast<std::size_t>(Frames(1.0f));
-    // The surf runs a second past the loop; that second is blended into the start.
-    Sound surf = Surf(loop + blend);
+    // The surf runs a second past the piece; that second is blended into the start.
+    Sound surf = Surf(loop + blend, loop);
     for (std::size_t i = 0; i < blend; ++i) {
         const float w = static_cast<float>(i) / static_cast<float>(blend);
         surf[i] = surf[i] * w + surf[loop + i] * (1.0f - w);
     }
     surf.resize(loop);
-    const Sound theme = Theme(loop);
-    for (std::size_t i = 0; i < loop; ++i) surf[i] += theme[i];
+    for (std::size_t k = 0; k < Sections().size(); ++k) {
+        const Sound music = PlaySection(Sections()[k], k + 1 == Sections().size());
+        for (std::size_t i = 0; i < section; ++i) surf[k * section + i] += music[i];
+    }
     float peak = 0.0f;
     for (float s : surf) peak = std::max(peak, std::abs(s));
-    const float gain = std::min(MUSIC_LOUDNESS / Loudness(surf, SEA_SECONDS), PEAK / peak);
+    // The loudest section sits at the music's loudness; the calm ones stay under it.
+    const float gain = std::min(MUSIC_LOUDNESS / Loudness(surf, SECTION_SECONDS), PEAK / peak);
     for (float& s : surf) s *= gain;
     return surf;
 }
@@ -386,8 +538,10 @@ const std::vector<Effect>& Effects() {
     return effects;
 }
 
-bool WriteClip(const std::filesystem::path& folder, const char* clipName, const Sound& sound) {
-    const std::string bytes = engine::WavEncoder::Encode(sound, RATE, 1);
+// Effects as 16-bit PCM; the long sea piece as IMA ADPCM, a quarter of the size, for the browser's download.
+bool WriteClip(const std::filesystem::path& folder, const char* clipName, const Sound& sound, bool compact = false) {
+    const std::string bytes =
+        compact ? engine::WavEncoder::EncodeImaAdpcm(sound, RATE) : engine::WavEncoder::Encode(sound, RATE, 1);
     const std::filesystem::path file = folder / (std::string(clipName) + ".wav");
     std::ofstream out(file, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -395,8 +549,8 @@ bool WriteClip(const std::filesystem::path& folder, const char* clipName, const 
         std::fprintf(stderr, "salvo-synth-sfx: cannot write %s\n", file.c_str());
         return false;
     }
-    std::printf("%-16s %5.2f s  loudness %.3f  %s\n", clipName, static_cast<double>(sound.size()) / RATE,
-                static_cast<double>(Loudness(sound, 0.05f)), file.c_str());
+    std::printf("%-16s %6.2f s  loudness %.3f  %zu bytes  %s\n", clipName, static_cast<double>(sound.size()) / RATE,
+                static_cast<double>(Loudness(sound, 0.05f)), bytes.size(), file.c_str());
     return true;
 }
 
@@ -420,5 +574,18 @@ int main(int argc, char** argv) {
     }
     bool ok = true;
     for (const Effect& effect : Effects()) ok = WriteClip(out, effect.clipName, Finish(effect.make())) && ok;
-    return WriteClip(bgmOut, "Sea", Sea()) && ok ? 0 : 1;
+    const Sound sea = Sea();
+    ok = WriteClip(bgmOut, "Sea", sea, true) && ok;
+    // What each section of the piece sounds like in numbers: a listen-check without speakers.
+    const std::size_t section = static_cast<std::size_t>(Frames(SECTION_SECONDS));
+    for (std::size_t k = 0; k < Sections().size(); ++k) {
+        const Sound part(sea.begin() + static_cast<std::ptrdiff_t>(k * section),
+                         sea.begin() + static_cast<std::ptrdiff_t>((k + 1) * section));
+        float peak = 0.0f;
+        for (float v : part) peak = std::max(peak, std::abs(v));
+        std::printf("  %6.1f s  %-22s loudness %.3f  peak %.3f\n", static_cast<double>(k * SECTION_SECONDS),
+                    Sections()[k].name, static_cast<double>(Loudness(part, SECTION_SECONDS)),
+                    static_cast<double>(peak));
+    }
+    return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "engine/audio/WavFactHint.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -31,6 +32,7 @@ Mix_Chunk* AudioClip::MixerChunk(std::uint64_t generation) const {
     if (TriedMixer(generation)) return chunk;
     ReleaseChunk();
     chunkGeneration = generation;
+    HonourWavFactChunks();
     chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     decodeError = chunk ? "" : Mix_GetError();
     ShrinkToFit(chunk);

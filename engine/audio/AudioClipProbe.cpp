@@ -4,6 +4,8 @@
 #include "engine/audio/web/WavPcm.h"
 #else
 #include <SDL.h>
+
+#include "engine/audio/WavFactHint.h"
 #endif
 
 #include <climits>
@@ -57,6 +59,7 @@ std::optional<AudioClipInfo> AudioClipProbe::ProbeWav(std::string_view bytes, st
     }
     return AudioClipInfo{pcm.sampleRate, static_cast<int>(pcm.planes.size()), static_cast<std::int64_t>(pcm.Frames())};
 #else
+    HonourWavFactChunks();
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_AudioSpec format{};
     Uint8* samples = nullptr;

@@ -1,12 +1,16 @@
 #include "engine/audio/web/WavPcm.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "engine/audio/ImaAdpcm.h"
 
 namespace engine {
 namespace {
 
 constexpr int FORMAT_PCM = 1;
 constexpr int FORMAT_FLOAT = 3;
+constexpr int FORMAT_IMA_ADPCM = 0x11;
 constexpr int FORMAT_EXTENSIBLE = 0xFFFE;
 
 std::uint32_t Le(std::string_view bytes, std::size_t at, int size) {
@@ -36,6 +40,50 @@ float Sample(std::string_view data, std::size_t at, int bits, bool isFloat) {
     }
 }
 
+// IMA ADPCM, block by block: each channel's block opens with its first sample and step index,
+// then the codes, four bytes (eight codes) of one channel at a time, the earlier code in the low
+// nibble. The last block may be cut short; `frames` (the fact chunk's count, 0 without one) ends it.
+bool DecodeImaAdpcm(std::string_view data, int channels, std::size_t blockAlign, std::size_t frames,
+                    std::vector<std::vector<float>>& planes, std::string& why) {
+    const std::size_t header = 4 * static_cast<std::size_t>(channels);
+    if (blockAlign <= header || (blockAlign - header) % header != 0) {
+        why = "unusable IMA ADPCM block size " + std::to_string(blockAlign);
+        return false;
+    }
+    planes.assign(static_cast<std::size_t>(channels), {});
+    for (std::size_t at = 0; at + header <= data.size(); at += blockAlign) {
+        const std::string_view block = data.substr(at, std::min(blockAlign, data.size() - at));
+        std::vector<ImaAdpcm> states(static_cast<std::size_t>(channels));
+        for (int c = 0; c < channels; ++c) {
+            states[c].predictor = static_cast<std::int16_t>(Le(block, 4 * c, 2));
+            states[c].stepIndex = static_cast<unsigned char>(block[4 * c + 2]);
+            if (states[c].stepIndex > 88) {
+                why = "IMA ADPCM step index out of range";
+                return false;
+            }
+            planes[c].push_back(states[c].predictor / 32768.0f);
+        }
+        for (std::size_t group = header; group + header <= block.size(); group += header)
+            for (int c = 0; c < channels; ++c)
+                for (std::size_t b = 0; b < 4; ++b) {
+                    const auto byte = static_cast<unsigned char>(block[group + 4 * c + b]);
+                    planes[c].push_back(states[c].Decode(byte & 0xF) / 32768.0f);
+                    planes[c].push_back(states[c].Decode(byte >> 4) / 32768.0f);
+                }
+        // A mono block cut short ends on any byte, not on a group of four.
+        if (channels == 1)
+            for (std::size_t b = block.size() - (block.size() - header) % 4; b < block.size(); ++b) {
+                const auto byte = static_cast<unsigned char>(block[b]);
+                planes[0].push_back(states[0].Decode(byte & 0xF) / 32768.0f);
+                planes[0].push_back(states[0].Decode(byte >> 4) / 32768.0f);
+            }
+    }
+    if (frames > 0)
+        for (auto& plane : planes)
+            if (plane.size() > frames) plane.resize(frames);
+    return true;
+}
+
 }  // namespace
 
 bool WavPcm::Decode(std::string_view bytes, WavPcm& out, std::string& why) {
@@ -45,6 +93,7 @@ bool WavPcm::Decode(std::string_view bytes, WavPcm& out, std::string& why) {
     }
     int format = 0, channels = 0, bits = 0;
     std::uint32_t rate = 0;
+    std::size_t blockAlign = 0, factFrames = 0;
     std::string_view data;
     bool haveFormat = false, haveData = false;
     for (std::size_t at = 12; at + 8 <= bytes.size();) {
@@ -59,9 +108,12 @@ bool WavPcm::Decode(std::string_view bytes, WavPcm& out, std::string& why) {
             format = static_cast<int>(Le(bytes, body, 2));
             channels = static_cast<int>(Le(bytes, body + 2, 2));
             rate = Le(bytes, body + 4, 4);
+            blockAlign = Le(bytes, body + 12, 2);
             bits = static_cast<int>(Le(bytes, body + 14, 2));
             if (format == FORMAT_EXTENSIBLE && size >= 26) format = static_cast<int>(Le(bytes, body + 24, 2));
             haveFormat = true;
+        } else if (id == "fact" && size >= 4) {
+            factFrames = Le(bytes, body, 4);
         } else if (id == "data") {
             data = bytes.substr(body, size);
             haveData = true;
@@ -71,6 +123,10 @@ bool WavPcm::Decode(std::string_view bytes, WavPcm& out, std::string& why) {
     if (!haveFormat || !haveData) {
         why = haveFormat ? "no data chunk" : "no format chunk";
         return false;
+    }
+    if (format == FORMAT_IMA_ADPCM && bits == 4 && channels >= 1 && channels <= 8 && rate >= 1000 && rate <= 384000) {
+        out.sampleRate = static_cast<int>(rate);
+        return DecodeImaAdpcm(data, channels, blockAlign, factFrames, out.planes, why);
     }
     const bool isFloat = format == FORMAT_FLOAT;
     if (!(format == FORMAT_PCM && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) && !(isFloat && bits == 32)) {

@@ -7,6 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/audio/WavEncoder.h"
+#include "engine/audio/WavFactHint.h"
 #include "engine/audio/web/WavPcm.h"
 
 namespace engine {
@@ -116,6 +123,70 @@ TEST(WavPcm, ADataChunkLongerThanTheFileIsReadToTheEnd) {
     std::string why;
     ASSERT_TRUE(WavPcm::Decode(file, pcm, why)) << why;
     EXPECT_EQ(pcm.Frames(), 2u);
+}
+
+// A chord with a slow swell, as the music holds: tones, silence and loud passages for the step size
+// to follow.
+std::vector<float> Music(int frames, int rate) {
+    std::vector<float> out(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(rate);
+        const float swell = 0.5f - 0.5f * std::cos(2.0f * std::numbers::pi_v<float> * t / 0.5f);
+        out[i] = swell * (0.5f * std::sin(2.0f * std::numbers::pi_v<float> * 220.0f * t) +
+                          0.3f * std::sin(2.0f * std::numbers::pi_v<float> * 1318.5f * t));
+    }
+    return out;
+}
+
+// The long music is stored as IMA ADPCM: the browser's reader and SDL (the desktop's mixer) must read
+// the same samples from it, of the exact length, close to what was encoded — whether the last block
+// is full or padded after an odd or an even frame.
+TEST(WavPcm, ImaAdpcmReadsBackCloseToTheSoundAndAsSdlReadsIt) {
+    constexpr int RATE = 22050;
+    for (int frames : {WavEncoder::IMA_BLOCK_FRAMES * 3, WavEncoder::IMA_BLOCK_FRAMES * 4 + 400,
+                       WavEncoder::IMA_BLOCK_FRAMES * 2 + 401, 1}) {
+        SCOPED_TRACE(frames);
+        const std::vector<float> sound = Music(frames, RATE);
+        const std::string file = WavEncoder::EncodeImaAdpcm(sound, RATE);
+        EXPECT_LT(file.size(), sound.size() / 2 + WavEncoder::IMA_BLOCK_BYTES + 100)
+            << "4 bits a sample, plus the headers and one padded block";
+        WavPcm pcm;
+        std::string why;
+        ASSERT_TRUE(WavPcm::Decode(file, pcm, why)) << why;
+        EXPECT_EQ(pcm.sampleRate, RATE);
+        ASSERT_EQ(pcm.planes.size(), 1u);
+        ASSERT_EQ(pcm.Frames(), sound.size());
+        double error = 0.0, power = 0.0;
+        for (std::size_t i = 0; i < sound.size(); ++i) {
+            error += std::pow(pcm.planes[0][i] - sound[i], 2.0);
+            power += std::pow(sound[i], 2.0);
+        }
+        if (frames > 1000) {
+            EXPECT_GT(10.0 * std::log10(power / error), 25.0) << "signal to noise in dB";
+        }
+
+        HonourWavFactChunks();  // as the game's clip loader does
+        SDL_AudioSpec spec{};
+        Uint8* samples = nullptr;
+        Uint32 length = 0;
+        ASSERT_NE(
+            SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, &spec, &samples, &length),
+            nullptr)
+            << SDL_GetError();
+        EXPECT_EQ(spec.freq, RATE);
+        EXPECT_EQ(spec.channels, 1);
+        ASSERT_EQ(spec.format, AUDIO_S16SYS);
+        const std::size_t sdlFrames = length / 2;
+        EXPECT_EQ(sdlFrames, sound.size()) << "SDL plays the padding of the last block";
+        int differing = 0;
+        for (std::size_t i = 0; i < std::min(sdlFrames, pcm.Frames()); ++i) {
+            std::int16_t value;
+            std::memcpy(&value, samples + 2 * i, 2);
+            if (value != static_cast<int>(std::lround(pcm.planes[0][i] * 32768.0f))) ++differing;
+        }
+        SDL_FreeWAV(samples);
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 }  // namespace
