@@ -28,6 +28,7 @@ struct Element {
     const Glyph* glyph = nullptr;
     const Sprite* sprite = nullptr;
     float advance = 0.0f;
+    bool breakAfter = false;  // a hyphen: a line may end right after it
 };
 
 struct LineRange {
@@ -111,7 +112,7 @@ private:
         const Glyph* glyph = Find(c);
         if (!glyph) glyph = Find(Utf8::REPLACEMENT);
         if (!glyph) glyph = Find('?');
-        if (glyph) elements.push_back({Kind::GLYPH, glyph, nullptr, glyph->advance * scale});
+        if (glyph) elements.push_back({Kind::GLYPH, glyph, nullptr, glyph->advance * scale, c == '-'});
     }
 
     const Glyph* Find(char32_t c) const { return style.font ? style.font->FindGlyph(c) : nullptr; }
@@ -194,6 +195,10 @@ private:
             pen = right;
             line.end = j + 1;
             line.width = right;
+            if (element.breakAfter) {
+                breakAt = j + 1;
+                widthAtBreak = line.width;
+            }
         }
         lines.push_back(line);
         return next;

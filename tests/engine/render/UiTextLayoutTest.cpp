@@ -81,6 +81,30 @@ TEST_F(UiTextLayoutTest, WrapsAtSpacesAndDropsTheBreakingSpaces) {
     }
 }
 
+// A line may also end right after a hyphen (a code in dashed groups wraps between its groups), but
+// a space further on is still the later break.
+TEST_F(UiTextLayoutTest, WrapsAfterAHyphenKeepingItOnTheLine) {
+    const struct {
+        const char* text;
+        std::string widthOf;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"041C-G082-0810", "041C-G082-", {"041C-G082-", "0810"}},
+        {"041C-G082-0810", "041C-G", {"041C-", "G082-", "0810"}},
+        {"one two-three", "one two-", {"one two-", "three"}},
+        {"red-green safe", "red-green s", {"red-green", "safe"}},
+        {"a-b", "a-b", {"a-b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const UiRect rect{0.0f, 0.0f, Width(c.widthOf) + 1.0f, 500.0f};
+        const TextLayoutResult result = TextLayout::Layout(c.text, rect, Style());
+        ASSERT_EQ(result.lines.size(), c.lines.size());
+        for (std::size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_NEAR(result.lines[i].width, Width(c.lines[i]), EPS) << i;
+    }
+}
+
 TEST_F(UiTextLayoutTest, AWordLongerThanTheLineBreaksInsideIt) {
     const std::string word = "supercalifragilistic";
     const UiRect rect{0.0f, 0.0f, Width("super") + 0.5f, 500.0f};
