@@ -139,7 +139,7 @@ void PlayerControl::LaunchVolley() {
     for (std::size_t i = 0; i < tier->muzzle.size(); ++i) {
         engine::Object* muzzle = tier->muzzle[i].Get();
         if (!muzzle) continue;
-        Effect(CANNON_FIRE, muzzle->Position(), EFFECT_LIFE);
+        Effect(CANNON_FIRE, muzzle->Position(), Tuning::Current().shortEffectLife);
         float r = engine::Random::Range(-SCATTER_X, SCATTER_X);
         int k = engine::Random::Range(SCATTER_Z_MIN, SCATTER_Z_END);
         glm::vec3 aim = crosshair->Position() + glm::vec3(r, 0.0f, static_cast<float>(k));
@@ -168,7 +168,7 @@ engine::Routine PlayerControl::MovementRoutine(glm::vec3 direction, float v0, fl
         co_await engine::WaitFrame{};
     }
     if (!shell || !shell->GetObject().ActiveSelf()) co_return;
-    Effect(SHELL_SPLASH, shell->GetObject().Position(), EFFECT_LIFE);
+    Effect(SHELL_SPLASH, shell->GetObject().Position(), Tuning::Current().shortEffectLife);
     shell->GetObject().SetActive(false);
 }
 
@@ -187,14 +187,14 @@ engine::Object* PlayerControl::MuzzleOf(int muzzleID) {
 void PlayerControl::Damaged() {
     GameManager* game = GameManager::Instance();
     if (!(game && game->isImmortal)) hp -= Tuning::Current().hitDamage;
-    Effect(IMPACT_EXPLOSION, GetObject().Position() + DECK_OFFSET, SHIP_EFFECT_LIFE);
+    Effect(IMPACT_EXPLOSION, GetObject().Position() + DECK_OFFSET, Tuning::Current().shipEffectLife);
     ShowSmokes(hp);
     AnimateBar(hpFill.Get(), hpFillWhite.Get(), hp / maxHP);
     if (hp <= 0.0f) Sink();
 }
 
 void PlayerControl::Sink() {
-    Effect(SHIP_EXPLODE, GetObject().Position() + DECK_OFFSET, SHIP_EFFECT_LIFE);
+    Effect(SHIP_EXPLODE, GetObject().Position() + DECK_OFFSET, Tuning::Current().shipEffectLife);
     hp = 0.0f;
     if (GameManager* game = GameManager::Instance()) game->FinishGame(false);
     GetObject().GetScene().Destroy(&GetObject());
@@ -208,13 +208,17 @@ void PlayerControl::AddHP() {
 }
 
 void PlayerControl::ShowSmokes(float value) {
-    for (int i = 0; i < SMOKE_COUNT && i < static_cast<int>(smokes.size()); ++i)
-        if (value < SMOKE_SHOW[i] && smokes[i]) smokes[i]->SetActive(true);
+    for (int i = 0; i < SMOKE_COUNT && i < static_cast<int>(smokes.size()) &&
+                    i < static_cast<int>(Tuning::Current().smokeBelowHP.size());
+         ++i)
+        if (value < Tuning::Current().smokeBelowHP[i] && smokes[i]) smokes[i]->SetActive(true);
 }
 
 void PlayerControl::HideHealedSmokes(float value) {
-    for (int i = 0; i < SMOKE_COUNT && i < static_cast<int>(smokes.size()); ++i)
-        if (value > SMOKE_SHOW[i] && smokes[i]) smokes[i]->SetActive(false);
+    for (int i = 0; i < SMOKE_COUNT && i < static_cast<int>(smokes.size()) &&
+                    i < static_cast<int>(Tuning::Current().smokeBelowHP.size());
+         ++i)
+        if (value > Tuning::Current().smokeBelowHP[i] && smokes[i]) smokes[i]->SetActive(false);
 }
 
 void PlayerControl::AnimateBar(engine::UiImage* lead, engine::UiImage* trail, float ratio) {
@@ -223,12 +227,14 @@ void PlayerControl::AnimateBar(engine::UiImage* lead, engine::UiImage* trail, fl
     engine::Tween::KillTarget(trail);
     engine::Ref<engine::Object> bar = hpFill ? hpFill->GetObject().Parent() : nullptr;
     if (bar) bar->SetActive(true);
-    engine::UiTweens::Fill(trail, ratio, BAR_FILL_TIME).SetDelay(BAR_TRAIL_DELAY);
+    engine::UiTweens::Fill(trail, ratio, Tuning::Current().healthBarFillSeconds)
+        .SetDelay(Tuning::Current().healthBarTrailDelay);
     engine::Ref<engine::UiImage> leader(lead);
-    engine::UiTweens::Fill(lead, ratio, BAR_FILL_TIME).OnComplete([leader, bar, ratio] {
+    engine::UiTweens::Fill(lead, ratio, Tuning::Current().healthBarFillSeconds).OnComplete([leader, bar, ratio] {
         if (!leader) return;
         // The hold: the same value again, so the bar stays up a moment before it hides.
-        engine::UiTweens::Fill(leader.Get(), ratio, BAR_HOLD_TIME).OnComplete(HideBar(*leader, bar));
+        engine::UiTweens::Fill(leader.Get(), ratio, Tuning::Current().healthBarHoldSeconds)
+            .OnComplete(HideBar(*leader, bar));
     });
 }
 

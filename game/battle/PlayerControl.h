@@ -34,14 +34,8 @@ public:
     static constexpr int SCATTER_Z_MIN = -2;
     static constexpr int SCATTER_Z_END = 2;
     static constexpr glm::vec3 CROSSHAIR_REST{0.0f, 0.7f, 3.0f};
-    static constexpr float SMOKE_SHOW[] = {70.0f, 50.0f, 30.0f};
-    static constexpr float BAR_TRAIL_DELAY = 0.3f;
-    static constexpr float BAR_FILL_TIME = 0.3f;
-    static constexpr float BAR_HOLD_TIME = 0.5f;
     static constexpr float SWAY_X = 1.0f;
     static constexpr float SWAY_LEG_TIME = 3.0f;
-    static constexpr float EFFECT_LIFE = 2.0f;
-    static constexpr float SHIP_EFFECT_LIFE = 9.0f;
     static constexpr glm::vec3 DECK_OFFSET{0.0f, 1.0f, 0.0f};
 
     PlayerControl() = default;

@@ -1,5 +1,6 @@
 #include "game/core/Tuning.h"
 
+#include <cstddef>
 #include <memory>
 #include <sstream>
 
@@ -51,6 +52,24 @@ const FloatRange FLOATS[] = {
     {"loseScreenDelay", &Tuning::loseScreenDelay, 0.0f, MINUTE},
     {"cargoSpeed", &Tuning::cargoSpeed, 0.1f, MOST_SPEED},
     {"rammerMissChance", &Tuning::rammerMissChance, 0.0f, 100.0f},
+    {"healthBarTrailDelay", &Tuning::healthBarTrailDelay, 0.0f, MINUTE},
+    {"healthBarFillSeconds", &Tuning::healthBarFillSeconds, 0.0f, MINUTE},
+    {"healthBarHoldSeconds", &Tuning::healthBarHoldSeconds, 0.0f, MINUTE},
+    {"vesselTurnSeconds", &Tuning::vesselTurnSeconds, 0.0f, MINUTE},
+    {"patrolLegSeconds", &Tuning::patrolLegSeconds, 0.05f, MINUTE},
+    {"submergedDepth", &Tuning::submergedDepth, 0.0f, 100.0f},
+    {"submarineDiveY", &Tuning::submarineDiveY, -100.0f, 0.0f},
+    {"diveWaitSeconds", &Tuning::diveWaitSeconds, 0.0f, MINUTE},
+    {"diveSeconds", &Tuning::diveSeconds, 0.05f, MINUTE},
+    {"surfacedWaitSeconds", &Tuning::surfacedWaitSeconds, 0.0f, MINUTE},
+    {"bossHighLevelHP", &Tuning::bossHighLevelHP, 1.0f, MOST_HP},
+    {"bossTurnSeconds", &Tuning::bossTurnSeconds, 0.0f, MINUTE},
+    {"shortEffectLife", &Tuning::shortEffectLife, 0.0f, MINUTE},
+    {"shipEffectLife", &Tuning::shipEffectLife, 0.0f, MINUTE},
+    {"rewardEffectLife", &Tuning::rewardEffectLife, 0.0f, MINUTE},
+    {"rewardEffectDelay", &Tuning::rewardEffectDelay, 0.0f, MINUTE},
+    {"crateShrinkDelay", &Tuning::crateShrinkDelay, 0.0f, MINUTE},
+    {"crateShrinkSeconds", &Tuning::crateShrinkSeconds, 0.0f, MINUTE},
 };
 
 const IntRange INTS[] = {
@@ -64,6 +83,7 @@ const IntRange INTS[] = {
     {"hullPrice", &Tuning::hullPrice, 0, MOST_MONEY},
     {"weaponPrice", &Tuning::weaponPrice, 0, MOST_MONEY},
     {"priceStep", &Tuning::priceStep, 0, MOST_MONEY},
+    {"bossHighLevel", &Tuning::bossHighLevel, 1, 100000},
 };
 
 template <class T>
@@ -71,6 +91,23 @@ std::string OutOf(const char* name, T value, T min, T max) {
     std::ostringstream text;
     text << name << " " << value << " is outside " << min << " to " << max;
     return text.str();
+}
+
+// Each value of `ranges` outside its range in `tuning`: said in `problems`, and, with `restore`,
+// set back to its default there with a warning.
+template <class Range, std::size_t N>
+void CheckRanges(const Range (&ranges)[N], Tuning& tuning, std::vector<std::string>& problems, bool restore) {
+    static const Tuning defaults;
+    for (const Range& r : ranges) {
+        const auto value = tuning.*r.member;
+        if (value >= r.min && value <= r.max) continue;
+        problems.push_back(OutOf(r.name, value, r.min, r.max));
+        if (!restore) continue;
+        std::ostringstream used;
+        used << defaults.*r.member;
+        DevLog::LogWarning("tuning: " + problems.back() + "; the game's " + used.str() + " is used");
+        tuning.*r.member = defaults.*r.member;
+    }
 }
 
 // The money rewards: one a money effect tier, each a sum a battle can pay.
@@ -81,44 +118,37 @@ bool RewardsFit(const std::vector<int>& rewards) {
     return true;
 }
 
+// The smokes: one a smoke object of a vessel, each at hit points a vessel has.
+bool SmokesFit(const std::vector<float>& below) {
+    if (below.size() != 3) return false;
+    for (float hp : below)
+        if (!(hp >= 0.0f && hp <= MOST_HP)) return false;
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::string> Tuning::Problems(const Tuning& tuning) {
     std::vector<std::string> problems;
-    for (const FloatRange& r : FLOATS) {
-        const float value = tuning.*r.member;
-        if (!(value >= r.min && value <= r.max)) problems.push_back(OutOf(r.name, value, r.min, r.max));
-    }
-    for (const IntRange& r : INTS) {
-        const int value = tuning.*r.member;
-        if (value < r.min || value > r.max) problems.push_back(OutOf(r.name, value, r.min, r.max));
-    }
+    Tuning copy = tuning;
+    CheckRanges(FLOATS, copy, problems, false);
+    CheckRanges(INTS, copy, problems, false);
     if (tuning.enemyRandomHPMin > tuning.enemyRandomHPMax)
         problems.push_back("enemyRandomHPMin " + std::to_string(tuning.enemyRandomHPMin) +
                            " is above enemyRandomHPMax " + std::to_string(tuning.enemyRandomHPMax));
     if (!RewardsFit(tuning.enemyMoneyRewards))
         problems.push_back("enemyMoneyRewards needs " + std::to_string(AssetNames::ADD_MONEY_TIERS.size()) +
                            " sums (one a money effect) from 0 to " + std::to_string(MOST_MONEY));
+    if (!SmokesFit(tuning.smokeBelowHP)) problems.push_back("smokeBelowHP needs 3 hit points (one a smoke)");
     return problems;
 }
 
 Tuning Tuning::Checked(const Tuning& tuning) {
     const Tuning defaults;
     Tuning checked = tuning;
-    for (const FloatRange& r : FLOATS) {
-        const float value = tuning.*r.member;
-        if (value >= r.min && value <= r.max) continue;
-        DevLog::LogWarning("tuning: " + OutOf(r.name, value, r.min, r.max) + "; the game's " +
-                           std::to_string(defaults.*r.member) + " is used");
-        checked.*r.member = defaults.*r.member;
-    }
-    for (const IntRange& r : INTS) {
-        const int value = tuning.*r.member;
-        if (value >= r.min && value <= r.max) continue;
-        DevLog::LogWarning("tuning: " + OutOf(r.name, value, r.min, r.max) + "; the game's " +
-                           std::to_string(defaults.*r.member) + " is used");
-        checked.*r.member = defaults.*r.member;
-    }
+    std::vector<std::string> problems;
+    CheckRanges(FLOATS, checked, problems, true);
+    CheckRanges(INTS, checked, problems, true);
     if (checked.enemyRandomHPMin > checked.enemyRandomHPMax) {
         DevLog::LogWarning("tuning: enemyRandomHPMin is above enemyRandomHPMax; the game's range is used");
         checked.enemyRandomHPMin = defaults.enemyRandomHPMin;
@@ -127,6 +157,10 @@ Tuning Tuning::Checked(const Tuning& tuning) {
     if (!RewardsFit(checked.enemyMoneyRewards)) {
         DevLog::LogWarning("tuning: enemyMoneyRewards needs one sum a money effect tier; the game's are used");
         checked.enemyMoneyRewards = defaults.enemyMoneyRewards;
+    }
+    if (!SmokesFit(checked.smokeBelowHP)) {
+        DevLog::LogWarning("tuning: smokeBelowHP needs 3 hit points (one a smoke); the game's are used");
+        checked.smokeBelowHP = defaults.smokeBelowHP;
     }
     return checked;
 }

@@ -62,6 +62,39 @@ struct Tuning {
     int enemyRandomHPMax = 249;
     float rammerMissChance = 80.0f;
 
+    // Floating health bars (the vessel's and the opponents'): on a hit the trailing fill follows
+    // after healthBarTrailDelay in healthBarFillSeconds, the main fill holds healthBarHoldSeconds
+    // more before the bar hides. A vessel's smokes show, one by one, below these hit points.
+    float healthBarTrailDelay = 0.3f;
+    float healthBarFillSeconds = 0.3f;
+    float healthBarHoldSeconds = 0.5f;
+    std::vector<float> smokeBelowHP{70.0f, 50.0f, 30.0f};
+
+    // Vessels' moves: a turn to the battle position, a submarine's patrol leg, how far a submerged
+    // vessel starts below the sea; a diving submarine waits diveWaitSeconds, dives to submarineDiveY
+    // in diveSeconds, and surfaces again, waiting surfacedWaitSeconds up.
+    float vesselTurnSeconds = 0.4f;
+    float patrolLegSeconds = 4.0f;
+    float submergedDepth = 10.0f;
+    float submarineDiveY = -10.0f;
+    float diveWaitSeconds = 2.0f;
+    float diveSeconds = 1.0f;
+    float surfacedWaitSeconds = 1.0f;
+    // The boss: its hit points from level bossHighLevel on, and the time its turn to the vessel takes.
+    float bossHighLevelHP = 1200.0f;
+    int bossHighLevel = 31;
+    float bossTurnSeconds = 0.75f;
+
+    // Effects' lifetimes in seconds: short ones (muzzle fire, splashes, small explosions), a vessel's
+    // explosion, a reward's label (shown after rewardEffectDelay); a sunk vessel's crate shrinks
+    // away in crateShrinkSeconds after crateShrinkDelay.
+    float shortEffectLife = 2.0f;
+    float shipEffectLife = 9.0f;
+    float rewardEffectLife = 1.5f;
+    float rewardEffectDelay = 0.5f;
+    float crateShrinkDelay = 1.5f;
+    float crateShrinkSeconds = 0.35f;
+
     // The shop: the n-th look costs priceStep x n + the base price of its kind.
     int hullPrice = 3000;
     int weaponPrice = 1000;
@@ -76,7 +109,14 @@ struct Tuning {
                  SALVO_FIELD(winBonusPerTenLevels), SALVO_FIELD(loseConsolation), SALVO_FIELD(winScreenDelay),
                  SALVO_FIELD(levelUpDelay), SALVO_FIELD(loseScreenDelay), SALVO_FIELD(cargoSpeed),
                  SALVO_FIELD(enemyRandomHPMin), SALVO_FIELD(enemyRandomHPMax), SALVO_FIELD(rammerMissChance),
-                 SALVO_FIELD(hullPrice), SALVO_FIELD(weaponPrice), SALVO_FIELD(priceStep))
+                 SALVO_FIELD(healthBarTrailDelay), SALVO_FIELD(healthBarFillSeconds), SALVO_FIELD(healthBarHoldSeconds),
+                 SALVO_FIELD(smokeBelowHP), SALVO_FIELD(vesselTurnSeconds), SALVO_FIELD(patrolLegSeconds),
+                 SALVO_FIELD(submergedDepth), SALVO_FIELD(submarineDiveY), SALVO_FIELD(diveWaitSeconds),
+                 SALVO_FIELD(diveSeconds), SALVO_FIELD(surfacedWaitSeconds), SALVO_FIELD(bossHighLevelHP),
+                 SALVO_FIELD(bossHighLevel), SALVO_FIELD(bossTurnSeconds), SALVO_FIELD(shortEffectLife),
+                 SALVO_FIELD(shipEffectLife), SALVO_FIELD(rewardEffectLife), SALVO_FIELD(rewardEffectDelay),
+                 SALVO_FIELD(crateShrinkDelay), SALVO_FIELD(crateShrinkSeconds), SALVO_FIELD(hullPrice),
+                 SALVO_FIELD(weaponPrice), SALVO_FIELD(priceStep))
 
     // What is out of its range in `tuning`, one text a value ("reloadSeconds 0 is not above 0").
     static std::vector<std::string> Problems(const Tuning& tuning);

@@ -12,6 +12,7 @@
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
 #include "game/core/Messages.h"
+#include "game/core/Tuning.h"
 #include "game/core/UserData.h"
 #include "game/opponents/Enemy.h"
 
@@ -54,7 +55,8 @@ engine::Object* BattleFeedback::DropCrate(const glm::vec3& at) {
     engine::Object* crate = engine::Prefab::Instantiate(*crateTemplate, parent);
     if (!crate) return nullptr;
     crate->SetPosition(OnSea(at));
-    engine::Tween::Scale(crate, 0.0f, CRATE_SHRINK_TIME).SetDelay(CRATE_SHRINK_DELAY);
+    engine::Tween::Scale(crate, 0.0f, Tuning::Current().crateShrinkSeconds)
+        .SetDelay(Tuning::Current().crateShrinkDelay);
     return crate;
 }
 

@@ -26,15 +26,8 @@ public:
     static constexpr const char* ADD_HP = AssetNames::ADD_HP;
     static constexpr const char* ADD_MONEY = AssetNames::ADD_MONEY;
     static constexpr const auto& ADD_MONEY_TIERS = AssetNames::ADD_MONEY_TIERS;
-    static constexpr float SHORT_EFFECT_LIFE = 2.0f;
-    static constexpr float SHIP_EFFECT_LIFE = 9.0f;
-    static constexpr float REWARD_EFFECT_LIFE = 1.5f;
-    static constexpr float REWARD_EFFECT_DELAY = 0.5f;
     // Ship effects rise from the deck rather than the waterline.
     static constexpr glm::vec3 DECK_OFFSET{0.0f, 1.0f, 0.0f};
-
-    static constexpr float CRATE_SHRINK_DELAY = 1.5f;
-    static constexpr float CRATE_SHRINK_TIME = 0.35f;
 
     static void Effect(const char* name, const glm::vec3& pos, float life, float delay = 0.0f);
     static void Sound(SFX sfx);

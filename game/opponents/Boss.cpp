@@ -31,7 +31,7 @@ void Boss::Awake() {
     }
     HostileVessel::TakeStation(*this);
     GameManager* game = GameManager::Instance();
-    if (game && game->Level() >= HIGH_LEVEL) hp = maxHP = HIGH_LEVEL_HP;
+    if (game && game->Level() >= Tuning::Current().bossHighLevel) hp = maxHP = Tuning::Current().bossHighLevelHP;
 }
 
 void Boss::StartMove(float delay) { HostileVessel::SailIn(*this, delay, &Boss::Engage); }
@@ -69,7 +69,8 @@ void Boss::CheckLeg(engine::Object* go) {
     if (legs.size() != LEGS_TO_OPEN_FIRE) return;
     canShoot = true;
     if (engine::Object* player = BattleFeedback::Player())
-        Tween::LookAt(&GetObject(), player->Position(), LOOK_AT_PLAYER_TIME).SetEase(engine::Ease::LINEAR);
+        Tween::LookAt(&GetObject(), player->Position(), Tuning::Current().bossTurnSeconds)
+            .SetEase(engine::Ease::LINEAR);
     for (const auto& leg : legs)
         if (leg) leg->SendMessage(Messages::ACTIVATE_SHOOT);
 }

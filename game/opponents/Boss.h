@@ -18,11 +18,8 @@ namespace game {
 class Boss : public engine::Behaviour, public HostileVesselFields {
     SALVO_COMPONENT(Boss)
 public:
-    static constexpr float HIGH_LEVEL_HP = 1200.0f;
-    static constexpr int HIGH_LEVEL = 31;
     // With exactly this many legs left the boss and its legs open fire.
     static constexpr std::size_t LEGS_TO_OPEN_FIRE = 2;
-    static constexpr float LOOK_AT_PLAYER_TIME = 0.75f;
 
     Boss() = default;
 

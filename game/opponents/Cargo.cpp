@@ -43,9 +43,10 @@ void Cargo::Linger(float sailTime) {
     // A move by nothing serves as the linger, so it dies with the cargo like the rest of the visit.
     Tween::MoveBy(&GetObject(), glm::vec3(0.0f), stayDuration).OnComplete([me, sailTime]() {
         if (!me || !me->spawnPoint) return;
-        Tween::LookAt(&me->GetObject(), me->spawnPoint->Position(), TURN_TIME).OnComplete([me, sailTime]() {
-            if (me) me->SailOut(sailTime);
-        });
+        Tween::LookAt(&me->GetObject(), me->spawnPoint->Position(), Tuning::Current().vesselTurnSeconds)
+            .OnComplete([me, sailTime]() {
+                if (me) me->SailOut(sailTime);
+            });
     });
 }
 
@@ -59,7 +60,7 @@ void Cargo::Damaged(float dmg) {
     engine::Object& self = GetObject();
     if (DamageDisplay::PassImpactGate(delayExplode))
         BattleFeedback::Effect(BattleFeedback::IMPACT_EXPLOSION, self.Position() + BattleFeedback::DECK_OFFSET,
-                               BattleFeedback::SHIP_EFFECT_LIFE);
+                               Tuning::Current().shipEffectLife);
     engine::Ref<Cargo> me(this);
     DamageDisplay::AnimateBar(hpFill.Get(), hpFillWhite.Get(), hp / maxHP, [me]() {
         if (me) me->delayExplode = DamageDisplay::GATE_OPEN;
@@ -71,16 +72,16 @@ void Cargo::Die() {
     const glm::vec3 here = GetObject().Position();
     const glm::vec3 sea = BattleFeedback::OnSea(here);
     if (cargoType == CARGO_TYPE::MONEY) {
-        BattleFeedback::Effect(BattleFeedback::ADD_MONEY, sea, BattleFeedback::REWARD_EFFECT_LIFE,
-                               BattleFeedback::REWARD_EFFECT_DELAY);
+        BattleFeedback::Effect(BattleFeedback::ADD_MONEY, sea, Tuning::Current().rewardEffectLife,
+                               Tuning::Current().rewardEffectDelay);
         BattleFeedback::AddTempMoney(Tuning::Current().cargoMoneyReward);
     } else if (cargoType == CARGO_TYPE::HEAL) {
-        BattleFeedback::Effect(BattleFeedback::ADD_HP, sea, BattleFeedback::REWARD_EFFECT_LIFE,
-                               BattleFeedback::REWARD_EFFECT_DELAY);
+        BattleFeedback::Effect(BattleFeedback::ADD_HP, sea, Tuning::Current().rewardEffectLife,
+                               Tuning::Current().rewardEffectDelay);
         if (LevelController* level = BattleFeedback::Level()) level->AddHP();
     }
     BattleFeedback::Effect(BattleFeedback::SHIP_EXPLODE, here + BattleFeedback::DECK_OFFSET,
-                           BattleFeedback::SHIP_EFFECT_LIFE);
+                           Tuning::Current().shipEffectLife);
     hp = 0.0f;
     isDie = true;
     GetObject().GetScene().Destroy(&GetObject());

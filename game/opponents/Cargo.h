@@ -19,7 +19,6 @@ class Cargo : public engine::Behaviour {
 public:
     enum class CARGO_TYPE : int { HEAL = 0, MONEY = 1, GEAR = 2 };
 
-    static constexpr float TURN_TIME = 0.4f;
     static constexpr float FULL_HP = 50.0f;
 
     Cargo() = default;

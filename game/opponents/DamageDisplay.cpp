@@ -1,11 +1,14 @@
 #include "game/opponents/DamageDisplay.h"
 
+#include <algorithm>
+
 #include <iterator>
 
 #include "engine/scene/Object.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiTweens.h"
+#include "game/core/Tuning.h"
 
 namespace game {
 
@@ -16,9 +19,10 @@ bool DamageDisplay::PassImpactGate(float& delayExplode) {
 }
 
 void DamageDisplay::UpdateSmokes(const std::vector<engine::Ref<engine::Object>>& smokes, float hp) {
-    const std::size_t used = smokes.size() >= std::size(SMOKE_THRESHOLDS) ? std::size(SMOKE_THRESHOLDS) : 2;
+    const std::vector<float>& below = Tuning::Current().smokeBelowHP;
+    const std::size_t used = smokes.size() >= below.size() ? below.size() : std::min<std::size_t>(2, below.size());
     for (std::size_t i = 0; i < used && i < smokes.size(); ++i)
-        if (hp < SMOKE_THRESHOLDS[i] && smokes[i]) smokes[i]->SetActive(true);
+        if (hp < below[i] && smokes[i]) smokes[i]->SetActive(true);
 }
 
 void DamageDisplay::KillBar(engine::UiImage* fill, engine::UiImage* trail) {
@@ -36,16 +40,20 @@ void DamageDisplay::AnimateBar(engine::UiImage* fill, engine::UiImage* trail, fl
     }
     engine::Object* bar = fill->GetObject().Parent();
     if (bar) bar->SetActive(true);
-    if (trail) engine::UiTweens::Fill(trail, ratio, FILL_TIME).SetDelay(TRAIL_DELAY);
+    if (trail)
+        engine::UiTweens::Fill(trail, ratio, Tuning::Current().healthBarFillSeconds)
+            .SetDelay(Tuning::Current().healthBarTrailDelay);
     engine::Ref<engine::UiImage> fillRef(fill);
     engine::Ref<engine::Object> barRef(bar);
-    engine::UiTweens::Fill(fill, ratio, FILL_TIME).OnComplete([fillRef, barRef, ratio, whenHidden]() {
-        if (!fillRef) return;
-        engine::UiTweens::Fill(fillRef.Get(), ratio, HOLD_TIME).OnComplete([barRef, whenHidden]() {
-            if (barRef) barRef->SetActive(false);
-            if (whenHidden) whenHidden();
+    engine::UiTweens::Fill(fill, ratio, Tuning::Current().healthBarFillSeconds)
+        .OnComplete([fillRef, barRef, ratio, whenHidden]() {
+            if (!fillRef) return;
+            engine::UiTweens::Fill(fillRef.Get(), ratio, Tuning::Current().healthBarHoldSeconds)
+                .OnComplete([barRef, whenHidden]() {
+                    if (barRef) barRef->SetActive(false);
+                    if (whenHidden) whenHidden();
+                });
         });
-    });
 }
 
 }  // namespace game

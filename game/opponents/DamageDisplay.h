@@ -14,10 +14,6 @@ namespace game {
 // How a hostile vessel shows a hit: the impact gate, the damage smokes and the floating health bar.
 class DamageDisplay {
 public:
-    static constexpr float SMOKE_THRESHOLDS[] = {70.0f, 50.0f, 30.0f};
-    static constexpr float TRAIL_DELAY = 0.3f;
-    static constexpr float FILL_TIME = 0.3f;
-    static constexpr float HOLD_TIME = 0.5f;
     static constexpr float GATE_OPEN = 2.0f;
     // A bar filled less than this share of its length shows no fill a player can see (under a pixel
     // of a phone's floating bar): a vessel left that low is sunk, so what the bar shows and what

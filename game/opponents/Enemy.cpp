@@ -85,11 +85,11 @@ engine::Routine Enemy::StartShootRoutine() {
 
 engine::Routine Enemy::DiveRoutine() {
     engine::Object* self = &GetObject();
-    co_await engine::WaitSeconds{DIVE_WAIT};
-    Tween::MoveY(self, DIVE_Y, DIVE_TIME);
-    co_await engine::WaitSeconds{DIVE_TIME + DIVE_WAIT};
-    Tween::MoveY(self, startPos.y, DIVE_TIME);
-    co_await engine::WaitSeconds{DIVE_TIME + SURFACED_WAIT};
+    co_await engine::WaitSeconds{Tuning::Current().diveWaitSeconds};
+    Tween::MoveY(self, Tuning::Current().submarineDiveY, Tuning::Current().diveSeconds);
+    co_await engine::WaitSeconds{Tuning::Current().diveSeconds + Tuning::Current().diveWaitSeconds};
+    Tween::MoveY(self, startPos.y, Tuning::Current().diveSeconds);
+    co_await engine::WaitSeconds{Tuning::Current().diveSeconds + Tuning::Current().surfacedWaitSeconds};
 }
 
 void Enemy::Shoot() { HostileVessel::Volley(*this); }
@@ -138,7 +138,7 @@ void Enemy::OnTriggerEnter(engine::Object& other) {
 void Enemy::Ram() {
     BattleFeedback::HitPlayer();
     const glm::vec3 here = GetObject().Position();
-    BattleFeedback::Effect(BattleFeedback::EXPLODE, here, BattleFeedback::SHORT_EFFECT_LIFE);
+    BattleFeedback::Effect(BattleFeedback::EXPLODE, here, Tuning::Current().shortEffectLife);
     HostileVessel::ShipExplode(here);
     Die();
 }

@@ -31,13 +31,6 @@ public:
         bool randomHP = false;
     };
 
-    static constexpr float SUBMERGED_DEPTH = HostileVessel::SUBMERGED_DEPTH;
-    static constexpr float TURN_TIME = HostileVessel::TURN_TIME;
-    static constexpr float PATROL_LEG_TIME = HostileVessel::PATROL_LEG_TIME;
-    static constexpr float DIVE_Y = -10.0f;
-    static constexpr float DIVE_WAIT = 2.0f;
-    static constexpr float DIVE_TIME = 1.0f;
-    static constexpr float SURFACED_WAIT = 1.0f;
     static constexpr const char* CRATE_PATH = AssetNames::CRATE;
     // What a kill pays when it does not heal, by a draw of 0..2.
 

@@ -3,6 +3,7 @@
 #include "engine/core/Random.h"
 #include "engine/scene/Object.h"
 #include "engine/time/Time.h"
+#include "game/core/Tuning.h"
 #include "game/opponents/BattleFeedback.h"
 
 namespace game {
@@ -44,7 +45,7 @@ engine::Routine HostileFire::Flight(engine::Ref<engine::Object> muzzle, engine::
 void HostileFire::Land(engine::Object* shell, bool miss, bool carriesHit) {
     if (shell) {
         BattleFeedback::Effect(miss ? BattleFeedback::WATER_SPLASH : BattleFeedback::EXPLODE, shell->Position(),
-                               BattleFeedback::SHORT_EFFECT_LIFE);
+                               Tuning::Current().shortEffectLife);
         shell->SetActive(false);
     }
     if (miss || !carriesHit) return;

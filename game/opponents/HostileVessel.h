@@ -13,6 +13,7 @@
 #include "engine/ui/UiImage.h"
 #include "game/battle/LevelController.h"
 #include "game/battle/Trajectory.h"
+#include "game/core/Tuning.h"
 #include "game/opponents/BattleFeedback.h"
 #include "game/opponents/DamageDisplay.h"
 #include "game/opponents/HostileFire.h"
@@ -23,10 +24,6 @@ namespace game {
 // fields), so the shared steps are written once here against the field names the two have in common.
 class HostileVessel {
 public:
-    static constexpr float SUBMERGED_DEPTH = 10.0f;
-    static constexpr float TURN_TIME = 0.4f;
-    static constexpr float PATROL_LEG_TIME = 4.0f;
-
     // Records the battle position and heading, then waits at the spawn point (submerged, or facing
     // the battle position).
     template <class V>
@@ -37,7 +34,7 @@ public:
         v.maxHP = std::trunc(v.hp);
         if (v.spawnPoint) self.SetPosition(v.spawnPoint->Position());
         if (v.isSubmarine)
-            self.Translate({0.0f, -SUBMERGED_DEPTH, 0.0f});
+            self.Translate({0.0f, -Tuning::Current().submergedDepth, 0.0f});
         else if (self.Position() != v.startPos)
             self.LookAt(v.startPos);
     }
@@ -54,9 +51,10 @@ public:
             .SetEase(engine::Ease::LINEAR)
             .OnComplete([me, engage]() {
                 if (!me) return;
-                engine::Tween::Rotate(&me->GetObject(), me->startRot, TURN_TIME).OnComplete([me, engage]() {
-                    if (me) (me.Get()->*engage)();
-                });
+                engine::Tween::Rotate(&me->GetObject(), me->startRot, Tuning::Current().vesselTurnSeconds)
+                    .OnComplete([me, engage]() {
+                        if (me) (me.Get()->*engage)();
+                    });
             });
     }
 
@@ -65,7 +63,7 @@ public:
         if (!patrolPoint) return;
         const glm::vec3 target = patrolPoint->Position();
         if (target == glm::vec3(0.0f)) return;
-        engine::Tween::MoveX(&self, target.x, PATROL_LEG_TIME)
+        engine::Tween::MoveX(&self, target.x, Tuning::Current().patrolLegSeconds)
             .SetEase(engine::Ease::LINEAR)
             .SetLoops(-1, engine::LoopType::YOYO);
     }
@@ -84,7 +82,7 @@ public:
         for (std::size_t i = 0; i < v.muzzle.size(); ++i) {
             if (!v.muzzle[i]) continue;
             const glm::vec3 launch = v.muzzle[i]->Position();
-            BattleFeedback::Effect(BattleFeedback::CANNON_FIRE, launch, BattleFeedback::SHORT_EFFECT_LIFE);
+            BattleFeedback::Effect(BattleFeedback::CANNON_FIRE, launch, Tuning::Current().shortEffectLife);
             const BallisticSolution shot = Trajectory::Solve(launch, target, v.angleMultiplier);
             v.Movement =
                 v.StartRoutine(v.MovementRoutine(shot.direction, shot.v0, shot.angle, shot.time, static_cast<int>(i)));
@@ -107,7 +105,7 @@ public:
         engine::Object& self = v.GetObject();
         if (DamageDisplay::PassImpactGate(v.delayExplode))
             BattleFeedback::Effect(BattleFeedback::IMPACT_EXPLOSION, self.Position() + BattleFeedback::DECK_OFFSET,
-                                   BattleFeedback::SHIP_EFFECT_LIFE);
+                                   Tuning::Current().shipEffectLife);
         DamageDisplay::UpdateSmokes(v.smokes, v.hp);
         engine::Ref<V> me(&v);
         DamageDisplay::AnimateBar(v.hpFill.Get(), v.hpFillWhite.Get(), v.maxHP > 0.0f ? v.hp / v.maxHP : 0.0f,
@@ -124,20 +122,20 @@ public:
         BattleFeedback::DropCrate(here);
         const glm::vec3 sea = BattleFeedback::OnSea(here);
         if (engine::Random::Value() > 0.5f) {
-            BattleFeedback::Effect(BattleFeedback::ADD_HP, sea, BattleFeedback::REWARD_EFFECT_LIFE,
-                                   BattleFeedback::REWARD_EFFECT_DELAY);
+            BattleFeedback::Effect(BattleFeedback::ADD_HP, sea, Tuning::Current().rewardEffectLife,
+                                   Tuning::Current().rewardEffectDelay);
             if (LevelController* level = BattleFeedback::Level()) level->AddHP();
             return;
         }
         const int tier = tiers > 1 ? engine::Random::Range(0, tiers) : 0;
-        BattleFeedback::Effect(moneyEffects[tier], sea, BattleFeedback::REWARD_EFFECT_LIFE,
-                               BattleFeedback::REWARD_EFFECT_DELAY);
+        BattleFeedback::Effect(moneyEffects[tier], sea, Tuning::Current().rewardEffectLife,
+                               Tuning::Current().rewardEffectDelay);
         BattleFeedback::AddTempMoney(amounts[tier]);
     }
 
     static void ShipExplode(const glm::vec3& here) {
         BattleFeedback::Effect(BattleFeedback::SHIP_EXPLODE, here + BattleFeedback::DECK_OFFSET,
-                               BattleFeedback::SHIP_EFFECT_LIFE);
+                               Tuning::Current().shipEffectLife);
     }
 
     // Counted as a kill, the stage moves on, the volleys stop and the vessel goes. A ram does not

@@ -9,6 +9,7 @@
 
 #include "OpponentsWorld.h"
 #include "engine/core/Log.h"
+#include "engine/data/FieldJson.h"
 #include "engine/data/Prefab.h"
 #include "engine/data/TemplateError.h"
 #include "engine/data/TemplateParser.h"
@@ -297,6 +298,20 @@ TEST_F(StageRun, EachChangedTuningValueChangesItsReaders) {
          1200.0f},
         {"priceStep", 600, [](PlayerControl&, engine::Scene&) { return static_cast<float>(UIShop::WeaponPrice(2)); },
          2200.0f},
+        {"smokeBelowHP", nlohmann::json::array({90, 50, 30}),
+         [](PlayerControl& v, engine::Scene& scene) {
+             v.smokes.clear();
+             for (int i = 0; i < 3; ++i) {
+                 v.smokes.emplace_back(scene.CreateObject("Smoke", &v.GetObject()));
+                 v.smokes.back()->SetActive(false);
+             }
+             v.UpgradeDefense();
+             v.Damaged();  // 80 hit points left: below the first smoke's 90, above the default 70
+             float shown = 0.0f;
+             for (const auto& smoke : v.smokes) shown += smoke->ActiveSelf() ? 1.0f : 0.0f;
+             return shown;
+         },
+         1.0f},
         {"cargoSpeed", 24,
          [](PlayerControl&, engine::Scene& scene) {
              Cargo* cargo = scene.CreateObject("Cargo")->AddComponent<Cargo>();
@@ -366,6 +381,14 @@ TEST_F(StageRun, TheShippedTuningRecordHoldsTheGameValues) {
     EXPECT_FLOAT_EQ(Tuning::Current().rammerSpeed, defaults.rammerSpeed);
     EXPECT_FLOAT_EQ(Tuning::Current().speedTweenTime, defaults.speedTweenTime);
     EXPECT_FLOAT_EQ(defaults.cruiseSpeed, 15.0f);
+    // Every value: the record and the code's defaults (used where a key is missing) agree.
+    for (const engine::Field& field : Tuning::RecordFields().All()) {
+        engine::FieldJson::Value shipped, fallback;
+        field.DumpRecord(&Tuning::Current(), shipped);
+        field.DumpRecord(&defaults, fallback);
+        EXPECT_EQ(shipped, fallback) << field.Name();
+        EXPECT_TRUE(record["components"][0]["fields"]["tuning"].contains(field.Name())) << field.Name();
+    }
 }
 
 // The game's number of stages and the design table the stages are written from agree.

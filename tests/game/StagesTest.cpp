@@ -129,8 +129,8 @@ std::optional<glm::vec3> CargoAt(const glm::vec3& spawn, const glm::vec3& stand,
     const float leg = glm::length(stand - spawn) / Tuning::Current().cargoSpeed;
     if (t < leg) return glm::mix(spawn, stand, t / leg);
     t -= leg;
-    if (t < stay + Cargo::TURN_TIME) return stand;
-    t -= stay + Cargo::TURN_TIME;
+    if (t < stay + Tuning::Current().vesselTurnSeconds) return stand;
+    t -= stay + Tuning::Current().vesselTurnSeconds;
     if (t < leg) return glm::mix(stand, spawn, t / leg);
     return std::nullopt;
 }
