@@ -83,16 +83,17 @@ describe("the game in a phone's browser", () => {
       opened = await open(context);
       const { page } = opened;
       await eventually(() => server.heldCount() > 0, "the data's first half being sent");
-      const status = page.locator("#status");
       await page.waitForFunction(() => /^DOWNLOADING\.\.\.\d+%$/.test(document.getElementById("status").textContent), null,
                                  { timeout: LONG_WAIT_MS });
+      // Read at one moment (more of the first half may still be arriving).
       const cover = await page.evaluate(() => ({
         shown: getComputedStyle(document.getElementById("cover")).opacity,
         bar: parseFloat(document.getElementById("fill").style.width),
+        label: document.getElementById("status").textContent,
         emblem: document.getElementById("emblem").naturalWidth,
         started: Boolean(window.Module && Module.calledRun),
       }));
-      const shown = Number(/(\d+)%$/.exec(await status.textContent())[1]);
+      const shown = Number(/(\d+)%$/.exec(cover.label)[1]);
       assert.equal(cover.shown, "1", "the page's loading screen is not shown");
       assert.ok(cover.bar > 0 && cover.bar < 100, `the bar at ${cover.bar}% with half the data here`);
       assert.equal(shown, Math.floor(cover.bar), `the label says ${shown}%, the bar ${cover.bar}%`);
