@@ -1,5 +1,6 @@
-// Writes the player vessel's models (assets/Meshes/Player/*.obj) and its template
-// (assets/Prefabs/Player/PlayerShip.json) from tools/meshgen/PlayerModels.h. The same input always
+// Writes the player vessel's models (assets/Meshes/Player/*.obj), the shop's stand
+// (assets/Meshes/Shop/*.obj) and the vessel's template (assets/Prefabs/Player/PlayerShip.json) from
+// tools/meshgen/PlayerModels.h and ShopModels.h. The same input always
 // gives the same bytes; --check compares instead of writing and fails on any difference.
 #include <cstdio>
 #include <filesystem>
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const auto& [name, mesh] : player::Models())
         ok = Emit(root / "Meshes" / "Player" / (name + ".obj"), player::ObjText(name, mesh), check) && ok;
+    for (const auto& [name, mesh] : meshgen::shop::Models())
+        ok = Emit(root / "Meshes" / "Shop" / (name + ".obj"), meshgen::shop::ObjText(name, mesh), check) && ok;
     ok = Emit(root / "Prefabs" / "Player" / "PlayerShip.json", player::TemplateText(), check) && ok;
     std::printf("%s player vessel: %zu models and its template\n", check ? (ok ? "checked" : "FAILED") : "wrote",
                 player::Models().size());

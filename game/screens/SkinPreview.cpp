@@ -48,6 +48,8 @@ void SkinPreview::SetSkin(int skinIndex) {
 void SkinPreview::SetWeapon(int skinIndex) {
     HideAll(weaponObj);
     activeSkinIndexScope = skinIndex;
+    for (auto& guns : plainGunObj)
+        if (guns) guns->SetActive(skinIndex <= 0);
     if (skinIndex <= 0) return;
     GameManager* game = GameManager::Instance();
     ShowEntry(weaponObj, WeaponEntry(game ? game->SkinUsed() : 0, skinIndex), "weapon");

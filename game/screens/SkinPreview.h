@@ -27,8 +27,10 @@ public:
     std::vector<engine::Ref<engine::Object>> weaponObj;
     int prevSkinIndexScope = -1;
     int activeSkinIndexScope = 0;
+    // Each hull's plain guns, shown only with weapon 0: a weapon look's models take their mounts.
+    std::vector<engine::Ref<engine::Object>> plainGunObj;
 
-    SALVO_FIELDS(SkinPreview, SALVO_FIELD(skinObj), SALVO_FIELD(weaponObj))
+    SALVO_FIELDS(SkinPreview, SALVO_FIELD(skinObj), SALVO_FIELD(weaponObj), SALVO_FIELD(plainGunObj))
 
     // Shows hull `skinIndex` with the saved weapon.
     void SetSkin(int skinIndex);

@@ -5,10 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <utility>
 
 #include "SalvoProcess.h"
 #include "ScreenLayout.h"
@@ -41,6 +45,32 @@ const Json* FindPath(const Json& scene, const std::string& path) {
     return found;
 }
 
+// How far a model reaches from its origin: across the sea (any heading) and up and down.
+struct Reach {
+    float across = 0.0f;
+    float low = 0.0f, high = 0.0f;
+};
+
+Reach ReachOf(const std::string& mesh, float scale) {
+    std::istringstream lines(e2e::ReadFile(fs::path(SALVO_SOURCE_DIR) / "assets" / (mesh + ".obj")));
+    Reach reach{0.0f, 1e9f, -1e9f};
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("v ", 0) != 0) continue;
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        std::istringstream(line.substr(2)) >> x >> y >> z;
+        reach.across = std::max(reach.across, std::hypot(x, z) * scale);
+        reach.low = std::min(reach.low, y * scale);
+        reach.high = std::max(reach.high, y * scale);
+    }
+    EXPECT_GT(reach.high, reach.low) << mesh << " has no vertices";
+    return reach;
+}
+
+glm::vec3 PositionOf(const Json& object) {
+    const Json& p = object["position"];
+    return {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+}
+
 class MenuShopTest : public ::testing::Test {
 protected:
     fs::path dir = fs::temp_directory_path() / ("salvo-menu-shop-" + std::to_string(::getpid()) + "-" +
@@ -63,11 +93,11 @@ protected:
     }
 
     // Runs the game headless for `frames` frames with the taps, and returns its scene at exit.
-    Json Run(const std::string& taps, int frames) {
+    Json Run(const std::string& taps, int frames, int width = WIDTH, int height = HEIGHT) {
         std::ofstream(dir / "taps.input") << taps;
         const e2e::ChildRun run =
-            e2e::RunSalvo("--headless --frames " + std::to_string(frames) + " --window " + std::to_string(WIDTH) + "x" +
-                          std::to_string(HEIGHT) + " --data-dir " + data.string() + " --input " +
+            e2e::RunSalvo("--headless --frames " + std::to_string(frames) + " --window " + std::to_string(width) + "x" +
+                          std::to_string(height) + " --data-dir " + data.string() + " --input " +
                           (dir / "taps.input").string() + " --dump-scene " + (dir / "scene.json").string());
         EXPECT_EQ(run.exitCode, 0) << run.output;
         return Json::parse(e2e::ReadFile(dir / "scene.json"), nullptr, false);
@@ -133,6 +163,45 @@ TEST_F(MenuShopTest, AShopDrawUnlocksTheFirstHullOfTheOrder) {
     // The turntable shows the new hull.
     EXPECT_TRUE(Active(scene, "Shop/Preview/Hull2"));
     EXPECT_FALSE(Active(scene, "Shop/Preview/Hull0"));
+}
+
+// The turntable's stand (a pier around calm water, on pilings down to the sea) stands clear of every
+// piece of scenery on the sea around it, at each phone shape the shop opens on: their reaches, by the
+// models' own vertices at the templates' scales, never overlap across the water.
+TEST_F(MenuShopTest, TheDisplayStandStandsClearOfTheScenery) {
+    const Reach stand = ReachOf("Meshes/Shop/Dock", 1.0f);
+    EXPECT_GT(stand.across, 3.0f) << "wide enough for the vessel";
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{540, 1170}, std::pair{360, 640}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const std::string open = e2e::ScreenLayout("Prefabs/UI/MainMenu", width, height).Tap("Bottom/Shop", MENU_SHOWN);
+        const Json scene = Run(open, static_cast<int>((MENU_SHOWN + 1.5) * 60), width, height);
+        ASSERT_TRUE(scene.is_object());
+        ASSERT_TRUE(Active(scene, "Shop"));
+        const Json* standObject = FindPath(scene, "Main/Canvas/Shop/Preview/Stand");
+        ASSERT_NE(standObject, nullptr);
+        const glm::vec3 at = PositionOf(*standObject);
+        int checked = 0;
+        for (const Json& group : scene["objects"]) {
+            const std::string name = group.value("name", "");
+            const fs::path file = fs::path(SALVO_SOURCE_DIR) / "assets" / "Prefabs" / "Environment" / (name + ".json");
+            if (!group.value("activeInHierarchy", false) || !fs::exists(file)) continue;
+            const Json tile = Json::parse(e2e::ReadFile(file), nullptr, false);
+            for (const Json& piece : group["children"]) {
+                if (!piece.value("activeInHierarchy", false)) continue;
+                for (const Json& part : tile["children"]) {
+                    if (part.value("name", "") != piece.value("name", "") || !part.contains("components")) continue;
+                    const std::string mesh = part["components"][0]["fields"].value("mesh", "");
+                    if (mesh.empty()) continue;
+                    const Reach rock = ReachOf(mesh, part.contains("scale") ? part["scale"][0].get<float>() : 1.0f);
+                    const glm::vec3 p = PositionOf(piece);
+                    const float apart = std::hypot(p.x - at.x, p.z - at.z);
+                    EXPECT_GT(apart, stand.across + rock.across) << name << "/" << piece.value("name", "");
+                    ++checked;
+                }
+            }
+        }
+        EXPECT_GT(checked, 0) << "the scenery around the shop was found";
+    }
 }
 
 }  // namespace

@@ -23,8 +23,11 @@ protected:
         engine::Scene& scene = world.Scene();
         Object* stand = scene.CreateDetached("Preview");
         preview = stand->AddComponent<SkinPreview>();
-        for (int hull = 0; hull < 6; ++hull)
-            preview->skinObj.emplace_back(scene.CreateObject("Hull" + std::to_string(hull), stand));
+        for (int hull = 0; hull < 6; ++hull) {
+            Object* model = scene.CreateObject("Hull" + std::to_string(hull), stand);
+            preview->skinObj.emplace_back(model);
+            preview->plainGunObj.emplace_back(scene.CreateObject("Plain Guns", model));
+        }
         for (int entry = 0; entry < 12; ++entry)
             preview->weaponObj.emplace_back(scene.CreateObject("Weapon" + std::to_string(entry), stand));
         scene.Publish(stand);
@@ -61,6 +64,8 @@ TEST_F(SkinPreviewTest, ShowsOnlyTheChosenHullAndItsWeaponModel) {
                 EXPECT_EQ(preview->skinObj[hull]->ActiveSelf(), hull == c.hull) << at << ": hull model " << hull;
             for (int entry = 0; entry < 12; ++entry)
                 EXPECT_EQ(preview->weaponObj[entry]->ActiveSelf(), entry == c.weaponEntry) << at << ": entry " << entry;
+            // A look's guns stand on the plain guns' mounts: never both at once.
+            EXPECT_EQ(preview->plainGunObj[c.hull]->ActiveInHierarchy(), c.weapon == 0) << at << ": plain guns";
             EXPECT_EQ(preview->activeSkinIndex, c.hull);
             EXPECT_EQ(preview->activeSkinIndexScope, c.weapon);
         }

@@ -11,6 +11,7 @@
 
 #include "tools/meshgen/ObjWriter.h"
 #include "tools/meshgen/PlayerModels.h"
+#include "tools/meshgen/ShopModels.h"
 
 namespace meshgen::player {
 
@@ -72,6 +73,8 @@ inline std::map<std::string, Mesh> Models() {
         models["Armor" + std::to_string(t)] = Armour(t).Transformed(shipScale);
         models["Gun" + std::to_string(t)] = Gun(t).Transformed(shipScale);
     }
+    // The shop's gun looks, on the same mounts as the plain guns.
+    for (int look : {1, 2}) models["GunLook" + std::to_string(look)] = shop::GunLook(look).Transformed(shipScale);
     // Shells too: at the ship's scale they would be specks in flight.
     models["Shell"] = ShellModel().Transformed(Scale(glm::vec3(SHELL_SCALE)));
     // The marker is drawn larger than the ship's scale: it is read from across the sea.
