@@ -15,6 +15,8 @@
 #include "game/battle/LevelController.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameRun.h"
+#include "game/opponents/Boss.h"
+#include "game/opponents/Enemy.h"
 
 namespace game {
 
@@ -62,6 +64,27 @@ struct MainSceneGame : HeadlessGame {
         engine::RoutineHandle load = game->StartRoutine(game->LoadLevel());
         for (int i = 0; i < 600 && load.IsRunning(); ++i) engine->Frame();
         return game->LevelController();
+    }
+    // The stage's battle as busy as it gets: every node placed at once, every vessel sailing and
+    // firing, none sinking. Returns how many shoot.
+    int PlaceEveryNode(LevelController& level) {
+        engine::Object* root = &level.GetObject();
+        game->SetIsGameplay(true);
+        level.StartGame();
+        for (auto& node : level.childNodes) node->SetActive(true);
+        int shooters = 0;
+        for (Enemy* enemy : root->GetComponentsInChildren<Enemy>()) {
+            enemy->canShoot = true;
+            enemy->hp = 1e9f;  // nothing sinks: the frame stays this busy
+            enemy->StartMove(0.0f);
+            ++shooters;
+        }
+        for (Boss* boss : root->GetComponentsInChildren<Boss>()) {
+            boss->canShoot = true;
+            boss->StartMove(0.0f);
+            ++shooters;
+        }
+        return shooters;
     }
 };
 

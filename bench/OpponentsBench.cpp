@@ -36,7 +36,8 @@ using Game = MainSceneGame;
 
 // Stage 30 with every node placed at once: the boss, its five legs opened to fire, and every enemy of
 // the stage sailing and firing, shells in flight and effects alive. Reports the slowest frame's game
-// logic and the allocations per frame.
+// logic and the allocations per frame (mean, 99th percentile, most, and the share of frames that
+// make none); with SALVO_ALLOC_TRACE set, the stack of each allocation in the timed frames.
 void BusiestStage30Frame(benchmark::State& state) {
     Game g;
     engine::Random::Seed(30);
@@ -45,34 +46,24 @@ void BusiestStage30Frame(benchmark::State& state) {
         state.SkipWithError("Stage30 does not load");
         return;
     }
-    engine::Object* root = &level->GetObject();
-    g.game->SetIsGameplay(true);
-    level->StartGame();
-    for (auto& node : level->childNodes) node->SetActive(true);
-    int shooters = 0;
-    for (Enemy* enemy : root->GetComponentsInChildren<Enemy>()) {
-        enemy->canShoot = true;
-        enemy->hp = 1e9f;  // nothing sinks: the frame stays this busy
-        enemy->StartMove(0.0f);
-        ++shooters;
-    }
-    for (Boss* boss : root->GetComponentsInChildren<Boss>()) {
-        boss->canShoot = true;
-        boss->StartMove(0.0f);
-        ++shooters;
-    }
+    const int shooters = g.PlaceEveryNode(*level);
     g.engine->RunFrames(600);  // ten seconds: every vessel has come in and fired
     double slowest = 0.0, total = 0.0, slowestAllocs = 0.0;
-    std::vector<double> times;
+    std::vector<double> times, frameAllocs;
     times.reserve(static_cast<std::size_t>(state.max_iterations));
+    frameAllocs.reserve(static_cast<std::size_t>(state.max_iterations));
     std::uint64_t frames = 0;
     const std::uint64_t before = AllocCount();
     for (auto _ : state) {
         const std::uint64_t frameStart = AllocCount();
         const auto start = std::chrono::steady_clock::now();
+        TraceAllocations(true);
         g.engine->Frame();
+        TraceAllocations(false);
         const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-        if (us > slowest) slowestAllocs = static_cast<double>(AllocCount() - frameStart);
+        const auto made = static_cast<double>(AllocCount() - frameStart);
+        if (us > slowest) slowestAllocs = made;
+        frameAllocs.push_back(made);
         slowest = std::max(slowest, us);
         times.push_back(us);
         total += us;
@@ -87,9 +78,17 @@ void BusiestStage30Frame(benchmark::State& state) {
     if (!times.empty()) state.counters["p99_frame_us"] = times[times.size() * 99 / 100];
     state.counters["mean_frame_us"] = frames ? total / static_cast<double>(frames) : 0.0;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    std::sort(frameAllocs.begin(), frameAllocs.end());
+    if (!frameAllocs.empty()) {
+        state.counters["allocs_p99"] = frameAllocs[frameAllocs.size() * 99 / 100];
+        state.counters["allocs_max"] = frameAllocs.back();
+        const auto quiet = std::count(frameAllocs.begin(), frameAllocs.end(), 0.0);
+        state.counters["frames_without_alloc_pct"] =
+            100.0 * static_cast<double>(quiet) / static_cast<double>(frameAllocs.size());
+    }
     state.counters["objects"] = static_cast<double>(g.engine->GetScene().UpdatingCount());
 }
-BENCHMARK(BusiestStage30Frame)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BusiestStage30Frame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 // Laying one sea tile from the pools: the tiles are pooled, so laying one makes no object.
 void LayTile(benchmark::State& state) {

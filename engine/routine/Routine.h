@@ -5,6 +5,7 @@
 
 #include "engine/core/AsyncOperation.h"
 #include "engine/routine/Coroutine.h"
+#include "engine/routine/RoutineFramePool.h"
 
 namespace engine {
 
@@ -79,6 +80,9 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames are recycled (RoutineFramePool): starting a routine of a size seen before allocates nothing.
+        static void* operator new(std::size_t size) { return RoutineFramePool::Take(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { RoutineFramePool::Give(frame, size); }
     };
 
     struct ChildAwaiter {

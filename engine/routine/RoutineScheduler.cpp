@@ -19,7 +19,7 @@ RoutineScheduler::~RoutineScheduler() {
 RoutineHandle RoutineScheduler::Start(Behaviour* owner, Object* ownerObject, Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
-    auto task = std::make_shared<RoutineTask>();
+    auto task = std::allocate_shared<RoutineTask>(RoutinePoolAllocator<RoutineTask>{});
     task->scheduler = this;
     task->owner = owner;
     task->ownerObject = ownerObject;

@@ -9,6 +9,12 @@ class Behaviour;
 // Each member remembers its slot; removal during a pass leaves a hole that is closed after it.
 class UpdateList {
 public:
+    // Room for a busy battle's behaviours (and the holes a pass leaves), so that effects shown in a
+    // frame do not grow the list: 32 KB a list.
+    static constexpr std::size_t RESERVED = 2048;
+
+    UpdateList() { entries.reserve(RESERVED); }
+
     void Add(Behaviour* behaviour, int& slot);
     void Remove(int& slot);
 

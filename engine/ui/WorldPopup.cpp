@@ -46,6 +46,10 @@ void WorldPopup::Awake() {
     }
     if (label) label->text = text;
     Show(PoseAt(-1.0f));
+}
+
+// Every activation shows it again: a pooled pop-up plays each time it is handed out.
+void WorldPopup::OnEnable() {
     if (playOnAwake) Play();
 }
 

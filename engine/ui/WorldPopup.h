@@ -27,7 +27,7 @@ struct WorldPopupPose {
 // when the object has none), so it stays over its object (plus worldOffset) wherever the camera
 // looks, in the UI font at a size that does not shrink with distance.
 //
-// The show, `delay` seconds after Play (on awake by default): the label scales from startScale to
+// The show, `delay` seconds after Play (at every activation by default): the label scales from startScale to
 // peakScale in peakTime, back to endScale in settleTime, rises by `rise` canvas units over the
 // whole duration (fast first, slowing), fades in over fadeIn and out over the last fadeOut seconds.
 // Then it is hidden, and with destroyWhenDone its object is destroyed. With the application's reduced
@@ -87,6 +87,7 @@ public:
     WorldPopupPose PoseAt(float t) const;
 
     void Awake() override;
+    void OnEnable() override;
     void Update() override;
 
 private:

@@ -8,12 +8,21 @@
 namespace game {
 
 void ParticleCollision::Awake() {
+    if (!part) part.Reset(GetComponent<engine::ParticleSystem>());
+    // Room for the most a report can hold, so that no landing grows a list in a battle frame.
+    const auto most = static_cast<std::size_t>(part ? std::max(part->maxParticles, 0) : 0);
+    collisionEvents.reserve(most);
+    pos.reserve(MAX_RECORDED + most);
     RegisterMessage<engine::Object*>(Messages::PARTICLE_COLLISION,
                                      [this](engine::Object* other) { OnParticleCollision(other); });
 }
 
 void ParticleCollision::Start() {
     if (!part) part.Reset(GetComponent<engine::ParticleSystem>());
+}
+
+// A pooled effect shown again starts with no points recorded.
+void ParticleCollision::OnEnable() {
     collisionEvents.clear();
     pos.clear();
 }

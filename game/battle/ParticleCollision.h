@@ -32,6 +32,7 @@ public:
     std::vector<glm::vec3> pos;
 
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
     // A particle of `part` met `other` (null: the sea) in the last step.
     void OnParticleCollision(engine::Object* other);

@@ -229,12 +229,12 @@ void PlayerControl::AnimateBar(engine::UiImage* lead, engine::UiImage* trail, fl
     if (bar) bar->SetActive(true);
     engine::UiTweens::Fill(trail, ratio, Tuning::Current().healthBarFillSeconds)
         .SetDelay(Tuning::Current().healthBarTrailDelay);
-    engine::Ref<engine::UiImage> leader(lead);
-    engine::UiTweens::Fill(lead, ratio, Tuning::Current().healthBarFillSeconds).OnComplete([leader, bar, ratio] {
-        if (!leader) return;
-        // The hold: the same value again, so the bar stays up a moment before it hides.
-        engine::UiTweens::Fill(leader.Get(), ratio, Tuning::Current().healthBarHoldSeconds)
-            .OnComplete(HideBar(*leader, bar));
+    // A tween dies with its target, so the fill is alive when this runs; a pointer and the ratio are
+    // small enough for the action to be kept without allocating.
+    engine::UiTweens::Fill(lead, ratio, Tuning::Current().healthBarFillSeconds).OnComplete([lead, ratio] {
+        // The hold: the same value again, so the bar (the fills' parent) stays up a moment before it hides.
+        engine::Ref<engine::Object> holder(lead->GetObject().Parent());
+        engine::UiTweens::Fill(lead, ratio, Tuning::Current().healthBarHoldSeconds).OnComplete(HideBar(*lead, holder));
     });
 }
 

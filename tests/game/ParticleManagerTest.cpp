@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "CoreTestWorld.h"
 #include "engine/core/Log.h"
 #include "engine/render/scene/ParticleSystem.h"
 #include "engine/time/Time.h"
+#include "engine/ui/WorldPopup.h"
 #include "game/battle/ParticleCollision.h"
 #include "game/battle/ParticleManager.h"
 
@@ -167,6 +169,139 @@ TEST_F(EffectFixture, ParentFormsFollowTheirParent) {
     world.Scene().Destroy(ship);
     world.Frames(2);
     EXPECT_EQ(CountLive(world.Scene(), "Explode"), 0);
+}
+
+// A manager whose catalogue pools two copies of "Explode", one of "AddHP" and one of "Ship_Explode".
+class PooledFixture : public EffectFixture {
+protected:
+    void SetUp() override {
+        EffectFixture::SetUp();
+        manager->catalogue = {{"Explode", 2}, {"AddHP", 1}, {"Ship_Explode", 1}};
+        ASSERT_GE(world.RunUntil([&] { return manager->CatalogueReady(); }, FPS), 0);
+    }
+    // Top-level objects of that name, showing (active) or idle (inactive).
+    std::vector<Object*> Copies(const std::string& name, bool showing) {
+        std::vector<Object*> found;
+        for (const auto& root : world.Scene().Roots())
+            if (root->name == name && !root->IsBeingDestroyed() && root->ActiveSelf() == showing)
+                found.push_back(root.get());
+        return found;
+    }
+};
+
+TEST_F(PooledFixture, StartsShowPooledCopiesAndGiveThemBackHidden) {
+    const std::size_t roots = world.Scene().Roots().size();
+    const std::vector<Object*> idle = Copies("Explode", false);
+    ASSERT_EQ(idle.size(), 2u);
+    EXPECT_TRUE(Copies("Explode", true).empty()) << "the copies wait hidden";
+    const glm::vec3 first{1.0f, 0.0f, 2.0f}, second{-4.0f, 0.0f, 9.0f};
+    manager->StartParticle("Explode", first, 1.0f, 0.0f);
+    manager->StartParticle("Explode", second, 1.0f, 0.0f);
+    ASSERT_GE(world.RunUntil([&] { return Copies("Explode", true).size() == 2; }, FPS), 0);
+    std::vector<Object*> shown = Copies("Explode", true);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(world.Scene().Roots().size(), roots) << "nothing is made for a pooled start";
+    EXPECT_TRUE(std::is_permutation(shown.begin(), shown.end(), idle.begin()));
+    std::vector<glm::vec3> at{shown[0]->Position(), shown[1]->Position()};
+    EXPECT_TRUE(std::is_permutation(at.begin(), at.end(), std::vector<glm::vec3>{first, second}.begin()));
+    auto* system = shown[0]->GetComponentInChildren<engine::ParticleSystem>();
+    ASSERT_NE(system, nullptr);
+    EXPECT_TRUE(system->IsAlive()) << "a shown copy plays from the start";
+    world.Frames(FPS);
+    EXPECT_TRUE(Copies("Explode", true).empty()) << "hidden once the lifetime is over";
+    EXPECT_EQ(Copies("Explode", false).size(), 2u);
+    EXPECT_EQ(system->ParticleCount(), 0) << "a hidden copy keeps no particles";
+    // Handed out again: the same copies, playing again.
+    manager->StartParticle("Explode", first, 1.0f, 0.0f);
+    ASSERT_GE(world.RunUntil([&] { return Copies("Explode", true).size() == 1; }, FPS), 0);
+    shown = Copies("Explode", true);
+    EXPECT_NE(std::find(idle.begin(), idle.end(), shown[0]), idle.end());
+    EXPECT_TRUE(shown[0]->GetComponentInChildren<engine::ParticleSystem>()->IsAlive());
+    EXPECT_EQ(world.Scene().Roots().size(), roots);
+}
+
+TEST_F(PooledFixture, AStartBeyondThePoolMakesOneMoreCopyAndSaysSoOnce) {
+    engine::LogCapture log;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 3; ++i) manager->StartParticle("Explode", glm::vec3(static_cast<float>(i)), 0.5f, 0.0f);
+        world.Frames(FPS / 4);
+        EXPECT_EQ(Copies("Explode", true).size(), 3u) << "round " << round;
+        world.Frames(FPS);
+        EXPECT_EQ(Copies("Explode", false).size(), 3u) << "the extra copy stays in the pool";
+    }
+    EXPECT_EQ(manager->Pool("Explode")->Made(), 3);
+    EXPECT_EQ(log.Count(engine::LogLevel::WARNING, "effect 'Explode': all 2 pooled copies are showing"), 1)
+        << log.All();
+}
+
+// As the loading path: shown a fixed step after the delay, held while the game is paused, the
+// rotation of the rotated form not kept by the next start.
+TEST_F(PooledFixture, DelayPauseAndRotationActAsForALoadedEffect) {
+    const double start = world.GameTime();
+    manager->StartParticle("AddHP", glm::vec3(1.0f, 0.0f, 2.0f), 1.5f, 0.5f);
+    ASSERT_GE(world.RunUntil([&] { return Copies("AddHP", true).size() == 1; }, 2 * FPS), 0);
+    EXPECT_GE(world.GameTime() - start, 0.5 + FIXED);
+    EXPECT_LE(world.GameTime() - start, 0.5 + FIXED + 2.0 / FPS);
+    auto* popup = Copies("AddHP", true)[0]->GetComponent<engine::WorldPopup>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->IsPlaying());
+    const double placed = world.GameTime();
+    ASSERT_GE(world.RunUntil([&] { return Copies("AddHP", true).empty(); }, 4 * FPS), 0);
+    EXPECT_GE(world.GameTime() - placed, 1.5 - 1.0 / FPS);
+    EXPECT_LE(world.GameTime() - placed, 1.5 + 2.0 / FPS);
+    // Paused: the start waits; then the same pop-up plays again from its beginning.
+    engine::Time::SetTimeScale(0.0f);
+    manager->StartParticle("AddHP", glm::vec3(0.0f), 1.5f, 0.0f);
+    world.Frames(2 * FPS);
+    EXPECT_TRUE(Copies("AddHP", true).empty());
+    engine::Time::SetTimeScale(1.0f);
+    world.Frames(FPS / 4);
+    ASSERT_EQ(Copies("AddHP", true).size(), 1u);
+    EXPECT_TRUE(popup->IsPlaying());
+    EXPECT_LT(popup->Elapsed(), 0.3f);
+    // Rotated, then the plain form: the template's own rotation again.
+    const glm::quat rest = Copies("Explode", false)[0]->Rotation();
+    const glm::quat turned = glm::angleAxis(1.0f, glm::vec3(0.0f, 1.0f, 0.0f));
+    for (int i = 0; i < 2; ++i) manager->StartParticle("Explode", glm::vec3(0.0f), turned, 0.5f);
+    world.Frames(FPS / 4);
+    for (Object* copy : Copies("Explode", true)) EXPECT_NEAR(glm::dot(copy->Rotation(), turned), 1.0f, 1e-5f);
+    world.Frames(FPS);
+    for (int i = 0; i < 2; ++i) manager->StartParticle("Explode", glm::vec3(0.0f), 0.5f, 0.0f);
+    world.Frames(FPS / 4);
+    for (Object* copy : Copies("Explode", true)) EXPECT_NEAR(glm::dot(copy->Rotation(), rest), 1.0f, 1e-5f);
+}
+
+// A sinking ship's debris splashes where it lands; the copy handed out again starts with none of
+// the first showing's points.
+TEST_F(PooledFixture, APooledCopyForgetsItsLandingsWhenShownAgain) {
+    manager->StartParticle("Ship_Explode", glm::vec3(0.0f, 2.0f, 0.0f), 3.0f, 0.0f);
+    world.Frames(FPS / 4);
+    ASSERT_EQ(Copies("Ship_Explode", true).size(), 1u);
+    auto* landings = Copies("Ship_Explode", true)[0]->GetComponentInChildren<ParticleCollision>();
+    ASSERT_NE(landings, nullptr);
+    ASSERT_GE(world.RunUntil([&] { return !landings->pos.empty(); }, 3 * FPS), 0) << "the debris lands";
+    ASSERT_GE(world.RunUntil([&] { return Copies("Ship_Explode", true).empty(); }, 4 * FPS), 0);
+    manager->StartParticle("Ship_Explode", glm::vec3(0.0f, 2.0f, 0.0f), 3.0f, 0.0f);
+    ASSERT_GE(world.RunUntil([&] { return Copies("Ship_Explode", true).size() == 1; }, FPS), 0);
+    EXPECT_EQ(Copies("Ship_Explode", true)[0]->GetComponentInChildren<ParticleCollision>(), landings);
+    EXPECT_TRUE(landings->pos.empty());
+}
+
+TEST(EffectCatalogue, BadEntriesWarnAndThoseEffectsLoadAsBefore) {
+    CoreTestWorld world{SALVO_SOURCE_ASSETS};
+    auto* manager = world.Scene().CreateObject("ParticleManager")->AddComponent<ParticleManager>();
+    manager->catalogue = {{"Explod", 2}, {"Explode", 0}, {"AddHP", 1}, {"AddHP", 1}};
+    engine::LogCapture log;
+    ASSERT_GE(world.RunUntil([&] { return manager->CatalogueReady(); }, FPS), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::WARNING, "effect catalogue: 'Explod' has no template"), 1) << log.All();
+    EXPECT_EQ(log.Count(engine::LogLevel::WARNING, "effect catalogue: 'Explode' has no pool size"), 1) << log.All();
+    EXPECT_EQ(log.Count(engine::LogLevel::WARNING, "effect catalogue: 'AddHP' is listed twice"), 1) << log.All();
+    EXPECT_EQ(manager->Pool("Explode"), nullptr);
+    ASSERT_NE(manager->Pool("AddHP"), nullptr);
+    EXPECT_EQ(manager->Pool("AddHP")->Made(), 1);
+    manager->StartParticle("Explode", glm::vec3(0.0f), 1.0f, 0.0f);
+    world.Frames(FPS / 2);
+    EXPECT_EQ(CountLive(world.Scene(), "Explode"), 1) << "an effect left out of the pools still shows";
 }
 
 // An emitter right above the sea whose burst lands within one step, at distinct points.

@@ -22,7 +22,10 @@ Value Interpolate(const std::vector<Key>& keys, float t, const Value& fallback, 
 
 template <class Key>
 void SortByTime(std::vector<Key>& keys) {
-    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+    const auto earlier = [](const Key& a, const Key& b) { return a.time < b.time; };
+    // Keys already in order (every play after the first) are left alone: stable_sort takes a buffer.
+    if (std::is_sorted(keys.begin(), keys.end(), earlier)) return;
+    std::stable_sort(keys.begin(), keys.end(), earlier);
 }
 
 }  // namespace
