@@ -35,10 +35,11 @@ protected:
     }
 };
 
+// Objects of that name that show (the effects' pooled copies wait hidden).
 int CountNamed(const nlohmann::json& dump, const std::string& name) {
     int count = 0;
     for (const auto& o : dump["objects"])
-        if (o.value("name", "") == name) ++count;
+        if (o.value("name", "") == name && o.value("activeInHierarchy", false)) ++count;
     return count;
 }
 
