@@ -98,6 +98,9 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
     app.add_flag("--fullscreen", o.fullScreen, "Full-screen window");
     std::vector<std::string> shotsAt;
     app.add_option("--screenshot-at", shotsAt, "Write the frame shown at T seconds as PNG (T:FILE, repeatable)");
+    app.add_flag(
+        "--fill-stats", o.fillStats,
+        "Count the fragments the 3D pass shades; log the busiest frame's and the mean per screen pixel at exit");
     app.add_flag("--autoplay", o.autoplay, "The game plays itself through touch events");
     app.add_option("--autoplay-skill", o.autoplaySkill, "How well autoplay aims and times, 0..1 (default 1)")
         ->check(NumberIn(0.0, 1.0, false));

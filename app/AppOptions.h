@@ -31,6 +31,8 @@ struct AppOptions {
     // --record FILE: the last battle of the run, as a replay file; --replay FILE: plays one again.
     std::string recordFile;
     std::string replayFile;
+    // --fill-stats: the 3D pass's fragments per screen pixel, logged at exit (desktop GL).
+    bool fillStats = false;
     // --screenshot-at T:FILE, repeatable: the frame shown at T seconds of the game clock.
     std::vector<std::pair<double, std::string>> screenshotsAt;
 };

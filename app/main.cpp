@@ -79,6 +79,7 @@ std::unique_ptr<engine::Backend> MakeBackend(const AppOptions& o) {
     if (o.headless) return std::make_unique<engine::HeadlessBackend>();
     auto sdl = std::make_unique<engine::SdlBackend>();
     sdl->KeepFramePixels(!o.screenshotFile.empty() || !o.screenshotsAt.empty());
+    sdl->MeasureFill(o.fillStats);
     return sdl;
 }
 
@@ -191,6 +192,9 @@ int RunGame(const AppOptions& options, engine::Backend& backend, engine::InputSc
     }
     game::ReplayTheater::Shutdown();
     if (autoPlayer) autoPlayer->LogSummary();
+    if (options.fillStats)
+        if (const auto* sdl = dynamic_cast<const engine::SdlBackend*>(&backend))
+            engine::Log::Info(sdl->Fill().Summary());
     int status = 0;
     if (replays.replayer) {
         const auto how = replays.replayer->GetStatus();

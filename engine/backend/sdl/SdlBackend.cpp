@@ -111,6 +111,11 @@ void SdlBackend::Present(Engine& engine) {
     renderer.SetRenderResolution({screen.Width(), screen.Height()});
     builder.Build(engine, frame);
     renderer.Render(frame);
+    if (const RenderStats& drawn = renderer.Stats(); drawn.fragments >= 0) {
+        const glm::ivec2 out = renderer.OutputSize();
+        fill.Add(drawn.fragmentsFrame, static_cast<std::uint64_t>(drawn.fragments),
+                 static_cast<std::uint64_t>(out.x) * static_cast<std::uint64_t>(out.y));
+    }
     // The UI pass: drawn over the scaled-up 3D frame at the window's full resolution.
     ui.Render(engine, renderer.OutputSize());
     if (keepPixels) lastPixels = window.ReadPixels();

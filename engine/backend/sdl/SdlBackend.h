@@ -7,6 +7,7 @@
 #include "engine/backend/Backend.h"
 #include "engine/backend/sdl/SdlWindow.h"
 #include "engine/render/Bitmap.h"
+#include "engine/render/FillMeter.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/render/scene/RenderFrameBuilder.h"
@@ -42,6 +43,10 @@ public:
     // Sleep out each frame to Screen's target frame rate (on by default; benchmarks turn it off).
     void SetPacing(bool on) { pacing = on; }
 
+    // Counts the fragments each frame's 3D pass shades (desktop GL's samples query) into Fill().
+    void MeasureFill(bool on) { renderer.MeasureFill(on); }
+    const FillMeter& Fill() const { return fill; }
+
     const RenderFrame& LastFrame() const { return frame; }
     const RenderStats& Stats() const { return renderer.Stats(); }
     const UiDrawStats& UiStats() const { return ui.Stats(); }
@@ -62,6 +67,7 @@ private:
     RenderFrameBuilder builder;
     RenderFrame frame;
     UiGlRenderer ui;
+    FillMeter fill;
     Bitmap lastPixels;
     std::string lastError;
     SDL_GameController* controller = nullptr;

@@ -61,11 +61,22 @@ glm::vec3 MidPoint(const LineStrip& line) {
 
 GlRenderer::GlRenderer() = default;
 
-GlRenderer::~GlRenderer() { GlContext::Release(context, GlContext::Kind::VERTEX_ARRAY, emptyVao); }
+GlRenderer::~GlRenderer() {
+    GlContext::Release(context, GlContext::Kind::VERTEX_ARRAY, emptyVao);
+#if defined(GL_SAMPLES_PASSED)
+    if (fillQueries[0] && GlContext::IsAlive() && context == GlContext::Current())
+        glDeleteQueries(FILL_QUERIES, fillQueries);
+#endif
+}
 
 bool GlRenderer::Initialise() {
     GlContext::Release(context, GlContext::Kind::VERTEX_ARRAY, emptyVao);
     emptyVao = 0;
+    // Query names of an older context mean nothing in this one.
+    for (int i = 0; i < FILL_QUERIES; ++i) {
+        fillQueries[i] = 0;
+        fillQueryIssued[i] = false;
+    }
     context = GlContext::Current();
     std::string fog = ShaderSources::FOG;
     bool ok = standard.Build("standard", ShaderSources::STANDARD_VERTEX, fog + ShaderSources::STANDARD_FRAGMENT);
@@ -95,6 +106,7 @@ glm::ivec2 GlRenderer::RenderResolution() const {
 
 void GlRenderer::Render(const RenderFrame& frame) {
     stats = {};
+    ++rendered;
     // A new context (a second window, or the old one lost and remade) has none of our programs.
     if (context != 0 && GlContext::IsAlive() && context != GlContext::Current()) Initialise();
     BindTarget(frame);
@@ -105,9 +117,11 @@ void GlRenderer::Render(const RenderFrame& frame) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     WarmUp(frame);
+    BeginFillQuery();
     for (const Queued& draw : opaque) DrawQueued(frame, draw);
     DrawSky(frame);
     for (const Queued& draw : blended) DrawQueued(frame, draw);
+    EndFillQuery();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
@@ -283,6 +297,35 @@ void GlRenderer::DrawMesh(const RenderFrame& frame, const DrawItem& item) {
     ++stats.drawCalls;
     stats.triangles += mesh.IndexCount() / 3;
 }
+
+#if defined(GL_SAMPLES_PASSED)
+void GlRenderer::BeginFillQuery() {
+    if (!measureFill) return;
+    const int slot = static_cast<int>(rendered % FILL_QUERIES);
+    if (!fillQueries[0]) glGenQueries(FILL_QUERIES, fillQueries);
+    // The slot's last query, issued FILL_QUERIES frames ago, is read before the slot is used again.
+    if (fillQueryIssued[slot]) {
+        GLuint available = 0;
+        glGetQueryObjectuiv(fillQueries[slot], GL_QUERY_RESULT_AVAILABLE, &available);
+        if (available) {
+            GLuint64 samples = 0;
+            glGetQueryObjectui64v(fillQueries[slot], GL_QUERY_RESULT, &samples);
+            stats.fragments = static_cast<std::int64_t>(samples);
+            stats.fragmentsFrame = fillQueryFrame[slot];
+        }
+    }
+    glBeginQuery(GL_SAMPLES_PASSED, fillQueries[slot]);
+    fillQueryIssued[slot] = true;
+    fillQueryFrame[slot] = rendered;
+}
+
+void GlRenderer::EndFillQuery() {
+    if (measureFill) glEndQuery(GL_SAMPLES_PASSED);
+}
+#else
+void GlRenderer::BeginFillQuery() {}
+void GlRenderer::EndFillQuery() {}
+#endif
 
 // Each item drawn once with a model of scale 0 (nothing reaches a pixel) in its material's state:
 // the texture and mesh are uploaded and the driver builds the variant for that state now.

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <memory>
 #include <vector>
@@ -18,6 +19,10 @@ struct RenderStats {
     std::size_t triangles = 0;
     int culled = 0;    // meshes left out as wholly outside the camera's view
     int warmedUp = 0;  // items drawn invisibly to make them resident (RenderWarmUp)
+    // With MeasureFill on: the fragments an earlier frame's 3D pass shaded (that passed the depth
+    // test), read back this frame so the read never waits on the device; -1 when none is ready.
+    std::int64_t fragments = -1;
+    std::uint64_t fragmentsFrame = 0;  // which frame (counted by Render) they belong to
 };
 
 // Draws a RenderFrame with OpenGL 3.3 core (GLES 3 compatible): opaque meshes, lines and particles
@@ -47,6 +52,9 @@ public:
 
     void Render(const RenderFrame& frame);
     const RenderStats& Stats() const { return stats; }
+    // Counts the 3D pass's fragments with a samples query (desktop GL; GLES and WebGL have none, and
+    // the stats then never hold a count).
+    void MeasureFill(bool on) { measureFill = on; }
 
 private:
     struct Queued;
@@ -77,6 +85,8 @@ private:
     void DrawMesh(const RenderFrame& frame, const DrawItem& item);
     void DrawStream(const RenderFrame& frame, const Material& material);
     void WarmUp(const RenderFrame& frame);
+    void BeginFillQuery();
+    void EndFillQuery();
     void DrawSky(const RenderFrame& frame);
     ShaderProgram* ProgramFor(const Material& material);
     const Uniforms& UniformsOf(const ShaderProgram& program) const;
@@ -109,6 +119,13 @@ private:
     std::vector<Queued> opaque;
     std::vector<Queued> blended;
     RenderStats stats;
+    // A ring of samples queries, so the one read back was issued frames ago and is ready.
+    static constexpr int FILL_QUERIES = 4;
+    unsigned fillQueries[FILL_QUERIES] = {};
+    std::uint64_t fillQueryFrame[FILL_QUERIES] = {};
+    bool fillQueryIssued[FILL_QUERIES] = {};
+    std::uint64_t rendered = 0;
+    bool measureFill = false;
 };
 
 }  // namespace engine
