@@ -6,11 +6,14 @@
 
 #include "CoreTestWorld.h"
 #include "engine/core/Log.h"
+#include "engine/data/Prefab.h"
 #include "engine/render/scene/ParticleSystem.h"
 #include "engine/time/Time.h"
 #include "engine/ui/WorldPopup.h"
 #include "game/battle/ParticleCollision.h"
 #include "game/battle/ParticleManager.h"
+#include "game/core/AssetNames.h"
+#include "game/core/Const.h"
 
 using namespace game;
 
@@ -285,6 +288,27 @@ TEST_F(PooledFixture, APooledCopyForgetsItsLandingsWhenShownAgain) {
     ASSERT_GE(world.RunUntil([&] { return Copies("Ship_Explode", true).size() == 1; }, FPS), 0);
     EXPECT_EQ(Copies("Ship_Explode", true)[0]->GetComponentInChildren<ParticleCollision>(), landings);
     EXPECT_TRUE(landings->pos.empty());
+}
+
+// Every effect the game starts by name is pooled in the catalogue the scenes embed: one left out
+// would be loaded and instantiated in a battle frame.
+TEST(EffectCatalogue, EveryEffectTheGameNamesIsPooled) {
+    CoreTestWorld world{SALVO_SOURCE_ASSETS};
+    Object* made = engine::Prefab::Instantiate("Prefabs/ParticleManager");
+    ASSERT_NE(made, nullptr);
+    auto* manager = made->GetComponent<ParticleManager>();
+    ASSERT_NE(manager, nullptr);
+    int effects = 0;
+    for (const AssetNames::Entry& entry : AssetNames::Required()) {
+        if (entry.path.rfind(Const::PARTICLE_PATH, 0) != 0) continue;
+        ++effects;
+        const std::string name = entry.path.substr(Const::PARTICLE_PATH.size());
+        const auto listed = std::find_if(manager->catalogue.begin(), manager->catalogue.end(),
+                                         [&](const ParticleManager::CatalogueEntry& e) { return e.effect == name; });
+        ASSERT_NE(listed, manager->catalogue.end()) << name << " is not in Prefabs/ParticleManager's catalogue";
+        EXPECT_GT(listed->pool, 0) << name;
+    }
+    EXPECT_GE(effects, 10);
 }
 
 TEST(EffectCatalogue, BadEntriesWarnAndThoseEffectsLoadAsBefore) {
