@@ -4,6 +4,7 @@
 #include "engine/scene/Object.h"
 #include "engine/tween/Tween.h"
 #include "game/core/GameManager.h"
+#include "game/core/Tuning.h"
 
 namespace game {
 
@@ -21,10 +22,10 @@ void CameraMovement::StartCam() {
     // Reduced motion: the same way, eased gently at both ends instead of a fast start.
     GameManager* game = GameManager::Instance();
     const engine::Ease ease = game && game->ReducedMotion() ? REDUCED_MOTION_EASE : engine::Ease::OUT_QUAD;
-    engine::Tween::Field(offset.x, BATTLE_OFFSET.x, START_CAM_TIME, this).SetEase(ease);
-    engine::Tween::Field(offset.y, BATTLE_OFFSET.y, START_CAM_TIME, this).SetEase(ease);
-    engine::Tween::Field(offset.z, BATTLE_OFFSET.z, START_CAM_TIME, this).SetEase(ease);
-    engine::Tween::Rotate(&GetObject(), BATTLE_EULER, START_CAM_TIME).SetEase(ease);
+    engine::Tween::Field(offset.x, BATTLE_OFFSET.x, Tuning::Current().battleViewSwingSeconds, this).SetEase(ease);
+    engine::Tween::Field(offset.y, BATTLE_OFFSET.y, Tuning::Current().battleViewSwingSeconds, this).SetEase(ease);
+    engine::Tween::Field(offset.z, BATTLE_OFFSET.z, Tuning::Current().battleViewSwingSeconds, this).SetEase(ease);
+    engine::Tween::Rotate(&GetObject(), BATTLE_EULER, Tuning::Current().battleViewSwingSeconds).SetEase(ease);
 }
 
 void CameraMovement::Shake() {

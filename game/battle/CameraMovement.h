@@ -16,7 +16,6 @@ public:
     static constexpr glm::vec3 MENU_OFFSET{8.58f, 3.87f, 8.86f};
     static constexpr glm::vec3 BATTLE_OFFSET{3.72f, 6.98f, -12.61f};
     static constexpr glm::vec3 BATTLE_EULER{15.0f, -12.0f, 0.0f};
-    static constexpr float START_CAM_TIME = 1.0f;
     static constexpr float SHAKE_TIME = 0.3f;
     static constexpr float SHAKE_STRENGTH = 0.4f;
     static constexpr int SHAKE_VIBRATO = 10;

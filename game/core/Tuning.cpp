@@ -70,6 +70,25 @@ const FloatRange FLOATS[] = {
     {"rewardEffectDelay", &Tuning::rewardEffectDelay, 0.0f, MINUTE},
     {"crateShrinkDelay", &Tuning::crateShrinkDelay, 0.0f, MINUTE},
     {"crateShrinkSeconds", &Tuning::crateShrinkSeconds, 0.0f, MINUTE},
+    {"battleViewSwingSeconds", &Tuning::battleViewSwingSeconds, 0.0f, MINUTE},
+    {"upgradeEffectLife", &Tuning::upgradeEffectLife, 0.0f, MINUTE},
+    {"loadingBarSeconds", &Tuning::loadingBarSeconds, 0.0f, MINUTE},
+    {"loadingPercentRefreshSeconds", &Tuning::loadingPercentRefreshSeconds, 0.02f, MINUTE},
+    {"loadingDotSeconds", &Tuning::loadingDotSeconds, 0.02f, MINUTE},
+    {"transitionOpenScale", &Tuning::transitionOpenScale, 1.0f, 100.0f},
+    {"transitionCoverScale", &Tuning::transitionCoverScale, 0.0f, 1.0f},
+    {"transitionScaleSeconds", &Tuning::transitionScaleSeconds, 0.0f, MINUTE},
+    {"logoInSeconds", &Tuning::logoInSeconds, 0.0f, MINUTE},
+    {"logoOutSeconds", &Tuning::logoOutSeconds, 0.0f, MINUTE},
+    {"logoPunch", &Tuning::logoPunch, 0.0f, 10.0f},
+    {"coinScatterSeconds", &Tuning::coinScatterSeconds, 0.0f, MINUTE},
+    {"coinFlyDelay", &Tuning::coinFlyDelay, 0.0f, MINUTE},
+    {"coinFlySeconds", &Tuning::coinFlySeconds, 0.0f, MINUTE},
+    {"coinFlySecondsPerCoin", &Tuning::coinFlySecondsPerCoin, 0.0f, MINUTE},
+    {"payoutReturnDelay", &Tuning::payoutReturnDelay, 0.0f, MINUTE},
+    {"drawPunch", &Tuning::drawPunch, 0.0f, 10.0f},
+    {"drawPunchSeconds", &Tuning::drawPunchSeconds, 0.0f, MINUTE},
+    {"shopHomeDelay", &Tuning::shopHomeDelay, 0.0f, MINUTE},
 };
 
 const IntRange INTS[] = {
@@ -84,6 +103,8 @@ const IntRange INTS[] = {
     {"weaponPrice", &Tuning::weaponPrice, 0, MOST_MONEY},
     {"priceStep", &Tuning::priceStep, 0, MOST_MONEY},
     {"bossHighLevel", &Tuning::bossHighLevel, 1, 100000},
+    {"drawMinHops", &Tuning::drawMinHops, 1, 1000},
+    {"drawMaxHops", &Tuning::drawMaxHops, 1, 1000},
 };
 
 template <class T>
@@ -140,6 +161,9 @@ std::vector<std::string> Tuning::Problems(const Tuning& tuning) {
         problems.push_back("enemyMoneyRewards needs " + std::to_string(AssetNames::ADD_MONEY_TIERS.size()) +
                            " sums (one a money effect) from 0 to " + std::to_string(MOST_MONEY));
     if (!SmokesFit(tuning.smokeBelowHP)) problems.push_back("smokeBelowHP needs 3 hit points (one a smoke)");
+    if (tuning.drawMinHops > tuning.drawMaxHops)
+        problems.push_back("drawMinHops " + std::to_string(tuning.drawMinHops) + " is above drawMaxHops " +
+                           std::to_string(tuning.drawMaxHops));
     return problems;
 }
 
@@ -161,6 +185,11 @@ Tuning Tuning::Checked(const Tuning& tuning) {
     if (!SmokesFit(checked.smokeBelowHP)) {
         DevLog::LogWarning("tuning: smokeBelowHP needs 3 hit points (one a smoke); the game's are used");
         checked.smokeBelowHP = defaults.smokeBelowHP;
+    }
+    if (checked.drawMinHops > checked.drawMaxHops) {
+        DevLog::LogWarning("tuning: drawMinHops is above drawMaxHops; the game's range is used");
+        checked.drawMinHops = defaults.drawMinHops;
+        checked.drawMaxHops = defaults.drawMaxHops;
     }
     return checked;
 }

@@ -95,6 +95,36 @@ struct Tuning {
     float crateShrinkDelay = 1.5f;
     float crateShrinkSeconds = 0.35f;
 
+    // Screens: the camera's swing to the battle view; the upgrade effect's lifetime on the menu; the
+    // loading bar's step, the percent's refresh and each of the loading dots; the stage-reload cover
+    // (from transitionOpenScale to transitionCoverScale in transitionScaleSeconds, the logo fading
+    // in with a punch of logoPunch and out again); the payout's six coins (scattered, then each
+    // flying a little longer than the one before) and the return to the menu after them.
+    float battleViewSwingSeconds = 1.0f;
+    float upgradeEffectLife = 2.0f;
+    float loadingBarSeconds = 0.3f;
+    float loadingPercentRefreshSeconds = 0.1f;
+    float loadingDotSeconds = 0.75f;
+    float transitionOpenScale = 6.0f;
+    float transitionCoverScale = 0.7f;
+    float transitionScaleSeconds = 0.3f;
+    float logoInSeconds = 0.2f;
+    float logoOutSeconds = 0.3f;
+    float logoPunch = 0.4f;
+    float coinScatterSeconds = 0.2f;
+    float coinFlyDelay = 0.3f;
+    float coinFlySeconds = 0.3f;
+    float coinFlySecondsPerCoin = 0.1f;
+    float payoutReturnDelay = 1.0f;
+
+    // The shop's draw: the highlight hops drawMinHops to drawMaxHops times among the locked looks, the
+    // drawn one punches by drawPunch in drawPunchSeconds; Home returns to the menu after shopHomeDelay.
+    int drawMinHops = 13;
+    int drawMaxHops = 19;
+    float drawPunch = 0.2f;
+    float drawPunchSeconds = 0.2f;
+    float shopHomeDelay = 0.35f;
+
     // The shop: the n-th look costs priceStep x n + the base price of its kind.
     int hullPrice = 3000;
     int weaponPrice = 1000;
@@ -115,7 +145,15 @@ struct Tuning {
                  SALVO_FIELD(diveSeconds), SALVO_FIELD(surfacedWaitSeconds), SALVO_FIELD(bossHighLevelHP),
                  SALVO_FIELD(bossHighLevel), SALVO_FIELD(bossTurnSeconds), SALVO_FIELD(shortEffectLife),
                  SALVO_FIELD(shipEffectLife), SALVO_FIELD(rewardEffectLife), SALVO_FIELD(rewardEffectDelay),
-                 SALVO_FIELD(crateShrinkDelay), SALVO_FIELD(crateShrinkSeconds), SALVO_FIELD(hullPrice),
+                 SALVO_FIELD(crateShrinkDelay), SALVO_FIELD(crateShrinkSeconds), SALVO_FIELD(battleViewSwingSeconds),
+                 SALVO_FIELD(upgradeEffectLife), SALVO_FIELD(loadingBarSeconds),
+                 SALVO_FIELD(loadingPercentRefreshSeconds), SALVO_FIELD(loadingDotSeconds),
+                 SALVO_FIELD(transitionOpenScale), SALVO_FIELD(transitionCoverScale),
+                 SALVO_FIELD(transitionScaleSeconds), SALVO_FIELD(logoInSeconds), SALVO_FIELD(logoOutSeconds),
+                 SALVO_FIELD(logoPunch), SALVO_FIELD(coinScatterSeconds), SALVO_FIELD(coinFlyDelay),
+                 SALVO_FIELD(coinFlySeconds), SALVO_FIELD(coinFlySecondsPerCoin), SALVO_FIELD(payoutReturnDelay),
+                 SALVO_FIELD(drawMinHops), SALVO_FIELD(drawMaxHops), SALVO_FIELD(drawPunch),
+                 SALVO_FIELD(drawPunchSeconds), SALVO_FIELD(shopHomeDelay), SALVO_FIELD(hullPrice),
                  SALVO_FIELD(weaponPrice), SALVO_FIELD(priceStep))
 
     // What is out of its range in `tuning`, one text a value ("reloadSeconds 0 is not above 0").

@@ -11,6 +11,7 @@
 #include "game/core/Chronos.h"
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
+#include "game/core/Tuning.h"
 #include "game/core/UserData.h"
 #include "game/screens/UIManager.h"
 
@@ -37,9 +38,10 @@ void CoinPayout::Launch(engine::RectTransform& coin, int index, engine::Ref<engi
     coin.GetObject().SetActive(true);
     coin.SetAnchoredPosition(glm::vec2(0.0f));
     const glm::vec2 scatter{engine::Random::Range(-SCATTER_X, SCATTER_X), engine::Random::Range(-SCATTER_Y, SCATTER_Y)};
-    engine::UiTweens::AnchorMoveBy(&coin, scatter, SCATTER_SECONDS);
-    engine::UiTweens::ScreenMove(&coin, TargetPoint(coinObj), FLY_SECONDS + FLY_SECONDS_PER_COIN * index)
-        .SetDelay(FLY_DELAY)
+    engine::UiTweens::AnchorMoveBy(&coin, scatter, Tuning::Current().coinScatterSeconds);
+    engine::UiTweens::ScreenMove(&coin, TargetPoint(coinObj),
+                                 Tuning::Current().coinFlySeconds + Tuning::Current().coinFlySecondsPerCoin * index)
+        .SetDelay(Tuning::Current().coinFlyDelay)
         .OnComplete(std::move(landed));
 }
 
@@ -85,7 +87,7 @@ void CoinPayout::ReturnToMenuLater() {
         [] {
             if (UIManager* ui = UIManager::Instance()) ui->StartTransition(0.0f, false);
         },
-        RETURN_DELAY);
+        Tuning::Current().payoutReturnDelay);
 }
 
 }  // namespace game

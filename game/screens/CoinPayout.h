@@ -18,13 +18,8 @@ public:
     static constexpr int COIN_COUNT = 6;
     static constexpr int SCATTER_X = 80;   // whole numbers in [-80, 80)
     static constexpr int SCATTER_Y = 120;  // whole numbers in [-120, 120)
-    static constexpr float SCATTER_SECONDS = 0.2f;
-    static constexpr float FLY_DELAY = 0.3f;
-    static constexpr float FLY_SECONDS = 0.3f;
-    static constexpr float FLY_SECONDS_PER_COIN = 0.1f;
     static constexpr int COIN_VIBRATE_MS = 25;
     // The return to the menu starts this long (real time) after the press.
-    static constexpr float RETURN_DELAY = 1.0f;
 
     // One coin's share: the earned money over six, fraction dropped.
     static int Share(int earned) { return earned / COIN_COUNT; }
@@ -36,7 +31,8 @@ public:
     // The press: its feedback, then `temp` := one share of the battle's money and `tempTotalCoin` :=
     // the money after the whole payment.
     static void Press(int& temp, int& tempTotalCoin);
-    // The stage-reload transition back to the menu, RETURN_DELAY of real time from now.
+    // The stage-reload transition back to the menu, the tuning's payoutReturnDelay of real
+    // time from now.
     static void ReturnToMenuLater();
 
 private:

@@ -4,6 +4,7 @@
 
 #include "engine/ui/UiTweens.h"
 #include "game/core/DevLog.h"
+#include "game/core/Tuning.h"
 
 namespace game {
 
@@ -19,7 +20,7 @@ void UILoading::AddLoadingBar(float value) {
         DevLog::LogWarning("loading screen has no bar; progress " + std::to_string(currValue) + " not shown");
         return;
     }
-    engine::UiTweens::Value(loadingBar.Get(), currValue + value, BAR_SECONDS);
+    engine::UiTweens::Value(loadingBar.Get(), currValue + value, Tuning::Current().loadingBarSeconds);
 }
 
 void UILoading::FadeAnimation() { StartRoutine(FadeRoutine()); }
@@ -38,13 +39,13 @@ engine::Routine UILoading::LoadingTextRoutine() {
     engine::Object& screen = GetObject();
     while (screen.ActiveInHierarchy()) {
         if (isPercent) {
-            co_await engine::WaitSeconds{PERCENT_REFRESH_SECONDS};
+            co_await engine::WaitSeconds{Tuning::Current().loadingPercentRefreshSeconds};
             ShowText(PercentText(loadingBar ? loadingBar->Value() : currValue));
             continue;
         }
         for (int step = 0; step < 4; ++step) {
             ShowText(DotsText(step));
-            co_await engine::WaitSeconds{DOT_SECONDS};
+            co_await engine::WaitSeconds{Tuning::Current().loadingDotSeconds};
         }
     }
 }

@@ -16,9 +16,6 @@ namespace game {
 class UILoading : public engine::Behaviour {
     SALVO_COMPONENT(UILoading)
 public:
-    static constexpr float BAR_SECONDS = 0.3f;
-    static constexpr float PERCENT_REFRESH_SECONDS = 0.1f;
-    static constexpr float DOT_SECONDS = 0.75f;
     static constexpr float CLOSE_SECONDS = 0.67f;
     static constexpr const char* CLOSE_STATE = "Close";
 

@@ -10,6 +10,7 @@
 #include "game/core/BattleTape.h"
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
+#include "game/core/Tuning.h"
 #include "game/screens/UIManager.h"
 
 namespace game {
@@ -140,7 +141,7 @@ void UIMenu::PlayEffect(const char* effect) {
     engine::Object* vessel = game ? game->Player() : nullptr;
     ParticleManager* particles = ParticleManager::Instance();
     if (!vessel || !particles) return;
-    particles->StartParticle(effect, vessel->Position(), UPGRADE_EFFECT_TIME, 0.0f);
+    particles->StartParticle(effect, vessel->Position(), Tuning::Current().upgradeEffectLife, 0.0f);
 }
 
 void UIMenu::UpgradeReload() {

@@ -24,7 +24,6 @@ class UIMenu : public engine::Behaviour, public ScreenActions {
 public:
     static constexpr int MAX_UPGRADE = 12;
     static constexpr int PROGRESS_MARKS = 10;
-    static constexpr float UPGRADE_EFFECT_TIME = 2.0f;
     static constexpr const char* WEAPON_EFFECT = AssetNames::UPGRADE_WEAPON;
     static constexpr const char* DEFENSE_EFFECT = AssetNames::UPGRADE_DEFENSE;
 

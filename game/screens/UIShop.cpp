@@ -285,7 +285,7 @@ void UIShop::SelectColor() { ShowTab(true); }
 
 void UIShop::Home() {
     Feedback(SFX::ACCEPT);
-    if (UIManager* ui = UIManager::Instance()) ui->UIState(UISTATE::MENU, HOME_DELAY);
+    if (UIManager* ui = UIManager::Instance()) ui->UIState(UISTATE::MENU, Tuning::Current().shopHomeDelay);
 }
 
 void UIShop::ChangeSkin(bool act, int skinID) { Choose(Hull(), act, skinID); }
@@ -342,7 +342,9 @@ void UIShop::Buy(const Side& side) {
     if (playerCoin) playerCoin->SetText(std::to_string(game->Money() - cost));
     BlockInput(true);
     Feedback(SFX::BUY);
-    const int hops = side.ManyLocked(total) ? engine::Random::Range(MIN_HOPS, MAX_HOPS + 1) : 1;
+    const int hops = side.ManyLocked(total)
+                         ? engine::Random::Range(Tuning::Current().drawMinHops, Tuning::Current().drawMaxHops + 1)
+                         : 1;
     StartRoutine(side.weapon ? BuySkinRoutine(hops) : BuyCarRoutine(hops));
 }
 
@@ -427,11 +429,13 @@ void UIShop::StartPunch(const Side& side, engine::Object& cellObject) {
     if (auto* animator = cellObject.GetComponent<engine::Animator>()) animator->SetEnabled(false);
     engine::Ref<UIShop> self(this);
     const bool weapon = side.weapon;
-    engine::Tween::PunchScale(&cellObject, glm::vec3(PUNCH), PUNCH_TIME, 10, 1.0f).OnComplete([self, weapon] {
-        if (!self) return;
-        for (auto& animator : weapon ? self->skinAnimColor : self->skinAnim)
-            if (animator) animator->SetEnabled(true);
-    });
+    engine::Tween::PunchScale(&cellObject, glm::vec3(Tuning::Current().drawPunch), Tuning::Current().drawPunchSeconds,
+                              10, 1.0f)
+        .OnComplete([self, weapon] {
+            if (!self) return;
+            for (auto& animator : weapon ? self->skinAnimColor : self->skinAnim)
+                if (animator) animator->SetEnabled(true);
+        });
 }
 
 void UIShop::Pay(const Side& side, GameManager& game) {

@@ -29,11 +29,6 @@ class UIShop : public engine::Behaviour, public ScreenActions {
     SALVO_COMPONENT(UIShop)
 public:
     static constexpr int WEAPON_PURCHASES = 2;
-    static constexpr int MIN_HOPS = 13;
-    static constexpr int MAX_HOPS = 19;
-    static constexpr float PUNCH = 0.2f;
-    static constexpr float PUNCH_TIME = 0.2f;
-    static constexpr float HOME_DELAY = 0.35f;
     // Looks of a cell: indices into skinSpr.
     static constexpr int LOOK_OWNED = 0;
     static constexpr int LOOK_CHOSEN = 1;

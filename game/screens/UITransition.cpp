@@ -5,6 +5,7 @@
 #include "engine/ui/UiTweens.h"
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
+#include "game/core/Tuning.h"
 #include "game/screens/UIManager.h"
 
 namespace game {
@@ -42,13 +43,17 @@ void UITransition::Cover() {
     }
     engine::Object* cover = &background->GetObject();
     Tween::KillTarget(cover);
-    cover->SetLocalScale(glm::vec3(OPEN_SCALE));
+    cover->SetLocalScale(glm::vec3(Tuning::Current().transitionOpenScale));
     engine::Ref<engine::UiImage> shownLogo = logo;
-    Tween::Scale(cover, COVER_SCALE, SCALE_SECONDS).SetUnscaled().OnComplete([shownLogo] {
-        if (!shownLogo) return;
-        engine::UiTweens::Alpha(shownLogo.Get(), 1.0f, LOGO_IN_SECONDS).SetUnscaled();
-        Tween::PunchScale(&shownLogo->GetObject(), glm::vec3(LOGO_PUNCH), LOGO_IN_SECONDS, 10, 1.0f).SetUnscaled();
-    });
+    Tween::Scale(cover, Tuning::Current().transitionCoverScale, Tuning::Current().transitionScaleSeconds)
+        .SetUnscaled()
+        .OnComplete([shownLogo] {
+            if (!shownLogo) return;
+            engine::UiTweens::Alpha(shownLogo.Get(), 1.0f, Tuning::Current().logoInSeconds).SetUnscaled();
+            Tween::PunchScale(&shownLogo->GetObject(), glm::vec3(Tuning::Current().logoPunch),
+                              Tuning::Current().logoInSeconds, 10, 1.0f)
+                .SetUnscaled();
+        });
 }
 
 void UITransition::FadeLogo(float to, float seconds) {
@@ -65,11 +70,14 @@ void UITransition::GrowAway(std::function<void()> then) {
         done();
         return;
     }
-    Tween::Scale(&background->GetObject(), OPEN_SCALE, SCALE_SECONDS).SetUnscaled().OnComplete(std::move(done));
+    Tween::Scale(&background->GetObject(), Tuning::Current().transitionOpenScale,
+                 Tuning::Current().transitionScaleSeconds)
+        .SetUnscaled()
+        .OnComplete(std::move(done));
 }
 
 void UITransition::Uncover() {
-    FadeLogo(0.0f, LOGO_OUT_SECONDS);
+    FadeLogo(0.0f, Tuning::Current().logoOutSeconds);
     GrowAway({});
 }
 
@@ -86,7 +94,7 @@ Routine UITransition::StartTransitionRoutine(bool retry, float delay) {
     co_await ReloadStage();
     EnterState(retry ? UISTATE::INGAME : UISTATE::MENU);
     co_await WaitRealSeconds{SETTLE_SECONDS};
-    FadeLogo(0.0f, LOGO_OUT_SECONDS);
+    FadeLogo(0.0f, Tuning::Current().logoOutSeconds);
     co_await WaitRealSeconds{SETTLE_SECONDS};
     GrowAway([retry] {
         if (!retry) return;

@@ -18,16 +18,10 @@ namespace game {
 class UITransition : public engine::Behaviour {
     SALVO_COMPONENT(UITransition)
 public:
-    // The background hides the whole screen at COVER_SCALE and leaves it visible at OPEN_SCALE.
-    static constexpr float OPEN_SCALE = 6.0f;
-    static constexpr float COVER_SCALE = 0.7f;
-    static constexpr float SCALE_SECONDS = 0.3f;
-    static constexpr float LOGO_IN_SECONDS = 0.2f;
-    static constexpr float LOGO_OUT_SECONDS = 0.3f;
-    static constexpr float LOGO_PUNCH = 0.4f;
-
     UITransition() = default;
 
+    // Hides the whole screen at the tuning's transitionCoverScale and leaves it visible at its
+    // transitionOpenScale.
     engine::Ref<engine::UiImage> background;
     engine::Ref<engine::UiImage> logo;
 

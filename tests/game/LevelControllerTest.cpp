@@ -312,6 +312,9 @@ TEST_F(StageRun, EachChangedTuningValueChangesItsReaders) {
              return shown;
          },
          1.0f},
+        {"bossHighLevel", 1,  // the first level already has the late-level fortress
+         [](PlayerControl&, engine::Scene& scene) { return scene.CreateObject("Boss")->AddComponent<Boss>()->maxHP; },
+         1200.0f},
         {"cargoSpeed", 24,
          [](PlayerControl&, engine::Scene& scene) {
              Cargo* cargo = scene.CreateObject("Cargo")->AddComponent<Cargo>();

@@ -21,6 +21,7 @@
 #include "game/battle/LevelController.h"
 #include "game/battle/PlayerControl.h"
 #include "game/core/GameManager.h"
+#include "game/core/Tuning.h"
 #include "game/core/UserData.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/UIMenu.h"
@@ -229,7 +230,7 @@ TEST_F(MainMenuTest, UpgradeReEquipsTheVesselAndPlaysItsEffectOnIt) {
     }
     const double shown = world.GameTime();
     ASSERT_GE(world.RunUntil([&] { return world.Scene().FindByName(UIMenu::DEFENSE_EFFECT) == nullptr; }, 400), 0);
-    EXPECT_NEAR(world.GameTime() - shown, UIMenu::UPGRADE_EFFECT_TIME, 0.2);
+    EXPECT_NEAR(world.GameTime() - shown, Tuning::Current().upgradeEffectLife, 0.2);
 }
 
 TEST_F(MainMenuTest, ProgressMarksShowTheGroupOfTenLevels) {

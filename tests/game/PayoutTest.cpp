@@ -198,7 +198,7 @@ TEST_F(Payout, ReturnsToTheMenuThroughTheReloadOneSecondAfterThePress) {
         return coveredAfter >= 0 && !ui.transition->ActiveSelf();
     }),
               0);
-    EXPECT_NEAR(coveredAfter, CoinPayout::RETURN_DELAY, 2 * FRAME);
+    EXPECT_NEAR(coveredAfter, Tuning::Current().payoutReturnDelay, 2 * FRAME);
     EXPECT_EQ(ui.currState, UISTATE::MENU);
     EXPECT_FALSE(ui.lose->ActiveSelf());
     EXPECT_FALSE(ui.raycast->ActiveSelf());

@@ -17,6 +17,7 @@
 #include "engine/ui/Animator.h"
 #include "engine/ui/widgets/Slider.h"
 #include "game/core/GameManager.h"
+#include "game/core/Tuning.h"
 #include "game/screens/ScreenTable.h"
 #include "game/screens/UIGameplay.h"
 #include "game/screens/UILeave.h"
@@ -92,7 +93,7 @@ TEST(ScreenStartUp, BarIsFullOnceTheBigStepHasLanded) {
     UIManager& ui = screens.Screens();
     ASSERT_GE(screens.World().RunUntil([&] { return ui.uiLoading && ui.uiLoading->currValue > 0.85f; }), 0);
     // The bar heads one increment past the sum: 0.9 + 0.3, held at the slider's end.
-    screens.RunRealSeconds(UILoading::BAR_SECONDS + FRAME);
+    screens.RunRealSeconds(Tuning::Current().loadingBarSeconds + FRAME);
     ASSERT_TRUE(ui.uiLoading->loadingBar);
     EXPECT_NEAR(ui.uiLoading->currValue, 0.9f, 1e-5f) << "the last 0.1 waits for the preloads";
     EXPECT_FLOAT_EQ(ui.uiLoading->loadingBar->Value(), 1.0f);

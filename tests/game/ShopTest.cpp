@@ -18,6 +18,7 @@
 #include "engine/data/Prefab.h"
 #include "engine/device/Device.h"
 #include "game/core/GameManager.h"
+#include "game/core/Tuning.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/UIShop.h"
 
@@ -406,7 +407,7 @@ TEST(ShopScreen, TabsShowOneKindAtATimeAndHomeReturnsToTheMenu) {
     const double pressed = run.world.RealTime();
     run.shop->backHome->Click();
     ASSERT_GE(run.world.RunUntil([&] { return run.ui->currState == UISTATE::MENU; }, 60), 0);
-    EXPECT_GE(run.world.RealTime() - pressed, UIShop::HOME_DELAY - 1e-6);
+    EXPECT_GE(run.world.RealTime() - pressed, Tuning::Current().shopHomeDelay - 1e-6);
     EXPECT_FALSE(run.screen->ActiveSelf());
 }
 

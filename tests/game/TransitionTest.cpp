@@ -13,6 +13,7 @@
 #include "engine/ui/text/Text.h"
 #include "engine/ui/widgets/Slider.h"
 #include "game/core/GameManager.h"
+#include "game/core/Tuning.h"
 #include "game/screens/UILoading.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/UITransition.h"
@@ -48,9 +49,9 @@ protected:
 TEST_F(Transitions, CoverMovesWhilePausedButTheReloadWaitsForTimeToRun) {
     engine::Time::SetTimeScale(0.0f);
     ui.StartTransition(0.0f, false);
-    screens.RunRealSeconds(UITransition::SCALE_SECONDS + 2 * FRAME);
-    EXPECT_FLOAT_EQ(CoverScale(), UITransition::COVER_SCALE);
-    screens.RunRealSeconds(UITransition::LOGO_IN_SECONDS + FRAME);
+    screens.RunRealSeconds(Tuning::Current().transitionScaleSeconds + 2 * FRAME);
+    EXPECT_FLOAT_EQ(CoverScale(), Tuning::Current().transitionCoverScale);
+    screens.RunRealSeconds(Tuning::Current().logoInSeconds + FRAME);
     EXPECT_FLOAT_EQ(LogoAlpha(), 1.0f);
     screens.RunRealSeconds(2.0);
     EXPECT_TRUE(Covering()) << "held at the reload";
@@ -63,7 +64,7 @@ TEST_F(Transitions, CoverMovesWhilePausedButTheReloadWaitsForTimeToRun) {
     EXPECT_NE(game.Environment(), nullptr) << "a new stage";
     EXPECT_EQ(ui.currState, UISTATE::MENU);
     EXPECT_FALSE(game.IsGameplay());
-    EXPECT_FLOAT_EQ(CoverScale(), UITransition::OPEN_SCALE);
+    EXPECT_FLOAT_EQ(CoverScale(), Tuning::Current().transitionOpenScale);
     EXPECT_FLOAT_EQ(LogoAlpha(), 0.0f);
 }
 
@@ -109,8 +110,8 @@ TEST_F(Transitions, PlayCoversEntersTheBattleViewAndKeepsTheStage) {
 TEST_F(Transitions, SecondTransitionRestartsTheCoverFromOpen) {
     ui.StartTransition(0.0f, false);
     screens.RunRealSeconds(0.2);
-    ASSERT_LT(CoverScale(), UITransition::OPEN_SCALE);
-    ASSERT_GT(CoverScale(), UITransition::COVER_SCALE);
+    ASSERT_LT(CoverScale(), Tuning::Current().transitionOpenScale);
+    ASSERT_GT(CoverScale(), Tuning::Current().transitionCoverScale);
     ui.StartTransition(0.0f, false);
     screens.World().Frames(1);
     EXPECT_GT(CoverScale(), 5.0f) << "the new cover starts again near 6";
@@ -159,7 +160,7 @@ TEST_F(LoadingScreen, PercentTextShowsTheWholePercentOfTheBar) {
     world.Frames(1);
     ASSERT_TRUE(loading->isPercent);
     loading->loadingBar->SetValue(0.5f);
-    RunSeconds(UILoading::PERCENT_REFRESH_SECONDS + FRAME);
+    RunSeconds(Tuning::Current().loadingPercentRefreshSeconds + FRAME);
     EXPECT_EQ(Shown(), "LOADING...50%");
 }
 
@@ -169,9 +170,9 @@ TEST_F(LoadingScreen, DotsCycleEveryThreeSeconds) {
     world.Frames(1);
     const double start = world.GameTime();
     for (int step = 0; step < 6; ++step) {
-        const double at = start + step * UILoading::DOT_SECONDS + 0.1;
+        const double at = start + step * Tuning::Current().loadingDotSeconds + 0.1;
         world.RunUntil([&] { return world.GameTime() >= at; });
-        EXPECT_EQ(Shown(), expected[step]) << "at " << step * UILoading::DOT_SECONDS << " s";
+        EXPECT_EQ(Shown(), expected[step]) << "at " << step * Tuning::Current().loadingDotSeconds << " s";
     }
 }
 
