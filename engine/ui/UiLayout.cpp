@@ -1,5 +1,7 @@
 #include "engine/ui/UiLayout.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -91,14 +93,23 @@ const Camera* UiLayout::MainCameraFor(std::span<Canvas* const> canvases) {
 }
 
 bool UiLayout::Resolve(const Object& object, UiResolved& out) {
-    std::vector<const Object*> chain;
+    // The widgets between the object and its canvas, nearest first: held in place up to a depth no
+    // screen reaches, so that game code asking where a widget is every frame allocates nothing.
+    constexpr std::size_t HELD = 32;
+    std::array<const Object*, HELD> held{};
+    std::vector<const Object*> deeper;
+    std::size_t depth = 0;
     const Canvas* canvas = nullptr;
     for (const Object* o = &object; o; o = o->Parent()) {
         if (const Canvas* found = o->GetComponent<Canvas>()) {
             canvas = found;
             break;
         }
-        chain.push_back(o);
+        if (depth < HELD)
+            held[depth] = o;
+        else
+            deeper.push_back(o);
+        ++depth;
     }
     out = UiResolved{};
     bool shown = true;
@@ -110,7 +121,8 @@ bool UiLayout::Resolve(const Object& object, UiResolved& out) {
     } else {
         out.state.rect = {0.0f, 0.0f, UiCanvas::REFERENCE_SIZE.x, UiCanvas::REFERENCE_SIZE.y};
     }
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) out.state = Child(out.state, **it, PartsOf(**it));
+    for (auto it = deeper.rbegin(); it != deeper.rend(); ++it) out.state = Child(out.state, **it, PartsOf(**it));
+    for (std::size_t i = std::min(depth, HELD); i-- > 0;) out.state = Child(out.state, *held[i], PartsOf(*held[i]));
     return canvas && shown;
 }
 

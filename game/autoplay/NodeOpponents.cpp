@@ -16,10 +16,15 @@ bool Surfaced(const engine::Object& object) { return object.Position().y > NodeO
 
 std::vector<NodeOpponents::Opponent> NodeOpponents::Of(const LevelController& controller, float playerHpShare) {
     std::vector<Opponent> found;
-    AddEnemies(controller, found);
-    AddBoss(controller, found);
-    AddCargo(controller, playerHpShare, found);
+    Of(controller, playerHpShare, found);
     return found;
+}
+
+void NodeOpponents::Of(const LevelController& controller, float playerHpShare, std::vector<Opponent>& into) {
+    into.clear();
+    AddEnemies(controller, into);
+    AddBoss(controller, into);
+    AddCargo(controller, playerHpShare, into);
 }
 
 void NodeOpponents::AddEnemies(const LevelController& controller, std::vector<Opponent>& into) {

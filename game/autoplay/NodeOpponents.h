@@ -32,6 +32,8 @@ public:
     static constexpr float SURFACE_Y = -2.0f;
 
     static std::vector<Opponent> Of(const LevelController& controller, float playerHpShare);
+    // The same into `into` (cleared first), so a caller that asks every frame keeps its room.
+    static void Of(const LevelController& controller, float playerHpShare, std::vector<Opponent>& into);
     static const char* KindName(Kind kind);
     static std::string Describe(const Opponent& opponent);
 

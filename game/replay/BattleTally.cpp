@@ -42,7 +42,8 @@ void BattleTally::ObserveOpponents() {
     GameManager* game = GameManager::Instance();
     LevelController* controller = game ? game->LevelController() : nullptr;
     if (!controller) return;
-    for (const auto& o : NodeOpponents::Of(*controller, 1.0f)) {
+    NodeOpponents::Of(*controller, 1.0f, opponents);
+    for (const auto& o : opponents) {
         auto it =
             std::find_if(tracked.begin(), tracked.end(), [&](const Tracked& t) { return t.object.Get() == o.object; });
         if (it == tracked.end()) {

@@ -4,6 +4,7 @@
 
 #include "engine/scene/Object.h"
 #include "engine/scene/Ref.h"
+#include "game/autoplay/NodeOpponents.h"
 #include "game/replay/BattleRecording.h"
 
 namespace engine {
@@ -34,6 +35,7 @@ private:
 
     BattleRecording::Result result;
     std::vector<Tracked> tracked;
+    std::vector<NodeOpponents::Opponent> opponents;  // this frame's, kept so that a frame allocates nothing
     float lastReload = -1.0f;
     bool started = false;
     bool decided = false;

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# A timed windowed run of the real binary (SDL's offscreen driver unless SDL_VIDEODRIVER is set, the
+# real clock), measured from outside by bench/frame-shim.c: every buffer swap's interval and the main
+# thread's heap allocations since the swap before. Prints, from the first menu frame on: fps, the
+# worst frame interval, frames over 25 and 33 ms, main-thread allocations per frame (mean / p99 /
+# most; all of them, most of which a software GL driver makes, and those through operator new, the
+# game's own) over all those frames and over battle frames only (the screen state INGAME), and the
+# process's CPU time per frame (all threads).
+#   bench/windowed-figures.sh BUILD_DIR SECONDS [salvo flags...]
+#   CORES=0,1 bench/windowed-figures.sh ...     held to those cores (taskset)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:?build directory}
+seconds=${2:?seconds}
+shift 2
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cc -O2 -shared -fPIC -o "$work/frame-shim.so" bench/frame-shim.c -ldl
+pin=()
+if [ -n "${CORES:-}" ]; then pin=(taskset -c "$CORES"); fi
+SALVO_FRAME_SHIM_OUT="$work/frames.txt" LD_PRELOAD="$work/frame-shim.so" /usr/bin/time -f "%U %S" -o "$work/cpu" \
+  "${pin[@]}" "$build/salvo" --window 540x960 --seconds "$seconds" --data-dir "${DATA_DIR:-$work/data}" \
+  --log "$work/game.log" "$@" > /dev/null 2>&1
+python3 - "$work/frames.txt" "$work/game.log" "$work/cpu" << 'PY'
+import re, sys
+frames = [tuple(float(v) for v in line.split()) for line in open(sys.argv[1])]
+log = open(sys.argv[2]).read().splitlines()
+user, system = (float(v) for v in open(sys.argv[3]).read().split()[-2:])
+states = [(int(m.group(1)), m.group(2)) for m in (re.match(r"\[(\d+)\] info: screen state (\w+)", l) for l in log) if m]
+menu = next((f for f, s in states if s == "MENU"), 1)
+battle = set()
+for (f, s), nxt in zip(states, states[1:] + [(len(frames) + 1, "")]):
+    if s == "INGAME": battle.update(range(f, nxt[0]))
+after = frames[menu:]
+def pct(values, p):
+    values = sorted(values)
+    return values[min(len(values) - 1, len(values) * p // 100)] if values else 0
+intervals = [f[0] for f in after]
+fight = [frames[i - 1] for i in sorted(battle) if 0 < i <= len(frames)]
+worst = max(range(len(intervals)), key=lambda i: intervals[i]) if intervals else 0
+print(f"frames {len(frames)}, fps {len(frames) / sum(f[0] for f in frames) * 1000:.1f} (after the menu {len(after) / sum(intervals) * 1000:.1f})")
+print(f"after the menu: worst {max(intervals):.1f} ms (frame {worst + menu + 1}), p99 {pct(intervals, 99):.1f} ms, over 25 ms {sum(i > 25 for i in intervals)}, over 33 ms {sum(i > 33 for i in intervals)}")
+def allocations(what, rows):
+    for column, kind in ((1, "all"), (2, "operator new")):
+        v = [r[column] for r in rows]
+        print(f"main-thread allocations a frame, {what}, {kind}: mean {sum(v) / len(v):.2f}, p99 {pct(v, 99):.0f}, most {max(v):.0f}, frames with none {100 * v.count(0) / len(v):.1f} %")
+allocations("after the menu", after)
+if fight: allocations(f"in battle ({len(fight)} frames)", fight)
+print(f"CPU, all threads: {(user + system) * 1000 / len(frames):.1f} ms a frame ({user + system:.1f} s in all)")
+for line in log:
+    if "autoplay: summary" in line or "fill:" in line: print(line.split("info: ", 1)[-1])
+PY
