@@ -12,6 +12,7 @@ void PaletteLook::Awake() {
         standardColor = graphic->Color();
     else
         DevLog::LogWarning("PaletteLook on '" + GetObject().name + "' has no image or text to colour");
+    if (const auto* text = GetComponent<engine::Text>()) standardOutlineColor = text->effectColor;
 }
 
 void PaletteLook::OnEnable() { Follow(); }
@@ -30,8 +31,10 @@ void PaletteLook::Follow() {
             game->TimingAssist() && !assistedSprites.empty() ? assistedSprites : sprites;
         if (index < names.size() && !names[index].empty()) image->spriteName = names[index];
     }
-    if (auto* text = GetComponent<engine::Text>())
+    if (auto* text = GetComponent<engine::Text>()) {
         if (index < texts.size() && !texts[index].empty()) text->SetText(texts[index]);
+        if (tintSafeOutline) text->effectColor = safe ? safeOutlineColor : standardOutlineColor;
+    }
     if (tintSafe) graphic->SetColor(safe ? safeColor : standardColor);
 }
 

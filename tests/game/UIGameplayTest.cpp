@@ -487,10 +487,13 @@ TEST(PaletteLook, TheGaugeAndABarFollowThePaletteAndTheAssist) {
     auto* hintText = hint->AddComponent<engine::Text>();
     hintText->SetText("RELEASE ON GREEN");
     hintText->SetColor({0.4f, 0.9f, 0.5f, 1.0f});
+    hintText->effectColor = {0.05f, 0.23f, 0.1f, 1.0f};
     auto* hintLook = hint->AddComponent<game::PaletteLook>();
     hintLook->texts = {"RELEASE ON GREEN", "RELEASE ON LIGHT BLUE"};
     hintLook->tintSafe = true;
     hintLook->safeColor = {0.8f, 0.9f, 1.0f, 1.0f};
+    hintLook->tintSafeOutline = true;
+    hintLook->safeOutlineColor = {0.05f, 0.16f, 0.3f, 1.0f};
     world.Scene().Publish(gauge);
     world.Scene().Publish(bar);
     world.Scene().Publish(hint);
@@ -503,6 +506,7 @@ TEST(PaletteLook, TheGaugeAndABarFollowThePaletteAndTheAssist) {
     EXPECT_EQ(barImage->Color(), glm::vec4(1.0f, 0.6f, 0.2f, 1.0f));
     EXPECT_EQ(hintText->text, "RELEASE ON LIGHT BLUE");
     EXPECT_EQ(hintText->Color(), glm::vec4(0.8f, 0.9f, 1.0f, 1.0f));
+    EXPECT_EQ(hintText->effectColor, glm::vec4(0.05f, 0.16f, 0.3f, 1.0f)) << "the outline left dark green";
     EXPECT_EQ(gaugeImage->Color(), glm::vec4(1.0f)) << "no tint asked for: the gauge keeps its colour";
     game.SetTimingAssist(true);
     world.Frames(1);
@@ -513,6 +517,7 @@ TEST(PaletteLook, TheGaugeAndABarFollowThePaletteAndTheAssist) {
     EXPECT_EQ(barImage->Color(), glm::vec4(1.0f, 0.0f, 0.0f, 1.0f)) << "the template's colour again";
     EXPECT_EQ(hintText->text, "RELEASE ON GREEN");
     EXPECT_EQ(hintText->Color(), glm::vec4(0.4f, 0.9f, 0.5f, 1.0f));
+    EXPECT_EQ(hintText->effectColor, glm::vec4(0.05f, 0.23f, 0.1f, 1.0f)) << "the template's outline again";
 }
 
 }  // namespace
