@@ -20,9 +20,24 @@ void UINotice::Start() {
 
 void UINotice::Update() {
     const std::uint64_t version = engine::Notices::Of(Context()).Version();
-    if (version == seenVersion || !cardTemplate) return;
+    if (!cardTemplate) return;
+    if (version == seenVersion) {
+        Restack();
+        return;
+    }
     seenVersion = version;
     Refresh();
+}
+
+float UINotice::HeightOf(const Shown& entry) { return entry.card ? entry.card->Height() : 0.0f; }
+
+void UINotice::Restack() {
+    if (std::none_of(shown.begin(), shown.end(), [](const Shown& s) { return s.height != HeightOf(s); })) return;
+    float below = 0.0f;
+    for (Shown& entry : shown) {
+        Place(entry, below, false);
+        below += entry.height + gap;
+    }
 }
 
 void UINotice::Refresh() {
@@ -31,6 +46,7 @@ void UINotice::Refresh() {
     // The newest matter most: older ones wait until a shown one goes.
     if (notices.size() > room) notices.erase(notices.begin(), notices.end() - static_cast<std::ptrdiff_t>(room));
     RemoveGone(notices);
+    float below = 0.0f;
     for (size_t i = 0; i < notices.size(); ++i) {
         const engine::Notice& notice = notices[i];
         auto found = std::find_if(shown.begin(), shown.end(), [&](const Shown& s) { return s.key == notice.key; });
@@ -39,7 +55,8 @@ void UINotice::Refresh() {
         if (!entry) continue;
         if (entry->serial != notice.serial && entry->card) entry->card->Show(notice.text, ColourOf(notice.kind));
         entry->serial = notice.serial;
-        Place(*entry, static_cast<int>(i), fresh);
+        Place(*entry, below, fresh);
+        below += entry->height + gap;
     }
     // Kept in the order shown, so the next refresh finds each at its index.
     std::stable_sort(shown.begin(), shown.end(), [&](const Shown& a, const Shown& b) {
@@ -79,10 +96,11 @@ UINotice::Shown* UINotice::Make(const engine::Notice& notice) {
     return &shown.back();
 }
 
-void UINotice::Place(Shown& entry, int index, bool fresh) {
+void UINotice::Place(Shown& entry, float below, bool fresh) {
+    entry.height = HeightOf(entry);
     auto* rect = entry.object ? entry.object->GetComponent<engine::RectTransform>() : nullptr;
     if (!rect) return;
-    const glm::vec2 place = firstPlace - glm::vec2(0.0f, spacing * static_cast<float>(index));
+    const glm::vec2 place = firstPlace - glm::vec2(0.0f, below);
     entry.move.Kill();
     if (fresh) {
         rect->SetAnchoredPosition(place);

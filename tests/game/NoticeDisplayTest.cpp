@@ -8,11 +8,13 @@
 #include "CoreTestWorld.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Notices.h"
+#include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
+#include "engine/ui/UiLayout.h"
 #include "engine/ui/widgets/Button.h"
 #include "game/screens/NoticeCard.h"
 #include "game/screens/UINotice.h"
@@ -131,6 +133,91 @@ TEST_F(NoticeDisplay, ANoticePostedFromAWorkerThreadShowsOnTheNextFrame) {
     }).join();
     world.Frames(1);
     EXPECT_EQ(CardTexts(), std::vector<std::string>{"A picture could not load"});
+}
+
+// A rectangle in canvas units, bottom-left origin.
+struct Box {
+    glm::vec2 min{0.0f}, max{0.0f};
+    bool Holds(const Box& inner) const {
+        constexpr float SLACK = 3.0f;  // a glyph bitmap's padding past its ink
+        return inner.min.x >= min.x - SLACK && inner.min.y >= min.y - SLACK && inner.max.x <= max.x + SLACK &&
+               inner.max.y <= max.y + SLACK;
+    }
+};
+
+engine::UiResolved Resolved(const engine::Object& object) {
+    engine::UiResolved resolved;
+    engine::UiLayout::Resolve(object, resolved);
+    return resolved;
+}
+
+Box BoxOf(const engine::Object& object) {
+    const engine::UiRect rect = Resolved(object).state.rect;
+    return {rect.Min(), rect.Max()};
+}
+
+// Where the glyphs of a label were laid out (the layout is in screen pixels from its rectangle's corner).
+Box InkOf(engine::Text& text) {
+    const engine::TextLayoutResult& layout = text.Refresh();
+    const engine::UiResolved resolved = Resolved(text.GetObject());
+    Box ink{glm::vec2(1e9f), glm::vec2(-1e9f)};
+    for (const engine::UiQuad& quad : layout.quads) {
+        ink.min = glm::min(ink.min, resolved.state.rect.Min() + quad.dest.Min() / resolved.scale);
+        ink.max = glm::max(ink.max, resolved.state.rect.Min() + quad.dest.Max() / resolved.scale);
+    }
+    return ink;
+}
+
+std::string Repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += (i ? " " : "") + text;
+    return all;
+}
+
+// Every card holds its laid-out text inside the text's own rectangle (clear of the card's edges and
+// its cross), and the screen holds every card, at a phone's sizes, for a text
+// of one line, one of three (the repaired record's) and one far too long for any card; stacked
+// together, no card covers another.
+TEST_F(NoticeDisplay, EachCardHoldsItsTextAndTheScreenHoldsTheCards) {
+    const std::string repaired = "Saved progress was damaged and kept aside. Restored: level 1, 100 coins";
+    const std::string endless = Repeated("The record could not be written to the data folder.", 30);
+    const std::vector<std::string> texts{"Progress cannot be saved", repaired, endless};
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{540, 960}, Size{360, 640}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        engine::Device::Instance().screen.SetDisplaySize(size.width, size.height);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            Notices().Post("n" + std::to_string(i), texts[i], engine::NoticeKind::NOTICE_WARNING);
+        world.Frames(60);  // fitted, and slid to their places
+        const std::vector<NoticeCard*> cards = Cards();
+        ASSERT_EQ(cards.size(), texts.size());
+        const engine::UiResolved canvas = Resolved(display->GetObject());
+        const Box screen{glm::vec2(0.0f), glm::vec2(size.width, size.height) / canvas.scale};
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            SCOPED_TRACE(texts[i].substr(0, 40));
+            const Box card = BoxOf(cards[i]->GetObject());
+            const Box ink = InkOf(*cards[i]->message);
+            const Box room = BoxOf(cards[i]->message->GetObject());
+            EXPECT_TRUE(room.Holds(ink)) << "text " << ink.min.x << "," << ink.min.y << " to " << ink.max.x << ","
+                                         << ink.max.y << " outside its room on the card " << room.min.x << ","
+                                         << room.min.y << " to " << room.max.x << "," << room.max.y;
+            EXPECT_TRUE(card.Holds(room));
+            EXPECT_TRUE(screen.Holds(card)) << "the card runs off the screen";
+            if (i > 0) {
+                EXPECT_LE(card.max.y, BoxOf(cards[i - 1]->GetObject()).min.y) << "covers the card above";
+            }
+        }
+        EXPECT_EQ(cards[0]->Height(), cards[0]->minHeight) << "one line keeps the card's least height";
+        EXPECT_GT(cards[1]->Height(), cards[0]->Height()) << "three lines need a taller card";
+        EXPECT_GT(cards[2]->Height(), cards[1]->Height());
+        EXPECT_LE(cards[2]->Height(), cards[2]->maxHeight);
+        EXPECT_TRUE(cards[2]->message->GetText().ends_with("\xE2\x80\xA6")) << "the cut is shown";
+        EXPECT_EQ(CardTexts()[1], repaired) << "a text that fits is shown whole";
+        for (std::size_t i = 0; i < texts.size(); ++i) Notices().Clear("n" + std::to_string(i));
+        world.Frames(1);
+    }
 }
 
 }  // namespace
