@@ -215,6 +215,11 @@ TEST_F(ScreensE2E, EnterAndSpacePressTheShownScreensButtons) {
     const std::string gear = Tap(3.5, WidgetRect(Template("MainMenu"), "Top/Settings").Center());
     const std::string play = "3.5 confirm\n";
     const std::string hintClosed = play + "6 confirm\n";
+    const std::string shop = Tap(3.5, WidgetRect(Template("MainMenu"), "Bottom/Shop").Center());
+    // Enough for the first hull (3,000) and no tutorial in the way.
+    const std::string rich =
+        R"({"sound":true,"vibrate":true,"BGM":true,"tutorial":false,"skinUsed":0,"weaponUsed":0,"totalSkin":0,)"
+        R"("totalWeapon":0,"level":1,"money":3500,"upgradeIncome":1,"upgradeHP":1,"upgradeReload":1})";
     struct KeyCase {
         const char* name;
         std::string script;
@@ -222,6 +227,8 @@ TEST_F(ScreensE2E, EnterAndSpacePressTheShownScreensButtons) {
         const char* state;  // the last screen state
         std::vector<std::string> shown, hidden;
         bool quits;
+        std::string record = "";  // the saved record it starts from; a new player's when empty
+        int money = -1;           // the record's money at the end, when asked
     };
     const KeyCase cases[] = {
         {"menu: Enter is PLAY", play, 300, "INGAME", {"Gameplay", "Gameplay/Tutorial"}, {"MainMenu"}, false},
@@ -251,11 +258,18 @@ TEST_F(ScreensE2E, EnterAndSpacePressTheShownScreensButtons) {
          false},
         {"settings: Space does nothing", gear + "4.5 pause\n", 420, "SETTINGS", {"Settings"}, {}, false},
         {"leave: Enter is QUIT", "3.5 back\n4.5 confirm\n", 600, "LEAVE", {}, {}, true},
+        {"shop: Enter is BUY, as a tap", shop + "5 confirm\n", 720, "SHOP", {"Shop"}, {"MainMenu"}, false, rich, 500},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(data);
         fs::create_directories(data);
+        if (!c.record.empty()) {
+            engine::PreferenceStore prefs;
+            ASSERT_TRUE(prefs.Open(data.string()));
+            prefs.SetString("_data", c.record);
+            ASSERT_TRUE(prefs.Flush());
+        }
         ASSERT_EQ(Run(c.frames, "keys", c.script), 0);
         const std::string log = e2e::ReadFile(dir / "keys.log");
         EXPECT_EQ(LastState(log), c.state) << log;
@@ -272,6 +286,9 @@ TEST_F(ScreensE2E, EnterAndSpacePressTheShownScreensButtons) {
         };
         for (const std::string& path : c.shown) EXPECT_TRUE(active(path)) << path;
         for (const std::string& path : c.hidden) EXPECT_FALSE(active(path)) << path;
+        if (c.money >= 0) {
+            EXPECT_EQ(Record()["money"], c.money) << log;
+        }
         fs::remove(dir / "keys.log");
     }
 }
