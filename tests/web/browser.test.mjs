@@ -434,6 +434,12 @@ describe("the game in a phone's browser", () => {
     const generation = JSON.parse(await page.evaluate((key) => localStorage.getItem(key), RECORD_KEY)).generation;
     assert.ok(generation > JSON.parse(stored).generation, "the record's generation did not grow");
     assert.equal((await savedRecord(second.page)).sound, false);
+    // The first tab's game still listens to the keyboard, yet Enter on its focused "Play here" presses
+    // that button: the other tab is asked to let go.
+    await page.locator("#here").waitFor({ state: "visible" });
+    await page.locator("#here").focus();
+    await page.keyboard.press("Enter");
+    await second.log.waitFor(/handed over to another tab; everything is saved/, "the second tab handing over after Enter");
     await context.close();
   });
 

@@ -32,6 +32,16 @@ EM_JS(void, JsPictureLost, (int lost), {
 });
 // clang-format on
 
+// Whether a key is the game's: only while the page itself or the canvas has the focus. A focused HTML
+// control (the cover's "Play here" button, a link, a field) keeps Enter and Space for itself.
+// clang-format off
+EM_JS(int, JsKeyIsTheGames, (), {
+    const focused = document.activeElement;
+    return !focused || focused === document.body || focused === document.documentElement ||
+        focused === document.querySelector("#canvas") ? 1 : 0;
+});
+// clang-format on
+
 // clang-format off
 EM_JS(int, JsCanVibrate, (), { return typeof navigator.vibrate === "function" ? 1 : 0; });
 // clang-format on
@@ -257,7 +267,7 @@ EM_BOOL WebBackend::OnMouse(int type, const EmscriptenMouseEvent* e, void* self)
 
 EM_BOOL WebBackend::OnKey(int, const EmscriptenKeyboardEvent* e, void* self) {
     auto* backend = static_cast<WebBackend*>(self);
-    if (e->repeat) return EM_FALSE;
+    if (e->repeat || !JsKeyIsTheGames()) return EM_FALSE;
     const std::string key = e->key;
     if (key == "Escape" || key == "GoBack")
         ++backend->events.backPresses;
