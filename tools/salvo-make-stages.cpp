@@ -86,9 +86,25 @@ std::vector<std::string> Split(const std::string& text, char sep) {
     return out;
 }
 
+// The stage's own share of the kinds' hit points (the table's `hpScale`, one per stage; 1 without it).
+float StageScale(const Design& d) {
+    if (!d.table.contains("hpScale")) return 1.0f;
+    return d.table["hpScale"][static_cast<std::size_t>(d.stage - 1)].get<float>();
+}
+
 int HpFor(const Design& d, int baseHp) {
     const float growth = d.table.value("hpGrowth", 0.0f) * static_cast<float>(d.stage - 1);
-    return static_cast<int>(std::lround(static_cast<float>(baseHp) * (1.0f + growth)));
+    return static_cast<int>(std::lround(static_cast<float>(baseHp) * (1.0f + growth) * StageScale(d)));
+}
+
+// `hpScale`, when the table has it, holds one positive number per stage.
+bool ScalesFit(const Json& table, std::size_t stages) {
+    if (!table.contains("hpScale")) return true;
+    const Json& scales = table["hpScale"];
+    if (!scales.is_array() || scales.size() != stages) return false;
+    for (const Json& v : scales)
+        if (!v.is_number() || v.get<float>() <= 0.0f) return false;
+    return true;
 }
 
 Json Point(const std::string& name, float x, float z) { return Json{{"name", name}, {"position", Vec(x, 0, z)}}; }
@@ -292,6 +308,10 @@ int main(int argc, char** argv) {
     if (stages.size() != static_cast<std::size_t>(game::Const::TOTAL_LEVEL)) {
         std::fprintf(stderr, "the design table has %zu stages, the game %d (Const::TOTAL_LEVEL)\n", stages.size(),
                      game::Const::TOTAL_LEVEL);
+        return 1;
+    }
+    if (!ScalesFit(d.table, stages.size())) {
+        std::fprintf(stderr, "hpScale must hold one positive number per stage (%zu)\n", stages.size());
         return 1;
     }
     int failures = 0;
