@@ -28,6 +28,7 @@
 #include "game/screens/UIManager.h"
 #include "game/screens/UIMenu.h"
 #include "game/screens/UISettings.h"
+#include "game/screens/UIShop.h"
 #include "game/screens/UIWin.h"
 
 using game::AutoGunner;
@@ -152,7 +153,8 @@ std::string BattleWatch::Where() const {
     nlohmann::json where{{"state", nullptr},       {"play", nullptr},     {"closeTutor", nullptr},
                          {"aim", nullptr},         {"settings", nullptr}, {"accept", nullptr},
                          {"soundSwitch", nullptr}, {"soundOn", nullptr},  {"timeScale", nullptr},
-                         {"replay", nullptr},      {"replaying", false},  {"replayBack", nullptr}};
+                         {"replay", nullptr},      {"replaying", false},  {"replayBack", nullptr},
+                         {"shop", nullptr},        {"shopHome", nullptr}};
     // While a replay shows, the running engine is the replay's: its overlay's Back.
     where["replaying"] = game::ReplayTheater::Showing();
     if (game::ReplayOverlay* overlay = Find<game::ReplayOverlay>())
@@ -166,6 +168,8 @@ std::string BattleWatch::Where() const {
     if (ui->uiMenu) where["play"] = CentreOf(ui->uiMenu->play.Get());
     if (ui->uiGameplay) where["closeTutor"] = CentreOf(ui->uiGameplay->closeTutor.Get());
     if (ui->uiMenu) where["settings"] = CentreOf(ui->uiMenu->settings.Get());
+    if (ui->uiMenu) where["shop"] = CentreOf(ui->uiMenu->shop.Get());
+    if (ui->uiShop) where["shopHome"] = CentreOf(ui->uiShop->backHome.Get());
     if (UISettings* settings = ui->uiSettings.Get()) {
         where["accept"] = CentreOf(settings->accept.Get());
         if (!settings->toggleData.empty() && settings->toggleData[UISettings::SOUND].toggle) {

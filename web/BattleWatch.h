@@ -26,7 +26,8 @@ public:
     void Observe();
     // The JSON the page asks for: {"state", "play", "closeTutor", "aim": {"from", "to", "target"},
     // "settings", "soundSwitch", "soundOn", "accept", "timeScale", "replay" (the end screen's Replay),
-    // "replaying", "replayBack" (the replay's Back)}, each point [x, y] or null.
+    // "replaying", "replayBack" (the replay's Back), "shop" (the menu's), "shopHome" (the shop's
+    // home button)}, each point [x, y] or null.
     std::string Where() const;
 
 private:

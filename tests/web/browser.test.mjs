@@ -13,7 +13,7 @@ const RECORD_KEY = "salvo/prefs";
 // Screenshots of what a player sees, for a person to look at (SALVO_WEB_SHOTS, else the system's temp).
 const SHOTS = process.env.SALVO_WEB_SHOTS || fs.mkdtempSync(path.join(os.tmpdir(), "salvo-shots-"));
 const MENU = /screen state MENU/;
-const STATES = { MENU: 0, INGAME: 2, SETTINGS: 3, WIN: 4, LOSE: 5 };
+const STATES = { MENU: 0, INGAME: 2, SETTINGS: 3, WIN: 4, LOSE: 5, SHOP: 6 };
 
 let server, browser;
 before(async () => {
@@ -398,6 +398,12 @@ describe("the game in a phone's browser", () => {
     assert.equal((await savedRecord(page)).sound, true, "a new player starts with sound on");
 
     const finger = await Finger.on(page);
+    // On the way, the shop: its vessel on the pier, drawn whole, then home again.
+    await tapUntil(page, finger, (w) => w.shop, (w) => w.state === STATES.SHOP && w.shopHome, "the shop");
+    for (let frame = 0; frame < 45; ++frame) await finger.nextFrame();
+    assertRealPicture(await page.screenshot({ path: path.join(SHOTS, "shop.png") }), "the shop");
+    assert.ok(!log.has(/warning/), "the shop warned:\n" + log.lines.filter((l) => /warning/.test(l.text)).map((l) => l.text).join("\n"));
+    await tapUntil(page, finger, (w) => w.shopHome, (w) => w.state === STATES.MENU, "the menu from the shop");
     await tapUntil(page, finger, (w) => w.settings, (w) => w.state === STATES.SETTINGS && w.soundSwitch, "the settings dialog");
     assert.equal((await where(page)).soundOn, true);
     await tapUntil(page, finger, (w) => w.soundSwitch, (w) => w.soundOn === false, "the sound switch going off");
