@@ -175,47 +175,67 @@ std::string Repeated(const std::string& text, int times) {
 }
 
 // Every card holds its laid-out text inside the text's own rectangle (clear of the card's edges and
-// its cross), and the screen holds every card, at a phone's sizes, for a text
-// of one line, one of three (the repaired record's) and one far too long for any card; stacked
-// together, no card covers another.
+// its cross), and the screen holds every card, at a phone's sizes, for a table of texts from one line
+// to one far too long for any card; stacked together, no card covers another.
 TEST_F(NoticeDisplay, EachCardHoldsItsTextAndTheScreenHoldsTheCards) {
-    const std::string repaired = "Saved progress was damaged and kept aside. Restored: level 1, 100 coins";
-    const std::string endless = Repeated("The record could not be written to the data folder.", 30);
-    const std::vector<std::string> texts{"Progress cannot be saved", repaired, endless};
+    struct TextCase {
+        std::string text;
+        std::size_t lines;  // at least this many once wrapped
+        bool cut;           // too long for the tallest card
+    };
+    const std::vector<TextCase> cases{
+        {"Progress cannot be saved", 1, false},
+        {"Saved progress was damaged and kept aside. Restored: level 1, 100 coins", 2, false},
+        {"Progress cannot be saved: the data folder is read-only. Your level and coins stay as they are until the "
+         "game closes.",
+         3, false},
+        {Repeated("The record could not be written to the data folder.", 30), 6, true},
+    };
+    display->maxShown = static_cast<int>(cases.size());
     struct Size {
         int width, height;
     };
     for (const Size size : {Size{540, 960}, Size{360, 640}}) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         engine::Device::Instance().screen.SetDisplaySize(size.width, size.height);
-        for (std::size_t i = 0; i < texts.size(); ++i)
-            Notices().Post("n" + std::to_string(i), texts[i], engine::NoticeKind::NOTICE_WARNING);
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            Notices().Post("n" + std::to_string(i), cases[i].text, engine::NoticeKind::NOTICE_WARNING);
         world.Frames(60);  // fitted, and slid to their places
         const std::vector<NoticeCard*> cards = Cards();
-        ASSERT_EQ(cards.size(), texts.size());
+        ASSERT_EQ(cards.size(), cases.size());
         const engine::UiResolved canvas = Resolved(display->GetObject());
         const Box screen{glm::vec2(0.0f), glm::vec2(size.width, size.height) / canvas.scale};
         for (std::size_t i = 0; i < cards.size(); ++i) {
-            SCOPED_TRACE(texts[i].substr(0, 40));
-            const Box card = BoxOf(cards[i]->GetObject());
-            const Box ink = InkOf(*cards[i]->message);
-            const Box room = BoxOf(cards[i]->message->GetObject());
+            const TextCase& c = cases[i];
+            SCOPED_TRACE(c.text.substr(0, 40));
+            NoticeCard& card = *cards[i];
+            const Box cardBox = BoxOf(card.GetObject());
+            const Box ink = InkOf(*card.message);
+            const Box room = BoxOf(card.message->GetObject());
             EXPECT_TRUE(room.Holds(ink)) << "text " << ink.min.x << "," << ink.min.y << " to " << ink.max.x << ","
                                          << ink.max.y << " outside its room on the card " << room.min.x << ","
                                          << room.min.y << " to " << room.max.x << "," << room.max.y;
-            EXPECT_TRUE(card.Holds(room));
-            EXPECT_TRUE(screen.Holds(card)) << "the card runs off the screen";
+            EXPECT_TRUE(cardBox.Holds(room));
+            EXPECT_TRUE(screen.Holds(cardBox)) << "the card runs off the screen";
             if (i > 0) {
-                EXPECT_LE(card.max.y, BoxOf(cards[i - 1]->GetObject()).min.y) << "covers the card above";
+                EXPECT_LE(cardBox.max.y, BoxOf(cards[i - 1]->GetObject()).min.y) << "covers the card above";
+            }
+            EXPECT_GE(card.message->LastLayout().lines.size(), c.lines);
+            EXPECT_GE(card.Height(), card.minHeight);
+            EXPECT_LE(card.Height(), card.maxHeight);
+            if (c.lines == 1) {
+                EXPECT_EQ(card.Height(), card.minHeight) << "one line keeps the card's least height";
+            }
+            if (c.lines >= 3) {
+                EXPECT_GT(card.Height(), card.minHeight) << "three lines need a taller card";
+            }
+            if (c.cut) {
+                EXPECT_TRUE(card.message->GetText().ends_with("\xE2\x80\xA6")) << "the cut is shown";
+            } else {
+                EXPECT_EQ(card.message->GetText(), c.text) << "a text that fits is shown whole";
             }
         }
-        EXPECT_EQ(cards[0]->Height(), cards[0]->minHeight) << "one line keeps the card's least height";
-        EXPECT_GT(cards[1]->Height(), cards[0]->Height()) << "three lines need a taller card";
-        EXPECT_GT(cards[2]->Height(), cards[1]->Height());
-        EXPECT_LE(cards[2]->Height(), cards[2]->maxHeight);
-        EXPECT_TRUE(cards[2]->message->GetText().ends_with("\xE2\x80\xA6")) << "the cut is shown";
-        EXPECT_EQ(CardTexts()[1], repaired) << "a text that fits is shown whole";
-        for (std::size_t i = 0; i < texts.size(); ++i) Notices().Clear("n" + std::to_string(i));
+        for (std::size_t i = 0; i < cases.size(); ++i) Notices().Clear("n" + std::to_string(i));
         world.Frames(1);
     }
 }
