@@ -63,6 +63,13 @@ EM_JS(char*, JsPageReleases, (), {
 // clang-format on
 
 // clang-format off
+EM_JS(void, JsNoWebGl, (const char* why), {
+    if (typeof window.salvoNoWebGL === "function") window.salvoNoWebGL(UTF8ToString(why));
+    else if (typeof window.salvoProblem === "function") window.salvoProblem(UTF8ToString(why));
+});
+// clang-format on
+
+// clang-format off
 EM_JS(void, JsFirstScreen, (), {
     if (typeof window.salvoFirstScreen === "function") window.salvoFirstScreen();
 });
@@ -224,7 +231,7 @@ int main() {
     page = new WebGame();  // lives as long as the page
     if (!page->backend.Init({})) {
         engine::Log::Error("web: " + page->backend.LastError());
-        JsShowProblem(page->backend.LastError().c_str());
+        JsNoWebGl(page->backend.LastError().c_str());
         return 1;
     }
     // The engine is made and the scene read in tasks of their own: the browser's WebGL set-up, its

@@ -6,7 +6,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 
-import { BUILD_DIR, Finger, LONG_WAIT_MS, PageLog, launch, phone, serve, tapUntil, until, where } from "./page.mjs";
+import { BUILD_DIR, Finger, LONG_WAIT_MS, PageLog, launch, lockFree, phone, serve, tapUntil, until, where } from "./page.mjs";
 import { describe as picture } from "./picture.mjs";
 
 const RECORD_KEY = "salvo/prefs";
@@ -41,15 +41,6 @@ async function savedRecord(page) {
   const record = JSON.parse(text);
   assert.equal(record.store, "salvo-preferences");
   return JSON.parse(record.values._data);
-}
-
-// Waits until no page of the context holds the record's lock: a closed tab lets it go a moment after
-// its close returns.
-async function lockFree(context) {
-  const page = await context.newPage();
-  await page.goto(server.url + "manifest.json");
-  await page.waitForFunction(() => navigator.locks.query().then((q) => q.held.length === 0), null, { timeout: 30_000, polling: 100 });
-  await page.close();
 }
 
 // Polls a condition of the test's own (the server's requests) until it holds.
@@ -256,7 +247,7 @@ describe("the game in a phone's browser", () => {
     await context.close();
   });
 
-  test("a scene that cannot load and a storage that refuses writes are told on screen; what was stored stays", async () => {
+  test("a scene that cannot load, a browser that gives no WebGL 2 context and a storage that refuses writes are told on screen; what was stored stays", async () => {
     const stored = JSON.stringify({ store: "salvo-preferences", version: 1, generation: 4,
       values: { level: 7, _data: JSON.stringify({ level: 7, money: 1234 }) } });
     await Promise.all([
@@ -268,6 +259,23 @@ describe("the game in a phone's browser", () => {
         assert.match(await page.locator("#status").textContent(), /could not load its scene \(Scenes\/NoSuchScene\)/);
         assert.ok(await page.locator("#status").isVisible());
         await page.screenshot({ path: path.join(SHOTS, "scene-missing.png") });
+        await context.close();
+      })(),
+      (async () => {
+        // WebGL 2 is known but no context is given (hardware acceleration off): the game says so
+        // when it makes its own, with the browser's reason.
+        const context = await phone(browser);
+        await context.addInitScript(() => {
+          const getContext = HTMLCanvasElement.prototype.getContext;
+          HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+            return kind === "webgl2" ? null : getContext.call(this, kind, ...rest);
+          };
+        });
+        const { page, log } = await open(context);
+        await log.waitFor(/web: this browser gives the page no WebGL 2 context/, "the missing context in the log");
+        assert.match(await page.locator("#status").textContent(),
+                     /^This browser has no WebGL 2, which the game needs to draw\..*hardware acceleration on\. \(this browser gives the page no WebGL 2 context/);
+        assert.equal(await page.locator("#cover").getAttribute("class"), "problem");
         await context.close();
       })(),
       (async () => {
@@ -362,7 +370,7 @@ describe("the game in a phone's browser", () => {
       await eventually(() => server.stalledCount() > 0, "release 2's data being fetched for the offline copy");
       await page.close();
       server.unstall();
-      await lockFree(context);
+      await lockFree(context, server.url);
       server.state.stall = /./;  // no network at all
       const offline = await open(context);
       await offline.log.waitFor(/release \w+ \(page, program and data agree\)|mixed from two releases|invalid/, "a release starting offline");
@@ -372,13 +380,13 @@ describe("the game in a phone's browser", () => {
       await offline.page.close();
       server.unstall();
       server.state.stall = null;
-      await lockFree(context);
+      await lockFree(context, server.url);
       // Back online, at an address with a query: release 2's copy is made whole, then starts.
       server.state.stall = null;
       const online = await open(context, "?from=home-screen");
       await online.page.waitForFunction((r2) => caches.keys().then((k) => k.length === 1 && k[0] === "salvo-" + r2), r2, { timeout: 120_000, polling: 500 });
       await online.page.close();  // one tab of the game at a time
-      await lockFree(context);
+      await lockFree(context, server.url);
       const next = await open(context, "?utm_source=elsewhere&watch=1");
       await next.log.waitFor(new RegExp(`release ${r2} \\(page, program and data agree\\)`), "release 2 starting whole on the next visit");
       await next.log.waitFor(MENU, "main menu of release 2");

@@ -16,7 +16,7 @@
 //
 //   node load-figures.mjs [runs] [network...]   (after scripts/web.sh --build-only)
 //   networks: audit (default), 4mbit, devtools-slow-4g (DevTools' own preset: 562.5 ms per request)
-import { launch, phone, serve, PageLog } from "./page.mjs";
+import { launch, lockFree, phone, serve, PageLog } from "./page.mjs";
 
 const NETWORKS = {
   "audit": { latency: 150, downloadThroughput: (1638.4 * 1024) / 8, uploadThroughput: (750 * 1024) / 8 },
@@ -102,6 +102,7 @@ for (const network of networks) {
   for (let run = 0; run < runs; ++run) {
     const context = await phone(browser);
     const first = await visit(context, network);
+    await lockFree(context, server.url);
     const later = await visit(context, null);
     console.log(`${network} first visit (4x CPU): paint ${first.paint}, cover progress ${first.cover}, game's loading screen ${first.game}, ` +
       `menu ${first.menu}, tti ${first.tti} ms; blocking ${first.blocking} ms; longest task ${first.longest} ms, ${first.over200} over 200 ms; ` +

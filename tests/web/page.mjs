@@ -74,6 +74,16 @@ export async function serve() {
   };
 }
 
+// Waits until no page of the context holds the record's lock: a closed tab lets it go a moment after
+// its close returns (a tab opened before then shows "Salvo is open in another tab"). `origin` is the
+// server's address.
+export async function lockFree(context, origin) {
+  const page = await context.newPage();
+  await page.goto(origin + "manifest.json");
+  await page.waitForFunction(() => navigator.locks.query().then((q) => q.held.length === 0), null, { timeout: 30_000, polling: 100 });
+  await page.close();
+}
+
 export async function launch() {
   return chromium.launch({
     executablePath: CHROMIUM,
