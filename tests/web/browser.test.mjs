@@ -87,7 +87,8 @@ describe("the game in a phone's browser", () => {
       const shown = Number(/(\d+)%$/.exec(cover.label)[1]);
       assert.equal(cover.shown, "1", "the page's loading screen is not shown");
       assert.ok(cover.bar > 0 && cover.bar < 100, `the bar at ${cover.bar}% with half the data here`);
-      assert.equal(shown, Math.floor(cover.bar), `the label says ${shown}%, the bar ${cover.bar}%`);
+      // The label is the whole percent below the share, the bar's width the share to a tenth.
+      assert.ok(shown <= cover.bar + 0.05 && shown > cover.bar - 1.05, `the label says ${shown}%, the bar ${cover.bar}%`);
       assert.ok(cover.emblem > 0, "the loading screen's emblem is not drawn");
       assert.ok(!cover.started && !opened.log.has(/screen state/), "the game started without its data");
       const seen = picture(await page.screenshot({ path: path.join(SHOTS, "page-loading.png") }));
