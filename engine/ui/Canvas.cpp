@@ -1,5 +1,7 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
+
 #include "engine/device/Device.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/Object.h"
@@ -29,7 +31,29 @@ bool Canvas::RootState(UiElementState& root, const Camera* camera) const {
     if (point.behind) return false;
     const glm::vec2 centre = geometry.ToCanvas({point.x, point.y});
     root.rect = {centre.x - followSize.x * 0.5f, centre.y - followSize.y * 0.5f, followSize.x, followSize.y};
+    if (keepInside) root.rect = KeptInside(root.rect, geometry.Root());
     return true;
+}
+
+namespace {
+
+// The start of a span of `length` (plus `before` and `after` around it) moved to lie within
+// [low, high]; centred there when it cannot.
+float KeptStart(float start, float length, float before, float after, float low, float high) {
+    const float room = high - low, need = before + length + after;
+    if (need >= room) return low + (room - need) * 0.5f + before;
+    return std::clamp(start, low + before, high - after - length);
+}
+
+}  // namespace
+
+UiRect Canvas::KeptInside(const UiRect& rect, const UiRect& screen) const {
+    UiRect kept = rect;
+    const glm::vec2 lo = screen.Min() + glm::vec2(insideMargin),
+                    hi = screen.Min() + screen.Size() - glm::vec2(insideMargin);
+    kept.x = KeptStart(rect.x, rect.width, insideReach.x, insideReach.z, lo.x, hi.x);
+    kept.y = KeptStart(rect.y, rect.height, insideReach.y, insideReach.w, lo.y, hi.y);
+    return kept;
 }
 
 void Canvas::Attached() { UiSystem::Of(GetObject().GetScene().GetEngine()).AddCanvas(this); }

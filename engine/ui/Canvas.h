@@ -20,7 +20,10 @@ class Camera;
 // SCREEN covers the screen, in canvas units of the reference resolution scaled to the screen
 // (UiCanvas). WORLD_FOLLOW makes the root a followSize rectangle centred on where the object's
 // world position (plus worldOffset) shows on the main camera, drawn and hit nowhere while that
-// point is behind the camera: floating bars over ships.
+// point is behind the camera: floating bars over ships. With keepInside, a following root is moved
+// (never resized) so that it, grown by insideReach on each side (left, bottom, right, top: room its
+// children take beyond it, as a rising label does), stays insideMargin canvas units from every screen
+// edge; one too big for the screen is centred on it.
 class Canvas : public Behaviour {
     SALVO_COMPONENT(Canvas)
 public:
@@ -32,9 +35,13 @@ public:
     CanvasMode mode = CanvasMode::SCREEN;
     glm::vec3 worldOffset{0.0f};
     glm::vec2 followSize{200.0f, 40.0f};
+    bool keepInside = false;
+    float insideMargin = 0.0f;
+    glm::vec4 insideReach{0.0f};
 
     SALVO_FIELDS(Canvas, SALVO_FIELD(sortOrder), SALVO_FIELD(referenceResolution), SALVO_FIELD(mode),
-                 SALVO_FIELD(worldOffset), SALVO_FIELD(followSize))
+                 SALVO_FIELD(worldOffset), SALVO_FIELD(followSize), SALVO_FIELD(keepInside), SALVO_FIELD(insideMargin),
+                 SALVO_FIELD(insideReach))
 
     // The canvas over the current screen (Device's render resolution).
     UiCanvas Geometry() const;
@@ -46,6 +53,8 @@ public:
 
 protected:
     void Attached() override;
+    // `rect` moved as keepInside asks, inside `screen` (canvas units).
+    UiRect KeptInside(const UiRect& rect, const UiRect& screen) const;
     void Detached() override;
 };
 

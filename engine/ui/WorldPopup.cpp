@@ -35,6 +35,12 @@ WorldPopupPose WorldPopup::PoseAt(float t) const {
     return pose;
 }
 
+glm::vec4 WorldPopup::Reach() const {
+    const float largest = std::max({startScale, peakScale, endScale, 1.0f});
+    const glm::vec2 grown = size * (largest - 1.0f) * 0.5f;
+    return {grown.x, grown.y, grown.x, grown.y + std::max(rise, 0.0f)};
+}
+
 void WorldPopup::Awake() {
     Canvas* canvas = GetComponent<Canvas>();
     if (!canvas) canvas = GetObject().AddComponent<Canvas>();
@@ -79,6 +85,9 @@ void WorldPopup::FollowWith(Canvas& canvas) const {
     canvas.followSize = size;
     canvas.worldOffset = worldOffset;
     canvas.sortOrder = sortOrder;
+    canvas.keepInside = keepInside;
+    canvas.insideMargin = edgeMargin;
+    canvas.insideReach = Reach();
 }
 
 void WorldPopup::MakeLabel() {

@@ -33,6 +33,10 @@ struct WorldPopupPose {
 // Then it is hidden, and with destroyWhenDone its object is destroyed. With the application's reduced
 // motion on it rises only REDUCED_RISE_SHARE of the way and keeps endScale throughout.
 //
+// With keepInside the canvas keeps the whole show (the label at its largest scale and highest rise,
+// for a label that fills the canvas's rectangle) edgeMargin canvas units inside the screen's edges,
+// so a pop-up over a ship near an edge is moved in, never cut.
+//
 // The label is `label` when a template points at one (it keeps its own look and takes `text`), else
 // a "Label" child made at awake from the text, font, size and colour fields; SetText changes the
 // text at any time.
@@ -66,6 +70,8 @@ public:
     bool unscaledTime = false;
     bool playOnAwake = true;
     bool destroyWhenDone = false;
+    bool keepInside = true;
+    float edgeMargin = 0.0f;
     Ref<Text> label;
 
     SALVO_FIELDS(WorldPopup, SALVO_FIELD(text), SALVO_FIELD(font), SALVO_FIELD(fontSize), SALVO_FIELD_COLOR(colour),
@@ -74,7 +80,7 @@ public:
                  SALVO_FIELD(duration), SALVO_FIELD(rise), SALVO_FIELD(startScale), SALVO_FIELD(peakScale),
                  SALVO_FIELD(endScale), SALVO_FIELD(peakTime), SALVO_FIELD(settleTime), SALVO_FIELD(fadeIn),
                  SALVO_FIELD(fadeOut), SALVO_FIELD(unscaledTime), SALVO_FIELD(playOnAwake),
-                 SALVO_FIELD(destroyWhenDone), SALVO_FIELD(label))
+                 SALVO_FIELD(destroyWhenDone), SALVO_FIELD(keepInside), SALVO_FIELD(edgeMargin), SALVO_FIELD(label))
 
     // Starts the show again from the beginning (its delay included).
     void Play();
@@ -85,6 +91,8 @@ public:
     WorldPopupPose Pose() const { return PoseAt(elapsed - delay); }
     // The pose `t` seconds after the delay; hidden (alpha 0) before 0 and from `duration` on.
     WorldPopupPose PoseAt(float t) const;
+    // Room the show takes beyond `size` around its rest place: left, bottom, right, top.
+    glm::vec4 Reach() const;
 
     void Awake() override;
     void OnEnable() override;

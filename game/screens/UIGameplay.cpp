@@ -201,16 +201,24 @@ void UIGameplay::UpdateNodeCount(int count) {
 }
 
 // The template lays the slots out for the longest stage; a shorter stage's row is moved so that its
-// shown slots sit centred under the caption.
+// shown slots stand where the whole row stood at the row's pivot: centred under a centred row,
+// from the left edge of a row pivoted there.
 void UIGameplay::CentreSlots(int count) {
-    if (count < 1 || !nodes[0] || !nodes[static_cast<std::size_t>(count - 1)]) return;
-    engine::Object* first = nodes[0]->Parent();
-    engine::Object* last = nodes[static_cast<std::size_t>(count - 1)]->Parent();
-    auto* firstRect = first ? first->GetComponent<engine::RectTransform>() : nullptr;
-    auto* lastRect = last ? last->GetComponent<engine::RectTransform>() : nullptr;
-    auto* row = first && first->Parent() ? first->Parent()->GetComponent<engine::RectTransform>() : nullptr;
-    if (!firstRect || !lastRect || !row) return;
-    row->anchoredPosition.x = -0.5f * (firstRect->anchoredPosition.x + lastRect->anchoredPosition.x);
+    engine::RectTransform* row = SlotRow();
+    if (count < 1 || !row || !nodes[static_cast<std::size_t>(count - 1)] || !nodes.back()) return;
+    auto* lastShown = nodes[static_cast<std::size_t>(count - 1)]->Parent()->GetComponent<engine::RectTransform>();
+    auto* lastAll = nodes.back()->Parent()->GetComponent<engine::RectTransform>();
+    if (!lastShown || !lastAll) return;
+    if (!slotRowPlaced) {
+        slotRowX = row->anchoredPosition.x;
+        slotRowPlaced = true;
+    }
+    row->anchoredPosition.x = slotRowX + row->pivot.x * (lastAll->anchoredPosition.x - lastShown->anchoredPosition.x);
+}
+
+engine::RectTransform* UIGameplay::SlotRow() const {
+    if (nodes.empty() || !nodes[0] || !nodes[0]->Parent() || !nodes[0]->Parent()->Parent()) return nullptr;
+    return nodes[0]->Parent()->Parent()->GetComponent<engine::RectTransform>();
 }
 
 // Reached, here, to come: the nodes before `id` are marked done, `id` is marked as the one being

@@ -93,6 +93,7 @@ private:
     static void ShowParent(engine::Component* component, bool on);
     static void ShowSlot(const engine::Ref<engine::Object>& marker, bool on);
     void CentreSlots(int count);
+    engine::RectTransform* SlotRow() const;
     static glm::vec2 KeepOnScreen(const engine::RectTransform& rect, glm::vec2 at);
     bool CanPause() const;
     void OpenPause();
@@ -101,6 +102,9 @@ private:
     void ResetBossBar();
 
     int focusListener = 0;
+    // The slot row's place in the template, before a stage moved it.
+    float slotRowX = 0.0f;
+    bool slotRowPlaced = false;
 };
 
 }  // namespace game

@@ -379,15 +379,30 @@ TEST(GameplayTemplate, WiresEveryPartTheDisplayDrives) {
     EXPECT_EQ(display->pauseButton->GetObject().Parent(), display->home->GetObject().Parent())
         << "pause sits beside home and hides with it";
 
-    // A short stage's slots are centred under the caption whatever the count.
+    // A short stage's slots stand where the whole row stood at the row's pivot: the template's row,
+    // pivoted at its left under the home corner, keeps its first slot in place whatever the count;
+    // a centred row is centred, a row pivoted right keeps its last shown slot where the last one stood.
     auto slotX = [&](int i) {
         return display->nodes[i]->Parent()->GetComponent<engine::RectTransform>()->anchoredPosition.x;
     };
     auto* row = display->nodes[0]->Parent()->Parent()->GetComponent<engine::RectTransform>();
-    for (int count : {1, 3, 10}) {
-        display->UpdateNodeCount(count);
-        EXPECT_FLOAT_EQ(row->anchoredPosition.x + 0.5f * (slotX(0) + slotX(count - 1)), 0.0f) << count << " nodes";
+    const float rowX = row->anchoredPosition.x;
+    const int all = static_cast<int>(display->nodes.size());
+    EXPECT_EQ(row->pivot.x, 0.0f) << "the template's row starts at its left edge";
+    // The point of a span of slots at `pivot` (0 its first slot, 1 its last), with the row at `x`.
+    auto at = [&](float x, int last, float pivot) { return x + slotX(0) + pivot * (slotX(last) - slotX(0)); };
+    for (float pivot : {0.0f, 0.5f, 1.0f}) {
+        row->pivot.x = pivot;
+        for (int count : {1, 3, all}) {
+            display->UpdateNodeCount(count);
+            EXPECT_FLOAT_EQ(at(row->anchoredPosition.x, count - 1, pivot), at(rowX, all - 1, pivot))
+                << "pivot " << pivot << ", " << count << " nodes";
+        }
     }
+    EXPECT_FLOAT_EQ(row->anchoredPosition.x + slotX(0), rowX + slotX(0))
+        << "the whole row stands as the template put it";
+    row->pivot.x = 0.0f;
+    display->UpdateNodeCount(all);
 
     ASSERT_TRUE(world.Preload(game));
     game.SetTutorial(false);

@@ -33,13 +33,16 @@ protected:
     }
     ~WorldPopups() override { Device::Instance().Reset(); }
 
-    WorldPopup* Popup(const glm::vec3& at) {
+    // Following alone unless `keepInside`: the tests of the edges turn it on.
+    WorldPopup* Popup(const glm::vec3& at, bool keepInside = false, float edgeMargin = 0.0f) {
         Object* o = scene.CreateDetached("Reward");
         o->SetPosition(at);
         auto* popup = o->AddComponent<WorldPopup>();
         popup->duration = 1.0f;
         popup->rise = 200.0f;
         popup->worldOffset = {0, 2, 0};
+        popup->keepInside = keepInside;
+        popup->edgeMargin = edgeMargin;
         scene.Publish(o);
         return popup;
     }
@@ -127,6 +130,42 @@ TEST_F(WorldPopups, FollowsItsWorldPointOnScreenAndRisesFromIt) {
     popup->GetObject().SetPosition({-4, 0, 30});  // the ship drifts: the label goes with it
     seen = camera->WorldToScreenPoint(glm::vec3(-4, 2, 30));
     EXPECT_NEAR(rect->ScreenPosition().x, seen.x, EPS);
+}
+
+// Over a ship near an edge the whole show (largest scale, highest rise) stays edgeMargin inside the
+// screen: the label is moved in, never cut; in the middle it stands where it would anyway.
+TEST_F(WorldPopups, NearAnEdgeItIsMovedInsideTheScreenWhole) {
+    struct Case {
+        const char* where;
+        glm::vec3 at;
+        bool moved;
+    };
+    const glm::vec2 canvas(1080.0f, 1920.0f);
+    const float margin = 60.0f;
+    for (const Case& c : {Case{"middle", {0, 0, 20}, false}, Case{"left edge", {-7, 0, 20}, true},
+                          Case{"right edge", {7, 0, 20}, true}, Case{"top edge", {0, 10, 20}, true},
+                          Case{"bottom edge", {0, -16, 20}, true}, Case{"off the corner", {40, 40, 20}, true}}) {
+        SCOPED_TRACE(c.where);
+        WorldPopup* kept = Popup(c.at, true, margin);
+        WorldPopup* free = Popup(c.at);
+        bool differs = false;
+        for (int frame = 0; frame < 60; ++frame) {
+            engine.RunFrames(1);
+            const RectTransform* label = kept->label->GetComponent<RectTransform>();
+            const RectTransform* loose = free->label->GetComponent<RectTransform>();
+            const glm::vec2 centre = label->ScreenPosition() / 0.5f;  // canvas units
+            const glm::vec2 half = kept->size * kept->label->GetObject().LocalScale().x * 0.5f;
+            EXPECT_GE(centre.x - half.x, margin - EPS) << "frame " << frame;
+            EXPECT_LE(centre.x + half.x, canvas.x - margin + EPS) << "frame " << frame;
+            EXPECT_GE(centre.y - half.y, margin - EPS) << "frame " << frame;
+            EXPECT_LE(centre.y + half.y, canvas.y - margin + EPS) << "frame " << frame;
+            differs = differs || glm::length(label->ScreenPosition() - loose->ScreenPosition()) > 0.5f;
+        }
+        EXPECT_EQ(differs, c.moved);
+        scene.Destroy(&kept->GetObject());
+        scene.Destroy(&free->GetObject());
+        engine.RunFrames(1);
+    }
 }
 
 TEST_F(WorldPopups, EndsHiddenOrDestroyedAndReplaysFromTheStart) {

@@ -1,0 +1,342 @@
+// Where the fortress of a fortress stage stands on screen, against what the in-battle display, the
+// floating bars and the reward pop-ups draw over it, on the game's own main scene, battle camera,
+// stages and screen templates, at four phone shapes. Each stage is fought on the headless loop up to
+// its fortress node (every vessel of the earlier nodes sunk with the "Damaged" message, as the
+// vessel's shells would); the fortress and its escorts sail in to their stations, and the
+// rectangles are taken there. The escorts are then sunk one by one and every frame of their reward
+// pop-ups is looked at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "CoreTestWorld.h"
+#include "engine/data/Prefab.h"
+#include "engine/device/Device.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/scene/Camera.h"
+#include "engine/render/scene/MeshRenderer.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiCanvas.h"
+#include "engine/ui/UiGraphic.h"
+#include "engine/ui/UiLayout.h"
+#include "engine/ui/WorldPopup.h"
+#include "game/battle/LevelController.h"
+#include "game/core/GameManager.h"
+#include "game/core/Messages.h"
+#include "game/opponents/Boss.h"
+#include "game/opponents/Enemy.h"
+#include "game/screens/UIGameplay.h"
+#include "game/screens/UIManager.h"
+#include "game/screens/UIMenu.h"
+
+using namespace game;
+
+using coretest::CoreTestWorld;
+using coretest::TempFolder;
+
+namespace {
+
+// Nothing that matters within this many canvas units of a screen edge (the art direction's rule at
+// the 1080 x 1920 reference; in the browser the canvas itself already stands inside the phone's
+// safe area).
+constexpr float SAFE_MARGIN = 60.0f;
+// The fortress hull's deck: what stands above it is the superstructure a player looks for.
+constexpr float DECK_HEIGHT = 1.6f;
+// Silhouettes are sampled on a grid of this many canvas units.
+constexpr float CELL = 8.0f;
+
+// A rectangle in canvas units, origin bottom-left.
+struct Box {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    bool Inside(const Box& o) const { return x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1; }
+    bool Holds(glm::vec2 p) const { return p.x >= x0 && p.x < x1 && p.y >= y0 && p.y < y1; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+    return out << "[" << b.x0 << ", " << b.y0 << " .. " << b.x1 << ", " << b.y1 << "]";
+}
+
+// The cells of the canvas grid a projected part of a model covers.
+struct Silhouette {
+    std::vector<glm::vec2> cells;  // cell centres
+
+    // How many of its cells `box` covers.
+    int Under(const Box& box) const {
+        return static_cast<int>(std::count_if(cells.begin(), cells.end(), [&](glm::vec2 c) { return box.Holds(c); }));
+    }
+};
+
+struct Widget {
+    std::string name;
+    Box box;
+};
+
+struct Case {
+    const char* name;
+    int level;
+    int width, height;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+std::string CaseName(const testing::TestParamInfo<Case>& info) { return info.param.name; }
+
+class FortressOnScreen : public testing::TestWithParam<Case> {
+protected:
+    void SetUp() override {
+        world = std::make_unique<CoreTestWorld>(SALVO_SOURCE_ASSETS, data.Path().string());
+        engine::Device::Instance().screen.SetDisplaySize(GetParam().width, GetParam().height);
+        world->Preferences().SetString(
+            "_data", R"({"sound":false,"vibrate":false,"BGM":false,"tutorial":false,"skinUsed":0,"weaponUsed":0,)"
+                     R"("totalSkin":0,"totalWeapon":0,"level":)" +
+                         std::to_string(GetParam().level) +
+                         R"(,"money":0,"upgradeIncome":12,"upgradeHP":12,"upgradeReload":1})");
+        ASSERT_TRUE(world->Preferences().Flush());
+        ASSERT_NE(engine::Prefab::Instantiate(world->Resources(), "Scenes/Main"), nullptr);
+        game = GameManager::Instance();
+        ui = UIManager::Instance();
+        ASSERT_TRUE(game && ui);
+        // The menu shown, not only the screen manager's first state: Play before it would race the start-up.
+        ASSERT_GE(world->RunUntil([&] { return game->LevelController() && ui->mainMenu && ui->mainMenu->ActiveSelf(); },
+                                  1200),
+                  0);
+        ui->mainMenu->GetComponentInChildren<UIMenu>(true)->Play();
+        ASSERT_GE(world->RunUntil([&] { return game->IsGameplay() && ui->currState == UISTATE::INGAME; }, 600), 0);
+        LevelController* level = game->LevelController();
+        while (!level->boss && level->currNode + 1 < level->NodeCount()) SinkNode();
+        ASSERT_TRUE(level->boss) << "stage " << GetParam().level << " has no fortress node";
+        boss = level->boss.Get();
+        ASSERT_GE(world->RunUntil([&] { return boss->startMove; }, 60 * 20), 0) << "the fortress never arrived";
+        world->Frames(2);
+        scale = engine::UiCanvas({float(GetParam().width), float(GetParam().height)}).Scale();
+        const glm::vec2 canvas = glm::vec2(GetParam().width, GetParam().height) / scale;
+        safe = {SAFE_MARGIN, SAFE_MARGIN, canvas.x - SAFE_MARGIN, canvas.y - SAFE_MARGIN};
+    }
+    void TearDown() override { engine::Device::Instance().Reset(); }
+
+    void SinkNode() {
+        LevelController* level = game->LevelController();
+        world->RunUntil([&] {
+            for (auto& enemy : level->currNodeEnemies)
+                if (enemy && !enemy->startMove) return false;
+            return true;
+        });
+        std::vector<engine::Ref<Enemy>> enemies = level->currNodeEnemies;
+        for (auto& enemy : enemies)
+            if (enemy) enemy->GetObject().SendMessage(Messages::DAMAGED, 1.0e6f);
+        world->Frames(2);
+    }
+
+    glm::vec2 OnCanvas(const glm::vec3& world) const {
+        const engine::ScreenPoint p = engine::Camera::Main()->WorldToScreenPoint(world);
+        return glm::vec2(p.x, p.y) / scale;
+    }
+
+    // The grid cells inside the projected triangles of `model` whose corners all stand above `minHeight`
+    // (in the model's own units), with what is under the sea taken up to its surface: the part a
+    // player can see.
+    Silhouette Project(const engine::Object& model, float minHeight) const {
+        Silhouette out;
+        const engine::MeshRenderer* renderer = model.GetComponent<engine::MeshRenderer>();
+        if (!renderer || !renderer->mesh) {
+            ADD_FAILURE() << model.name << " has no mesh";
+            return out;
+        }
+        const engine::MeshData& mesh = renderer->mesh->Data();
+        const glm::mat4 toWorld = model.LocalToWorld();
+        std::vector<glm::vec2> grid;
+        for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+            glm::vec2 p[3];
+            bool above = true;
+            for (int k = 0; k < 3; ++k) {
+                glm::vec3 local = mesh.vertices[mesh.indices[i + k]].position;
+                above = above && local.y > minHeight;
+                local.y = std::max(local.y, 0.0f);
+                p[k] = OnCanvas(glm::vec3(toWorld * glm::vec4(local, 1.0f)));
+            }
+            if (above) Fill(p, grid);
+        }
+        std::sort(grid.begin(), grid.end(),
+                  [](glm::vec2 a, glm::vec2 b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+        grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
+        out.cells = grid;
+        return out;
+    }
+    static void Fill(const glm::vec2 (&p)[3], std::vector<glm::vec2>& grid) {
+        const auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+            return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        };
+        const float area = side(p[0], p[1], p[2]);
+        if (std::abs(area) < 1e-6f) return;
+        const glm::vec2 lo = glm::min(p[0], glm::min(p[1], p[2])), hi = glm::max(p[0], glm::max(p[1], p[2]));
+        for (float x = std::floor(lo.x / CELL) * CELL + CELL * 0.5f; x < hi.x; x += CELL)
+            for (float y = std::floor(lo.y / CELL) * CELL + CELL * 0.5f; y < hi.y; y += CELL) {
+                const glm::vec2 c{x, y};
+                const float a = side(p[1], p[2], c) / area, b = side(p[2], p[0], c) / area,
+                            d = side(p[0], p[1], c) / area;
+                if (a >= 0 && b >= 0 && d >= 0) grid.push_back(c);
+            }
+    }
+    Box Bounds(const Silhouette& s) const {
+        Box b{1e9f, 1e9f, -1e9f, -1e9f};
+        for (glm::vec2 c : s.cells)
+            b = {std::min(b.x0, c.x), std::min(b.y0, c.y), std::max(b.x1, c.x), std::max(b.y1, c.y)};
+        return b;
+    }
+
+    static Box Rect(const engine::Object& o) {
+        engine::UiResolved r;
+        engine::UiLayout::Resolve(o, r);
+        const engine::UiRect& rect = r.state.rect;
+        return {rect.Min().x, rect.Min().y, rect.Min().x + rect.Size().x, rect.Min().y + rect.Size().y};
+    }
+    // Every graphic of the object and below it that shows, by path.
+    static void Graphics(const engine::Object& o, const std::string& path, std::vector<Widget>& out) {
+        if (!o.ActiveInHierarchy()) return;
+        const std::string here = path.empty() ? o.name : path + "/" + o.name;
+        if (o.GetComponent<engine::UiGraphic>()) out.push_back({here, Rect(o)});
+        for (std::size_t i = 0; i < o.ChildCount(); ++i) Graphics(*o.Child(i), here, out);
+    }
+    // The floating bar of a vessel, where it shows when a hit brings it up.
+    Widget FloatingBar(const engine::Object& vessel) const {
+        const engine::Object* holder = vessel.Find("HealthBar");
+        EXPECT_NE(holder, nullptr) << vessel.name << " has no floating bar";
+        if (!holder) return {vessel.name, {}};
+        const engine::Object* bar = holder->ChildCount() ? holder->Child(0) : holder;
+        engine::Object* shown = const_cast<engine::Object*>(bar);
+        const bool was = shown->ActiveSelf();
+        shown->SetActive(true);
+        Widget w{vessel.name + " floating bar", Rect(*bar)};
+        shown->SetActive(was);
+        return w;
+    }
+    std::vector<Widget> Markers() const {
+        std::vector<Widget> out;
+        for (auto& marker : ui->uiGameplay->nodes)
+            if (marker && marker->Parent()->ActiveInHierarchy())
+                out.push_back({marker->Parent()->name, Rect(*marker->Parent())});
+        return out;
+    }
+    std::vector<Widget> BossWidgets() const {
+        std::vector<Widget> out;
+        Graphics(*ui->uiGameplay->bossBanner, "", out);
+        Graphics(*ui->uiGameplay->bossHpFill->GetObject().Parent(), "", out);
+        return out;
+    }
+    std::vector<engine::Object*> Escorts() const {
+        std::vector<engine::Object*> out;
+        for (auto& leg : boss->legs)
+            if (leg) out.push_back(leg.Get());
+        return out;
+    }
+
+    // The rectangles every reward pop-up's label takes, every frame of its show, as `sink` is sunk.
+    std::vector<Widget> PopupsOf(engine::Object& sink) {
+        std::vector<Widget> seen;
+        const std::string name = sink.name;  // the sunk vessel is gone before its reward shows
+        sink.SendMessage(Messages::DAMAGED, 1.0e6f);
+        for (int frame = 0; frame < 60 * 3; ++frame) {
+            world->Frames(1);
+            for (engine::WorldPopup* popup : world->Scene().FindObjectsOfType<engine::WorldPopup>())
+                if (popup->IsPlaying() && popup->label && popup->Pose().alpha > 0.0f) {
+                    seen.push_back({popup->GetObject().name + " of " + name, Rect(popup->label->GetObject())});
+                }
+        }
+        return seen;
+    }
+
+    TempFolder data;
+    std::unique_ptr<CoreTestWorld> world;
+    GameManager* game = nullptr;
+    UIManager* ui = nullptr;
+    Boss* boss = nullptr;
+    float scale = 1.0f;
+    Box safe;
+};
+
+// The superstructure shows whole: no graphic of the in-battle display stands on it, and the boss's
+// banner and bar stand on no part of the fortress at all.
+TEST_P(FortressOnScreen, TheDisplayLeavesTheFortressInSight) {
+    const engine::Object& model = *boss->GetObject().Find("Model");
+    const Silhouette whole = Project(model, -1e9f);
+    const Silhouette superstructure = Project(model, DECK_HEIGHT);
+    ASSERT_GT(superstructure.cells.size(), 100u) << "the superstructure shows on screen";
+    SCOPED_TRACE(::testing::Message() << "fortress " << Bounds(whole) << ", superstructure " << Bounds(superstructure));
+    std::vector<Widget> shown;
+    Graphics(ui->uiGameplay->GetObject(), "", shown);
+    ASSERT_TRUE(ui->uiGameplay->bossBanner->ActiveInHierarchy() &&
+                ui->uiGameplay->bossHpFill->GetObject().Parent()->ActiveInHierarchy())
+        << "the fortress node shows the boss's banner and bar";
+    for (const Widget& w : shown) {
+        EXPECT_EQ(superstructure.Under(w.box), 0) << w.name << " " << w.box << " stands on the superstructure";
+        EXPECT_TRUE(w.box.Inside(safe)) << w.name << " " << w.box << " is outside the safe area " << safe;
+    }
+    for (const Widget& w : BossWidgets())
+        EXPECT_EQ(whole.Under(w.box), 0) << w.name << " " << w.box << " stands on the fortress";
+}
+
+// The floating bars stand inside the safe area, off the wave markers and the boss's banner and bar.
+// The fortress's own stands off every part of it; an escort's off its superstructure (an escort
+// before the fortress's hull hides that part of the hull itself, and its bar may stand there).
+TEST_P(FortressOnScreen, FloatingBarsKeepOffTheFortressAndTheMarkers) {
+    const engine::Object& model = *boss->GetObject().Find("Model");
+    const Silhouette whole = Project(model, -1e9f);
+    const Silhouette superstructure = Project(model, DECK_HEIGHT);
+    const Widget own = FloatingBar(boss->GetObject());
+    EXPECT_EQ(whole.Under(own.box), 0) << own.name << " " << own.box << " stands on the fortress " << Bounds(whole);
+    std::vector<Widget> bars{own};
+    for (engine::Object* leg : Escorts()) {
+        bars.push_back(FloatingBar(*leg));
+        EXPECT_EQ(superstructure.Under(bars.back().box), 0)
+            << bars.back().name << " " << bars.back().box << " stands on the superstructure " << Bounds(superstructure);
+    }
+    ASSERT_GE(bars.size(), 4u) << "the fortress and its escorts";
+    std::vector<Widget> fixed = Markers();
+    ASSERT_FALSE(fixed.empty());
+    for (const Widget& w : BossWidgets()) fixed.push_back(w);
+    for (const Widget& bar : bars) {
+        EXPECT_TRUE(bar.box.Inside(safe)) << bar.name << " " << bar.box << " is outside the safe area " << safe;
+        for (const Widget& w : fixed)
+            EXPECT_FALSE(bar.box.Overlaps(w.box)) << bar.name << " " << bar.box << " on " << w.name << " " << w.box;
+    }
+}
+
+// Every frame of the reward pop-ups of the escorts, sunk one after another, stays inside the safe
+// area (a "+100" is never cut at an edge) and off the wave markers and the boss's banner and bar. A
+// pop-up rises from where its escort sank, and escorts stand round the fortress: it may pass over
+// the edge of the superstructure for a moment, never over more than a tenth of it.
+TEST_P(FortressOnScreen, RewardPopupsStayWholeAndOffTheFortress) {
+    const Silhouette superstructure = Project(*boss->GetObject().Find("Model"), DECK_HEIGHT);
+    std::vector<Widget> fixed = Markers();
+    for (const Widget& w : BossWidgets()) fixed.push_back(w);
+    std::vector<Widget> popups;
+    const std::vector<engine::Object*> escorts = Escorts();
+    for (engine::Object* leg : escorts)
+        for (const Widget& w : PopupsOf(*leg)) popups.push_back(w);
+    ASSERT_GE(popups.size(), escorts.size()) << "every sunk escort shows a reward";
+    const int tenth = static_cast<int>(superstructure.cells.size() / 10);
+    for (const Widget& p : popups) {
+        EXPECT_TRUE(p.box.Inside(safe)) << p.name << " " << p.box << " is outside the safe area " << safe;
+        EXPECT_LE(superstructure.Under(p.box), tenth)
+            << p.name << " " << p.box << " hides the superstructure " << Bounds(superstructure);
+        for (const Widget& w : fixed) EXPECT_FALSE(p.box.Overlaps(w.box)) << p.name << " " << p.box << " on " << w.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, FortressOnScreen,
+                         testing::Values(Case{"Stage10At9x16", 10, 540, 960}, Case{"Stage10At9x19_5", 10, 540, 1170},
+                                         Case{"Stage10At9x21", 10, 540, 1260}, Case{"Stage10At3x4", 10, 720, 960},
+                                         Case{"Stage20At9x16", 20, 540, 960}, Case{"Stage20At9x19_5", 20, 540, 1170},
+                                         Case{"Stage20At9x21", 20, 540, 1260}, Case{"Stage20At3x4", 20, 720, 960},
+                                         Case{"Stage30At9x16", 30, 540, 960}, Case{"Stage30At9x19_5", 30, 540, 1170},
+                                         Case{"Stage30At9x21", 30, 540, 1260}, Case{"Stage30At3x4", 30, 720, 960}),
+                         CaseName);
+
+}  // namespace
