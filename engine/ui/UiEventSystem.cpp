@@ -28,6 +28,7 @@ void UiEventSystem::Press(UiSystem& system, glm::vec2 position) {
     const UiHit hit = system.Raycast(position);
     pressOverUi = pressOverUi || hit.graphic != nullptr;
     pointerOnUi = hit.graphic != nullptr;
+    if (hit.handler && hit.handler->RefusesPresses()) hit.handler->OnRefusedPress();
     if (!hit.handler || !hit.handler->IsInteractable()) return;
     pressed.Reset(hit.handler);
     hit.handler->OnPointerDown({position});

@@ -70,7 +70,10 @@ UiElementState UiLayout::Child(const UiElementState& parent, const Object& objec
     state.rect = rect;
 
     float feedback = 1.0f;
-    if (parts.selectable && parts.selectable->IsActiveAndEnabled()) feedback = parts.selectable->FeedbackScale();
+    if (parts.selectable && parts.selectable->IsActiveAndEnabled()) {
+        feedback = parts.selectable->FeedbackScale();
+        state.rect.x += parts.selectable->FeedbackShift();
+    }
     const glm::vec3 scale = object.LocalScale() * feedback;
     const glm::mat3 rotation = glm::mat3_cast(object.LocalRotation());
     // The rotation and scale seen face-on: a turn about the view axis turns the widget, one about

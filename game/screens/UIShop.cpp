@@ -233,6 +233,7 @@ void UIShop::InitSkinButton(int id) {
         toggle->onClick.AddListener([this, id](bool changed) {
             if (!changed) Choose(Hull(), true, id);
         });
+        AnswerRefused(toggle);
     }
 }
 
@@ -242,6 +243,7 @@ void UIShop::InitSkinButtonWeapon(int id) {
         toggle->onClick.AddListener([this, id](bool changed) {
             if (!changed) Choose(Weapon(), true, id);
         });
+        AnswerRefused(toggle);
     }
 }
 
@@ -251,6 +253,15 @@ void UIShop::WireButtons() {
     Wire(backHome, "home", [this] { Home(); });
     Wire(tankBtn, "hull tab", [this] { SelectCars(); });
     Wire(weaponBtn, "weapon tab", [this] { SelectColor(); });
+    for (engine::Button* button : {buyWeapon.Get(), buyTank.Get(), tankBtn.Get(), weaponBtn.Get()})
+        AnswerRefused(button);
+}
+
+// A press the widget refuses (a purchase without the money, a locked cell, the tab already shown)
+// still shows it was taken: the widget shakes (the toolkit's own answer) and this adds the sound and
+// the buzz of a press turned down.
+void UIShop::AnswerRefused(engine::Selectable* widget) {
+    if (widget) widget->onRefused.AddListener([] { Feedback(SFX::DECLINE); });
 }
 
 void UIShop::EnableUI() {

@@ -130,6 +130,7 @@ private:
     void Unlock(const Side& side, int cell);
     void ChooseSaved(const Side& side);
     void WireButtons();
+    static void AnswerRefused(engine::Selectable* widget);
     void ShowTab(bool weapons);
     void ApplyToVessel(const Side& side, int id);
     bool CanDraw(const Side& side, int total) const;

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -13,10 +15,16 @@
 #include "CoreTestWorld.h"
 #include "ScreenShopKit.h"
 #include "WriteRecorder.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/Prefab.h"
 #include "engine/device/Device.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiLayout.h"
+#include "engine/ui/widgets/Selectable.h"
 #include "game/core/GameManager.h"
 #include "game/core/Tuning.h"
 #include "game/screens/UIManager.h"
@@ -430,6 +438,82 @@ TEST(ShopScreen, OpenShopPutsTheMenuAndTheVesselAwayUntilHome) {
     ASSERT_GE(run.world.RunUntil([&] { return run.ui->currState == UISTATE::MENU; }, 60), 0);
     EXPECT_TRUE(run.ui->mainMenu->ActiveSelf());
     EXPECT_TRUE(vessel->ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// Every press on the shop shows it was taken, fed as touches through the engine's input: a press the
+// widget refuses (a purchase without the money, a locked cell, the tab already shown) shakes it
+// sideways for a moment and answers with the turned-down sound and a buzz, changing nothing; a press
+// that changes nothing but is taken (the chosen hull again, as after a purchase the old one) shows
+// the pressed look while held and answers with the ordinary sound.
+TEST(ShopPresses, EveryPressShowsItWasTakenEvenWhenItChangesNothing) {
+    struct Case {
+        const char* name;
+        std::function<engine::Selectable*(UIShop&)> widget;
+        bool refused;
+        SFX sound;
+        bool reducedMotion = false;
+    };
+    const Case cases[] = {
+        {"hull purchase without the money", [](UIShop& s) { return s.buyTank.Get(); }, true, SFX::DECLINE},
+        {"locked hull cell", [](UIShop& s) { return s.skinBtn[4].Get(); }, true, SFX::DECLINE},
+        {"the hull tab already shown", [](UIShop& s) { return s.tankBtn.Get(); }, true, SFX::DECLINE},
+        {"locked cell with reduced motion", [](UIShop& s) { return s.skinBtn[4].Get(); }, true, SFX::DECLINE, true},
+        {"the chosen hull again", [](UIShop& s) { return s.skinBtn[0].Get(); }, false, SFX::ACCEPT},
+        {"an owned hull", [](UIShop& s) { return s.skinBtn[2].Get(); }, false, SFX::ACCEPT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShopRun run({0, 1, 0, 0}, c.sound);
+        // The screens' canvas as the main scene has it, so touches reach the shop's widgets.
+        if (!run.ui->canvas->GetComponent<engine::Canvas>()) run.ui->canvas->AddComponent<engine::Canvas>();
+        engine::Device::Instance().application.SetReducedMotion(c.reducedMotion);
+        run.Open();
+        run.world.Frames(60);  // the screen's opening slide has ended: its widgets stand still
+        const int before = run.sounds.Poll();
+        engine::Device::Instance().vibration.ClearRecord();
+        engine::Selectable* widget = c.widget(*run.shop);
+        ASSERT_NE(widget, nullptr);
+        ASSERT_EQ(widget->RefusesPresses(), c.refused);
+        engine::UiResolved placed;
+        ASSERT_TRUE(engine::UiLayout::Resolve(widget->GetObject(), placed));
+        const glm::vec2 at = placed.CanvasToScreen(placed.state.rect.Center());
+        engine::Input& input = engine::Engine::Current()->GetInput();
+
+        input.Feed({engine::InputEventKind::DOWN, at});
+        run.world.Frames(1);
+        float most = 0.0f;
+        for (int frame = 0; frame < 10; ++frame) {
+            most = std::max(most, std::abs(widget->FeedbackShift()));
+            run.world.Frames(1);
+        }
+        if (c.refused && !c.reducedMotion) {
+            EXPECT_GT(most, 4.0f) << "shaken sideways";
+        } else {
+            EXPECT_EQ(most, 0.0f) << "no shake";
+        }
+        if (!c.refused) {
+            EXPECT_TRUE(widget->IsPressed());
+            EXPECT_FLOAT_EQ(widget->FeedbackScale(), widget->pressedScale) << "held down";
+            EXPECT_LT(widget->pressedScale, 1.0f);
+            EXPECT_EQ(widget->targetGraphic->Tint(), widget->pressedColor);
+        }
+        input.Feed({engine::InputEventKind::UP, at});
+        run.world.Frames(30);
+        EXPECT_EQ(run.sounds.Poll() - before, 1) << "one sound for the press";
+        EXPECT_EQ(engine::Device::Instance().vibration.LastRequest().milliseconds, 25);
+        EXPECT_FALSE(widget->IsRefusing()) << "the shake is over";
+        EXPECT_EQ(widget->FeedbackShift(), 0.0f);
+        EXPECT_FLOAT_EQ(widget->FeedbackScale(), 1.0f);
+        EXPECT_EQ(run.game->Money(), 0);
+        EXPECT_EQ(run.game->TotalSkin(), 1);
+        EXPECT_FALSE(run.Drawing());
+        EXPECT_EQ(run.game->SkinUsed(), c.name == std::string("an owned hull") ? 2 : 0);
+        engine::Device::Instance().application.SetReducedMotion(false);
+    }
 }
 
 }  // namespace

@@ -11,7 +11,10 @@ namespace engine {
 class Button : public Selectable {
     SALVO_COMPONENT(Button)
 public:
-    Button() { pressedScale = 0.95f; }
+    Button() {
+        pressedScale = 0.95f;
+        refusedShake = REFUSED_SHAKE;
+    }
 
     UiEvent<> onClick;
 

@@ -20,7 +20,7 @@ class ToggleGroup;
 class Toggle : public Selectable {
     SALVO_COMPONENT(Toggle)
 public:
-    Toggle() = default;
+    Toggle() { refusedShake = REFUSED_SHAKE; }
 
     bool isOn = false;
     Ref<UiGraphic> graphic;

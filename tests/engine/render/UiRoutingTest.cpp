@@ -2,6 +2,8 @@
 // interactable state, toggles and groups, sliders, and the inline sprites of a label.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -305,6 +307,55 @@ TEST(UiRoutingTest, HeldButtonLooksPressedAndShrinksOnlyWhileThePointerIsOverIt)
     ui.engine.Frame();
     EXPECT_EQ(image->Tint(), ui.front->disabledColor);
     EXPECT_EQ(ui.front->GetObject().LocalScale(), glm::vec3(1.0f)) << "feedback never touches the transform";
+}
+
+// A press on a widget whose own flag is off is refused and shows it: onRefused runs once, the widget
+// is drawn shaken sideways (its transform untouched) for refusedTime of real time and then still,
+// and it never clicks. A widget held off by a group above it (a screen in a transition), an
+// interactable one and one the press misses refuse nothing; with reduced motion it does not shake.
+TEST(UiRoutingTest, APressOnADisabledWidgetIsRefusedVisibly) {
+    struct Case {
+        const char* name;
+        bool ownFlag;
+        bool groupOff;
+        bool reducedMotion;
+        glm::vec2 at;
+        int refusals;
+        bool shakes;
+    };
+    const Case cases[] = {
+        {"disabled", false, false, false, {400, 400}, 1, true},
+        {"disabled, reduced motion", false, false, true, {400, 400}, 1, false},
+        {"held off by its group", false, true, false, {400, 400}, 0, false},
+        {"interactable", true, false, false, {400, 400}, 0, false},
+        {"pressed beside it", false, false, false, {900, 1500}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiScene ui;
+        Object* panel = ui.Widget("Panel", {0, 0, 1080, 1920});
+        panel->GetComponent<UiImage>()->raycastTarget = false;
+        if (c.groupOff) panel->AddComponent<UiGroup>()->interactable = false;
+        Button* button = ui.CountedButton("Button", {300, 300, 400, 400}, panel);
+        button->SetInteractable(c.ownFlag);
+        Device::Instance().application.SetReducedMotion(c.reducedMotion);
+        int refusals = 0;
+        button->onRefused.AddListener([&] { ++refusals; });
+        ui.Press(c.at);
+        float most = 0.0f;
+        for (int frame = 0; frame < 10; ++frame) {
+            most = std::max(most, std::abs(button->FeedbackShift()));
+            ui.engine.Frame();
+        }
+        EXPECT_EQ(refusals, c.refusals);
+        EXPECT_EQ(most > 4.0f, c.shakes) << "shaken by " << most;
+        EXPECT_EQ(button->GetObject().LocalPosition(), glm::vec3(0.0f)) << "feedback never touches the transform";
+        ui.Release(c.at);
+        for (int frame = 0; frame < 30; ++frame) ui.engine.Frame();
+        EXPECT_EQ(button->FeedbackShift(), 0.0f) << "still again";
+        EXPECT_EQ(ui.clicks["Button"], c.ownFlag && !c.groupOff ? 1 : 0);
+        Device::Instance().application.SetReducedMotion(false);
+    }
 }
 
 // Game code reading the raw pointer sees every press, blocked or not.
