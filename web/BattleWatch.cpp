@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
+#include "engine/ui/UiGraphic.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/widgets/Selectable.h"
 #include "engine/ui/widgets/Toggle.h"
@@ -73,6 +74,19 @@ nlohmann::json CentreOf(engine::Component* widget) {
     if (!engine::UiLayout::Resolve(widget->GetObject(), resolved)) return nullptr;
     const engine::UiRect& r = resolved.state.rect;
     return ToPage(resolved.CanvasToScreen(r.Min() + r.Size() * 0.5f));
+}
+
+// The page rectangle [left, top, right, bottom] of every graphic the in-battle display shows, by name.
+void ShownGraphics(const engine::Object& o, nlohmann::json& out) {
+    if (!o.ActiveInHierarchy()) return;
+    engine::UiResolved resolved;
+    if (o.GetComponent<engine::UiGraphic>() && engine::UiLayout::Resolve(o, resolved)) {
+        const engine::UiRect& r = resolved.state.rect;
+        const nlohmann::json low = ToPage(resolved.CanvasToScreen(r.Min()));
+        const nlohmann::json high = ToPage(resolved.CanvasToScreen(r.Max()));
+        out.push_back({{"name", o.name}, {"rect", {low[0], high[1], high[0], low[1]}}});
+    }
+    for (std::size_t i = 0; i < o.ChildCount(); ++i) ShownGraphics(*o.Child(i), out);
 }
 
 PlayerControl* Vessel() {
@@ -167,6 +181,11 @@ std::string BattleWatch::Where() const {
     where["timeScale"] = engine::Engine::Current()->GetTime().timeScale;
     if (ui->uiMenu) where["play"] = CentreOf(ui->uiMenu->play.Get());
     if (ui->uiGameplay) where["closeTutor"] = CentreOf(ui->uiGameplay->closeTutor.Get());
+    if (ui->uiGameplay && ui->currState == game::UISTATE::INGAME) {
+        nlohmann::json hud = nlohmann::json::array();
+        ShownGraphics(ui->uiGameplay->GetObject(), hud);
+        where["hud"] = hud;
+    }
     if (ui->uiMenu) where["settings"] = CentreOf(ui->uiMenu->settings.Get());
     if (ui->uiMenu) where["shop"] = CentreOf(ui->uiMenu->shop.Get());
     if (ui->uiShop) where["shopHome"] = CentreOf(ui->uiShop->backHome.Get());

@@ -27,7 +27,8 @@ public:
     // The JSON the page asks for: {"state", "play", "closeTutor", "aim": {"from", "to", "target"},
     // "settings", "soundSwitch", "soundOn", "accept", "timeScale", "replay" (the end screen's Replay),
     // "replaying", "replayBack" (the replay's Back), "shop" (the menu's), "shopHome" (the shop's
-    // home button)}, each point [x, y] or null.
+    // home button)}, each point [x, y] or null; in battle also "hud", every graphic the in-battle
+    // display shows as {"name", "rect": [left, top, right, bottom]}.
     std::string Where() const;
 
 private:

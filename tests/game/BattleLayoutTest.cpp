@@ -262,24 +262,36 @@ protected:
 };
 
 // The superstructure shows whole: no graphic of the in-battle display stands on it, and the boss's
-// banner and bar stand on no part of the fortress at all.
+// banner and bar stand on no part of the fortress at all; at its station, and once it has turned
+// its bow to the vessel (two escorts left, it opens fire).
 TEST_P(FortressOnScreen, TheDisplayLeavesTheFortressInSight) {
-    const engine::Object& model = *boss->GetObject().Find("Model");
-    const Silhouette whole = Project(model, -1e9f);
-    const Silhouette superstructure = Project(model, DECK_HEIGHT);
-    ASSERT_GT(superstructure.cells.size(), 100u) << "the superstructure shows on screen";
-    SCOPED_TRACE(::testing::Message() << "fortress " << Bounds(whole) << ", superstructure " << Bounds(superstructure));
-    std::vector<Widget> shown;
-    Graphics(ui->uiGameplay->GetObject(), "", shown);
     ASSERT_TRUE(ui->uiGameplay->bossBanner->ActiveInHierarchy() &&
                 ui->uiGameplay->bossHpFill->GetObject().Parent()->ActiveInHierarchy())
         << "the fortress node shows the boss's banner and bar";
-    for (const Widget& w : shown) {
-        EXPECT_EQ(superstructure.Under(w.box), 0) << w.name << " " << w.box << " stands on the superstructure";
-        EXPECT_TRUE(w.box.Inside(safe)) << w.name << " " << w.box << " is outside the safe area " << safe;
+    for (const char* moment : {"at its station", "turned to the vessel"}) {
+        SCOPED_TRACE(moment);
+        if (moment != std::string("at its station")) {
+            std::vector<engine::Object*> escorts = Escorts();
+            for (std::size_t i = 0; i + Boss::LEGS_TO_OPEN_FIRE < escorts.size(); ++i)
+                escorts[i]->SendMessage(Messages::DAMAGED, 1.0e6f);
+            world->Frames(60 * 2);
+            ASSERT_TRUE(boss->canShoot) << "the fortress opened fire";
+        }
+        const engine::Object& model = *boss->GetObject().Find("Model");
+        const Silhouette whole = Project(model, -1e9f);
+        const Silhouette superstructure = Project(model, DECK_HEIGHT);
+        ASSERT_GT(superstructure.cells.size(), 100u) << "the superstructure shows on screen";
+        SCOPED_TRACE(::testing::Message() << "fortress " << Bounds(whole) << ", superstructure "
+                                          << Bounds(superstructure));
+        std::vector<Widget> shown;
+        Graphics(ui->uiGameplay->GetObject(), "", shown);
+        for (const Widget& w : shown) {
+            EXPECT_EQ(superstructure.Under(w.box), 0) << w.name << " " << w.box << " stands on the superstructure";
+            EXPECT_TRUE(w.box.Inside(safe)) << w.name << " " << w.box << " is outside the safe area " << safe;
+        }
+        for (const Widget& w : BossWidgets())
+            EXPECT_EQ(whole.Under(w.box), 0) << w.name << " " << w.box << " stands on the fortress";
     }
-    for (const Widget& w : BossWidgets())
-        EXPECT_EQ(whole.Under(w.box), 0) << w.name << " " << w.box << " stands on the fortress";
 }
 
 // The floating bars stand inside the safe area, off the wave markers and the boss's banner and bar.

@@ -181,7 +181,22 @@ describe("the game in a phone's browser", () => {
     const { page, log } = await open(context);
     await log.waitFor(MENU, "main menu");
     const finger = await Finger.on(page);
-    await tapUntil(page, finger, (w) => w.play, (w) => w.state === STATES.INGAME, "the battle screen");
+    await tapUntil(page, finger, (w) => w.play, (w) => w.state === STATES.INGAME && w.hud, "the battle screen");
+    for (let frame = 0; frame < 60; ++frame) await finger.nextFrame();  // the screen's opening slide has ended
+    const battle = await where(page);
+    // The in-battle display at a phone's size, as the battle starts: every graphic it shows inside the
+    // portrait view, 60 of its 1080 reference units clear of the edges, and all in the top quarter
+    // (the middle is kept for the fortress of a fortress stage).
+    const view = await page.evaluate(() => { const r = document.getElementById("canvas").getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom }; });
+    const margin = 60 / 1080 * (view.right - view.left) - 0.5;
+    assert.ok(battle.hud.length >= 6, `the display shows ${battle.hud.length} graphics`);
+    for (const { name, rect: [left, top, right, bottom] } of battle.hud) {
+      assert.ok(left >= view.left + margin && right <= view.right - margin && top >= view.top + margin &&
+        bottom <= view.bottom - margin, `${name} ${[left, top, right, bottom]} is not inside the view ${JSON.stringify(view)}`);
+      assert.ok(bottom <= view.top + (view.bottom - view.top) / 4, `${name} ${[left, top, right, bottom]} stands in the middle of the view`);
+    }
+    await page.screenshot({ path: path.join(SHOTS, "battle-display.png") });
     const end = Date.now() + 90_000;
     for (;;) {
       const w = await until(page, (r) => (r.replay || r.aim) && r, "an aim or the end screen's Replay");
