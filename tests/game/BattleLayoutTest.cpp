@@ -281,8 +281,8 @@ TEST_P(FortressOnScreen, TheDisplayLeavesTheFortressInSight) {
         const Silhouette whole = Project(model, -1e9f);
         const Silhouette superstructure = Project(model, DECK_HEIGHT);
         ASSERT_GT(superstructure.cells.size(), 100u) << "the superstructure shows on screen";
-        SCOPED_TRACE(::testing::Message() << "fortress " << Bounds(whole) << ", superstructure "
-                                          << Bounds(superstructure));
+        SCOPED_TRACE(::testing::Message()
+                     << "fortress " << Bounds(whole) << ", superstructure " << Bounds(superstructure));
         std::vector<Widget> shown;
         Graphics(ui->uiGameplay->GetObject(), "", shown);
         for (const Widget& w : shown) {
