@@ -32,7 +32,11 @@ protected:
         game = GameManager::Instance();
         ui = UIManager::Instance();
         ASSERT_TRUE(game && ui);
-        ASSERT_GE(world->RunUntil([&] { return game->LevelController() && ui->currState == UISTATE::MENU; }, 1200), 0)
+        // The menu shown: the screen manager's state reads MENU from the first frame, before its start-up
+        // has run, and a Play then would race it.
+        ASSERT_GE(world->RunUntil([&] { return game->LevelController() && ui->mainMenu && ui->mainMenu->ActiveSelf(); },
+                                  1200),
+                  0)
             << "the start-up never reached the menu with a stage";
         game->SetTutorial(false);
         UIMenu* menu = ui->mainMenu->GetComponentInChildren<UIMenu>(true);
