@@ -83,7 +83,8 @@ std::optional<NodeOpponents::Opponent> AutoGunner::ChooseTarget(PlayerControl& p
     std::optional<NodeOpponents::Opponent> best, bestOther;
     float bestDistance = std::numeric_limits<float>::max(), otherDistance = bestDistance;
     const bool givenUp = unanswered >= GIVE_UP_AFTER;
-    for (const auto& o : NodeOpponents::Of(*controller, HpShare(player))) {
+    NodeOpponents::Of(*controller, HpShare(player), opponents);
+    for (const auto& o : opponents) {
         // One still sailing in stops and turns before the shell lands: wait for it.
         if (!o.hittable || !o.engaged || !OnScreen(o.object->Position())) continue;
         if (o.kind == NodeOpponents::Kind::CARGO && !o.pays) continue;
@@ -166,7 +167,8 @@ bool AutoGunner::TargetGone(PlayerControl& player) const {
     GameManager* game = GameManager::Instance();
     game::LevelController* controller = game ? game->LevelController() : nullptr;
     if (!target || !controller) return true;
-    for (const auto& o : NodeOpponents::Of(*controller, HpShare(player)))
+    NodeOpponents::Of(*controller, HpShare(player), opponents);
+    for (const auto& o : opponents)
         if (o.object == target.Get()) return !o.hittable;
     return true;
 }

@@ -53,6 +53,8 @@ public:
     static glm::vec2 DragFor(const glm::vec3& worldError);
 
 private:
+    // The node's opponents as last read, kept so that a frame's look-ups allocate nothing.
+    mutable std::vector<NodeOpponents::Opponent> opponents;
     std::optional<NodeOpponents::Opponent> ChooseTarget(PlayerControl& player) const;
     void Press(PlayerControl& player, const NodeOpponents::Opponent& target);
     void Hold(PlayerControl& player, float dt);

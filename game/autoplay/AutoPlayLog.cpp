@@ -55,8 +55,10 @@ void AutoPlayLog::ObserveBattle(GameManager& game) {
 
 void AutoPlayLog::ObserveOpponents(GameManager& game) {
     ReportGone();
-    if (game::LevelController* controller = game.LevelController())
-        for (const auto& o : NodeOpponents::Of(*controller, 1.0f)) ObserveOpponent(o);
+    if (game::LevelController* controller = game.LevelController()) {
+        NodeOpponents::Of(*controller, 1.0f, opponents);
+        for (const auto& o : opponents) ObserveOpponent(o);
+    }
 }
 
 // A sunk vessel is destroyed in the frame its last shell lands: it is seen as gone.

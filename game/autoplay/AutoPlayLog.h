@@ -35,6 +35,8 @@ public:
     const Record& Saved() const { return saved; }
 
 private:
+    // The node's opponents as last read, kept so that a frame's look-ups allocate nothing.
+    std::vector<NodeOpponents::Opponent> opponents;
     struct Tracked {
         engine::Ref<engine::Object> object;
         std::string name;
