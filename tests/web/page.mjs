@@ -28,6 +28,17 @@ const TYPES = {
 // rest (a slow download caught half-way); `asked` counts the requests by file name and `sent` the
 // bytes by file name.
 export async function serve() {
+  // Compressing the 3 MB data file takes the test process's only thread for a good part of a second
+  // on a busy machine; done for every request, a few pages loading at once held a small request
+  // (manifest.json) past its navigation timeout. Each file's bytes are compressed once.
+  const compressed = new Map();
+  const gzipped = (full, bytes) => {
+    const known = compressed.get(full);
+    if (known && known.source.equals(bytes)) return known.body;
+    const body = zlib.gzipSync(bytes, { level: 9 });
+    compressed.set(full, { source: bytes, body });
+    return body;
+  };
   const sent = new Map();
   const asked = new Map();
   const stalled = [];
@@ -48,7 +59,7 @@ export async function serve() {
       const headers = { "content-type": TYPES[path.extname(full)] || "application/octet-stream", "cache-control": "no-cache" };
       let body = bytes;
       if (/\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
-        body = zlib.gzipSync(bytes, { level: 9 });
+        body = gzipped(full, bytes);
         headers["content-encoding"] = "gzip";
       }
       sent.set(name, (sent.get(name) || 0) + body.length);
@@ -80,7 +91,7 @@ export async function serve() {
 export async function lockFree(context, origin) {
   const page = await context.newPage();
   await page.goto(origin + "manifest.json");
-  await page.waitForFunction(() => navigator.locks.query().then((q) => q.held.length === 0), null, { timeout: 30_000, polling: 100 });
+  await page.waitForFunction(() => navigator.locks.query().then((q) => q.held.length === 0), null, { timeout: LONG_WAIT_MS, polling: 100 });
   await page.close();
 }
 
@@ -93,8 +104,12 @@ export async function launch() {
 }
 
 // A phone: 390 × 844 CSS pixels at twice the density, touch, mobile viewport (or another size).
+// Its navigations wait as long as any other wait of these tests: on a busy machine a page's load
+// can take longer than Playwright's 30 s default without anything being wrong.
 export async function phone(browser, viewport = { width: 390, height: 844 }, options = {}) {
-  return browser.newContext({ viewport, deviceScaleFactor: 2, hasTouch: true, isMobile: true, ...options });
+  const context = await browser.newContext({ viewport, deviceScaleFactor: 2, hasTouch: true, isMobile: true, ...options });
+  context.setDefaultNavigationTimeout(LONG_WAIT_MS);
+  return context;
 }
 
 // The page's console as lines with the time they came, and waits on them.
