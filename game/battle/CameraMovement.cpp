@@ -16,16 +16,18 @@ void CameraMovement::LateUpdate() {
     GetObject().SetLocalPosition(player->Position() + offset);
 }
 
-void CameraMovement::ResetCam() { offset = MENU_OFFSET; }
+void CameraMovement::ResetCam() { offset = Tuning::Current().menuCameraOffset; }
 
 void CameraMovement::StartCam() {
     // Reduced motion: the same way, eased gently at both ends instead of a fast start.
     GameManager* game = GameManager::Instance();
     const engine::Ease ease = game && game->ReducedMotion() ? REDUCED_MOTION_EASE : engine::Ease::OUT_QUAD;
-    engine::Tween::Field(offset.x, BATTLE_OFFSET.x, Tuning::Current().battleViewSwingSeconds, this).SetEase(ease);
-    engine::Tween::Field(offset.y, BATTLE_OFFSET.y, Tuning::Current().battleViewSwingSeconds, this).SetEase(ease);
-    engine::Tween::Field(offset.z, BATTLE_OFFSET.z, Tuning::Current().battleViewSwingSeconds, this).SetEase(ease);
-    engine::Tween::Rotate(&GetObject(), BATTLE_EULER, Tuning::Current().battleViewSwingSeconds).SetEase(ease);
+    const Tuning& tuning = Tuning::Current();
+    const glm::vec3 to = tuning.battleCameraOffset;
+    engine::Tween::Field(offset.x, to.x, tuning.battleViewSwingSeconds, this).SetEase(ease);
+    engine::Tween::Field(offset.y, to.y, tuning.battleViewSwingSeconds, this).SetEase(ease);
+    engine::Tween::Field(offset.z, to.z, tuning.battleViewSwingSeconds, this).SetEase(ease);
+    engine::Tween::Rotate(&GetObject(), tuning.battleCameraEuler, tuning.battleViewSwingSeconds).SetEase(ease);
 }
 
 void CameraMovement::Shake() {
@@ -38,7 +40,9 @@ void CameraMovement::Shake() {
     // would start off the rest place and end off it, and over a session the view would sink away.
     // The running one lands first (a shake's end is its start), so every shake starts at rest.
     engine::Tween::KillTarget(rig, true);
-    engine::Tween::ShakePosition(rig, SHAKE_TIME, SHAKE_STRENGTH, SHAKE_VIBRATO, SHAKE_RANDOMNESS, false, true);
+    const Tuning& tuning = Tuning::Current();
+    engine::Tween::ShakePosition(rig, tuning.shakeSeconds, tuning.shakeStrength, tuning.shakeVibrato,
+                                 tuning.shakeRandomness, false, true);
 }
 
 }  // namespace game

@@ -13,13 +13,6 @@ namespace game {
 class CameraMovement : public CameraRig {
     SALVO_COMPONENT(CameraMovement)
 public:
-    static constexpr glm::vec3 MENU_OFFSET{8.58f, 3.87f, 8.86f};
-    static constexpr glm::vec3 BATTLE_OFFSET{3.72f, 6.98f, -12.61f};
-    static constexpr glm::vec3 BATTLE_EULER{15.0f, -12.0f, 0.0f};
-    static constexpr float SHAKE_TIME = 0.3f;
-    static constexpr float SHAKE_STRENGTH = 0.4f;
-    static constexpr int SHAKE_VIBRATO = 10;
-    static constexpr float SHAKE_RANDOMNESS = 90.0f;
     static constexpr engine::Ease REDUCED_MOTION_EASE = engine::Ease::IN_OUT_SINE;
 
     CameraMovement() = default;

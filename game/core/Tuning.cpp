@@ -89,6 +89,18 @@ const FloatRange FLOATS[] = {
     {"drawPunch", &Tuning::drawPunch, 0.0f, 10.0f},
     {"drawPunchSeconds", &Tuning::drawPunchSeconds, 0.0f, MINUTE},
     {"shopHomeDelay", &Tuning::shopHomeDelay, 0.0f, MINUTE},
+    {"shakeSeconds", &Tuning::shakeSeconds, 0.0f, MINUTE},
+    {"shakeStrength", &Tuning::shakeStrength, 0.0f, 10.0f},
+    {"shakeRandomness", &Tuning::shakeRandomness, 0.0f, 180.0f},
+    {"cargoFullHP", &Tuning::cargoFullHP, 1.0f, MOST_HP},
+    {"startSettleSeconds", &Tuning::startSettleSeconds, 0.0f, MINUTE},
+    {"menuDelay", &Tuning::menuDelay, 0.0f, MINUTE},
+    {"switchSeconds", &Tuning::switchSeconds, 0.0f, MINUTE},
+    {"settingsCloseSeconds", &Tuning::settingsCloseSeconds, 0.0f, MINUTE},
+    {"pauseCountdownStartSeconds", &Tuning::pauseCountdownStartSeconds, 0.0f, MINUTE},
+    {"pauseDigitSeconds", &Tuning::pauseDigitSeconds, 0.0f, MINUTE},
+    {"pauseDigitPunch", &Tuning::pauseDigitPunch, 0.0f, 10.0f},
+    {"pauseDigitPunchSeconds", &Tuning::pauseDigitPunchSeconds, 0.0f, MINUTE},
 };
 
 const IntRange INTS[] = {
@@ -105,6 +117,7 @@ const IntRange INTS[] = {
     {"bossHighLevel", &Tuning::bossHighLevel, 1, 100000},
     {"drawMinHops", &Tuning::drawMinHops, 1, 1000},
     {"drawMaxHops", &Tuning::drawMaxHops, 1, 1000},
+    {"shakeVibrato", &Tuning::shakeVibrato, 1, 1000},
 };
 
 template <class T>

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/data/FieldRecord.h"
 
 namespace game {
@@ -130,6 +132,34 @@ struct Tuning {
     int weaponPrice = 1000;
     int priceStep = 500;
 
+    // The game camera: its offset from the vessel on the menu and in battle, and its battle-view
+    // angles (degrees); a shot or a hit shakes its rig for shakeSeconds, by up to shakeStrength
+    // units, shakeVibrato times, turning by up to shakeRandomness degrees between moves.
+    glm::vec3 menuCameraOffset{8.58f, 3.87f, 8.86f};
+    glm::vec3 battleCameraOffset{3.72f, 6.98f, -12.61f};
+    glm::vec3 battleCameraEuler{15.0f, -12.0f, 0.0f};
+    float shakeSeconds = 0.3f;
+    float shakeStrength = 0.4f;
+    int shakeVibrato = 10;
+    float shakeRandomness = 90.0f;
+
+    // A cargo vessel's hit points as it sails in.
+    float cargoFullHP = 50.0f;
+
+    // Start-up: game seconds the full loading bar holds, then the swing to the menu.
+    float startSettleSeconds = 1.0f;
+    float menuDelay = 0.4f;
+
+    // The dialogs (real seconds): a switch's slide; the settings dialog's close; the pause dialog's
+    // resume waits pauseCountdownStartSeconds, then shows each digit for pauseDigitSeconds, punched
+    // by pauseDigitPunch in pauseDigitPunchSeconds.
+    float switchSeconds = 0.3f;
+    float settingsCloseSeconds = 0.5f;
+    float pauseCountdownStartSeconds = 0.5f;
+    float pauseDigitSeconds = 1.0f;
+    float pauseDigitPunch = 0.4f;
+    float pauseDigitPunchSeconds = 0.2f;
+
     SALVO_RECORD(Tuning, SALVO_FIELD(cruiseSpeed), SALVO_FIELD(rammerSpeed), SALVO_FIELD(speedTweenTime),
                  SALVO_FIELD(reloadSeconds), SALVO_FIELD(hitDamage), SALVO_FIELD(healAmount),
                  SALVO_FIELD(hpPerDefenseLevel), SALVO_FIELD(hpBase), SALVO_FIELD(knobStartAngle),
@@ -154,7 +184,12 @@ struct Tuning {
                  SALVO_FIELD(coinFlySeconds), SALVO_FIELD(coinFlySecondsPerCoin), SALVO_FIELD(payoutReturnDelay),
                  SALVO_FIELD(drawMinHops), SALVO_FIELD(drawMaxHops), SALVO_FIELD(drawPunch),
                  SALVO_FIELD(drawPunchSeconds), SALVO_FIELD(shopHomeDelay), SALVO_FIELD(hullPrice),
-                 SALVO_FIELD(weaponPrice), SALVO_FIELD(priceStep))
+                 SALVO_FIELD(weaponPrice), SALVO_FIELD(priceStep), SALVO_FIELD(menuCameraOffset),
+                 SALVO_FIELD(battleCameraOffset), SALVO_FIELD(battleCameraEuler), SALVO_FIELD(shakeSeconds),
+                 SALVO_FIELD(shakeStrength), SALVO_FIELD(shakeVibrato), SALVO_FIELD(shakeRandomness),
+                 SALVO_FIELD(cargoFullHP), SALVO_FIELD(startSettleSeconds), SALVO_FIELD(menuDelay),
+                 SALVO_FIELD(switchSeconds), SALVO_FIELD(settingsCloseSeconds), SALVO_FIELD(pauseCountdownStartSeconds),
+                 SALVO_FIELD(pauseDigitSeconds), SALVO_FIELD(pauseDigitPunch), SALVO_FIELD(pauseDigitPunchSeconds))
 
     // What is out of its range in `tuning`, one text a value ("reloadSeconds 0 is not above 0").
     static std::vector<std::string> Problems(const Tuning& tuning);

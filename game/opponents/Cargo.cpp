@@ -24,7 +24,7 @@ void Cargo::Awake() {
     cargoType = static_cast<CARGO_TYPE>(engine::Random::Range(0, 2));
     const auto look = static_cast<std::size_t>(cargoType);
     if (look < types.size() && types[look]) types[look]->SetActive(true);
-    hp = maxHP = FULL_HP;
+    hp = maxHP = Tuning::Current().cargoFullHP;
 }
 
 float Cargo::SailTime() const { return glm::length(startPos - GetObject().Position()) / Tuning::Current().cargoSpeed; }

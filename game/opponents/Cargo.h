@@ -8,6 +8,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/UiImage.h"
+#include "game/core/Tuning.h"
 
 namespace game {
 
@@ -19,8 +20,6 @@ class Cargo : public engine::Behaviour {
 public:
     enum class CARGO_TYPE : int { HEAL = 0, MONEY = 1, GEAR = 2 };
 
-    static constexpr float FULL_HP = 50.0f;
-
     Cargo() = default;
 
     engine::Ref<engine::Object> spawnPoint;
@@ -28,8 +27,8 @@ public:
     float stayDuration = 0.0f;
     glm::vec3 startPos{0.0f};
     float delayExplode = 2.0f;
-    float hp = FULL_HP;
-    float maxHP = FULL_HP;
+    float hp = Tuning::Current().cargoFullHP;
+    float maxHP = Tuning::Current().cargoFullHP;
     bool isDie = false;
     engine::Ref<engine::UiImage> hpFill;
     engine::Ref<engine::UiImage> hpFillWhite;

@@ -22,6 +22,7 @@
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
 #include "game/core/PreLoader.h"
+#include "game/core/Tuning.h"
 #include "game/screens/ScreenActions.h"
 #include "game/screens/ScreenKeys.h"
 #include "game/screens/UIGameplay.h"
@@ -227,10 +228,11 @@ Routine UIManager::Preload() {
     co_await engine::WaitFixedStep{};
     co_await PreloadManagers();
     AddLoadingBar(0.1f);
-    co_await engine::WaitSeconds{SETTLE_SECONDS};
+    // The start-up waits are in game seconds (time runs at scale 1 during start-up).
+    co_await engine::WaitSeconds{Tuning::Current().startSettleSeconds};
     if (uiLoading) uiLoading->FadeAnimation();
-    UIState(UISTATE::MENU, MENU_DELAY);
-    co_await engine::WaitSeconds{MENU_DELAY};
+    UIState(UISTATE::MENU, Tuning::Current().menuDelay);
+    co_await engine::WaitSeconds{Tuning::Current().menuDelay};
     ++startupsDone;
 }
 

@@ -31,9 +31,6 @@ class ScreenActions;
 class UIManager : public Singleton<UIManager> {
     SALVO_COMPONENT(UIManager)
 public:
-    // The start-up waits, in game seconds (time runs at scale 1 during start-up).
-    static constexpr float SETTLE_SECONDS = 1.0f;
-    static constexpr float MENU_DELAY = 0.4f;
     static constexpr int BACK_VIBRATE_MS = 25;
 
     UIManager() = default;

@@ -7,6 +7,7 @@
 #include "game/audio/Haptics.h"
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
+#include "game/core/Tuning.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/UISettings.h"
 
@@ -94,9 +95,12 @@ void UIPause::Home() {
 void UIPause::Punch() {
     if (!countdown) return;
     engine::Ref<engine::Object> digit(&countdown->GetObject());
-    Tween::PunchScale(digit.Get(), glm::vec3(PUNCH), PUNCH_SECONDS, 10, 1.0f).SetUnscaled().OnComplete([digit] {
-        if (digit) digit->SetLocalScale(glm::vec3(1.0f));
-    });
+    Tween::PunchScale(digit.Get(), glm::vec3(Tuning::Current().pauseDigitPunch),
+                      Tuning::Current().pauseDigitPunchSeconds, 10, 1.0f)
+        .SetUnscaled()
+        .OnComplete([digit] {
+            if (digit) digit->SetLocalScale(glm::vec3(1.0f));
+        });
 }
 
 void UIPause::ShowDigit(const char* digit) {
@@ -108,10 +112,10 @@ void UIPause::ShowDigit(const char* digit) {
 
 engine::Routine UIPause::UnPauseRoutine() {
     if (countdown) Tween::KillTarget(&countdown->GetObject());
-    co_await engine::WaitRealSeconds{COUNTDOWN_START_SECONDS};
+    co_await engine::WaitRealSeconds{Tuning::Current().pauseCountdownStartSeconds};
     for (const char* digit : {"3", "2", "1"}) {
         ShowDigit(digit);
-        co_await engine::WaitRealSeconds{DIGIT_SECONDS};
+        co_await engine::WaitRealSeconds{Tuning::Current().pauseDigitSeconds};
     }
     engine::Time::SetTimeScale(1.0f);
     if (UIManager* ui = UIManager::Instance()) ui->currState = UISTATE::INGAME;
@@ -124,11 +128,12 @@ void UIPause::AnimateSwitch(int index, bool active) {
     if (entry.handle) {
         engine::Object* handle = &entry.handle->GetObject();
         Tween::KillTarget(handle);
-        Tween::LocalMoveX(handle, active ? HANDLE_ON_X : HANDLE_OFF_X, SWITCH_SECONDS).SetUnscaled();
+        Tween::LocalMoveX(handle, active ? HANDLE_ON_X : HANDLE_OFF_X, Tuning::Current().switchSeconds).SetUnscaled();
     }
     if (entry.backgroundOn) {
         Tween::KillTarget(entry.backgroundOn.Get());
-        engine::UiTweens::Alpha(entry.backgroundOn.Get(), active ? 1.0f : 0.0f, SWITCH_SECONDS).SetUnscaled();
+        engine::UiTweens::Alpha(entry.backgroundOn.Get(), active ? 1.0f : 0.0f, Tuning::Current().switchSeconds)
+            .SetUnscaled();
     }
 }
 

@@ -29,11 +29,6 @@ public:
     static constexpr int VIBRATE = 2;
     static constexpr float HANDLE_ON_X = 22.5f;
     static constexpr float HANDLE_OFF_X = -22.5f;
-    static constexpr float SWITCH_SECONDS = 0.3f;
-    static constexpr float COUNTDOWN_START_SECONDS = 0.5f;
-    static constexpr float DIGIT_SECONDS = 1.0f;
-    static constexpr float PUNCH = 0.4f;
-    static constexpr float PUNCH_SECONDS = 0.2f;
     static constexpr int PRESS_VIBRATE_MS = 25;
     static constexpr const char* CLOSE_STATE = "Close";
 

@@ -8,6 +8,7 @@
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
 #include "game/core/Messages.h"
+#include "game/core/Tuning.h"
 #include "game/screens/UIManager.h"
 
 namespace game {
@@ -104,7 +105,7 @@ void UISettings::Accept() {
     Haptics::Vibrate(PRESS_VIBRATE_MS);
     Play(SFX::ACCEPT);
     if (anim) anim->Play(CLOSE_STATE);
-    if (UIManager* ui = UIManager::Instance()) ui->UIState(UISTATE::MENU, CLOSE_SECONDS);
+    if (UIManager* ui = UIManager::Instance()) ui->UIState(UISTATE::MENU, Tuning::Current().settingsCloseSeconds);
 }
 
 void UISettings::DisableUI() { GetObject().SetActive(false); }
@@ -121,12 +122,12 @@ void UISettings::AnimateSwitch(int index, bool active) {
     if (entry.handle) {
         engine::Object* handle = &entry.handle->GetObject();
         engine::Tween::KillTarget(handle);
-        engine::Tween::LocalMoveX(handle, active ? HANDLE_ON_X : HANDLE_OFF_X, SWITCH_SECONDS);
+        engine::Tween::LocalMoveX(handle, active ? HANDLE_ON_X : HANDLE_OFF_X, Tuning::Current().switchSeconds);
     }
     for (const engine::Ref<engine::UiImage>& image : {entry.backgroundOn, entry.handleOn}) {
         if (!image) continue;
         engine::Tween::KillTarget(image.Get());
-        engine::UiTweens::Alpha(image.Get(), alpha, SWITCH_SECONDS);
+        engine::UiTweens::Alpha(image.Get(), alpha, Tuning::Current().switchSeconds);
     }
 }
 

@@ -40,8 +40,6 @@ public:
     static constexpr const char* NO_VIBRATION_REASON = "This browser cannot vibrate";
     static constexpr float HANDLE_ON_X = 22.6f;
     static constexpr float HANDLE_OFF_X = -22.6f;
-    static constexpr float SWITCH_SECONDS = 0.3f;
-    static constexpr float CLOSE_SECONDS = 0.5f;
     static constexpr int PRESS_VIBRATE_MS = 25;
     static constexpr const char* CLOSE_STATE = "Close";
 

@@ -15,6 +15,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/audio/Haptics.h"
 #include "game/core/GameManager.h"
+#include "game/core/Tuning.h"
 #include "game/core/UserData.h"
 #include "game/screens/UIChoice.h"
 #include "game/screens/UIGameplay.h"
@@ -53,7 +54,7 @@ TEST(SettingsDialog, SavedSettingsTakeEffectAtStartUpWithoutAClick) {
         ScreenTestWorld screens;
         screens.World().Preferences().SetString(UserData::KEY, Record(row.sound, row.vibrate));
         ASSERT_TRUE(screens.RunStartup());
-        screens.RunRealSeconds(UISettings::SWITCH_SECONDS);
+        screens.RunRealSeconds(Tuning{}.switchSeconds);
         UISettings& settings = *screens.Screens().uiSettings;
         EXPECT_EQ(screens.Audio().audioSourceSFX->mute, !row.sound);
         EXPECT_EQ(Haptics::IsEnabled(), row.vibrate);
@@ -111,11 +112,11 @@ TEST_F(OpenDialogs, SoundSwitchMutesSavesAndSlidesItsHandle) {
     Open(UISTATE::SETTINGS);
     const UISettings::ToggleData& sound = ui.uiSettings->toggleData[UISettings::SOUND];
     TapAt(ui.settings.Get(), "Panel/Pages/Sound/Sound");
-    screens.RunRealSeconds(UISettings::SWITCH_SECONDS / 2);
+    screens.RunRealSeconds(Tuning{}.switchSeconds / 2);
     const float midway = sound.handle->GetObject().LocalPosition().x;
     EXPECT_LT(midway, UISettings::HANDLE_ON_X);
     EXPECT_GT(midway, UISettings::HANDLE_OFF_X) << "it slides, it does not jump";
-    screens.RunRealSeconds(UISettings::SWITCH_SECONDS / 2 + FRAME);
+    screens.RunRealSeconds(Tuning{}.switchSeconds / 2 + FRAME);
     EXPECT_FLOAT_EQ(sound.handle->GetObject().LocalPosition().x, UISettings::HANDLE_OFF_X);
     EXPECT_FLOAT_EQ(sound.backgroundOn->Alpha(), 0.0f);
     EXPECT_TRUE(screens.Audio().audioSourceSFX->mute);
@@ -126,7 +127,7 @@ TEST_F(OpenDialogs, AcceptClosesTheSettingsIntoTheMenu) {
     Open(UISTATE::SETTINGS);
     TapAt(ui.settings.Get(), "Panel/Accept");
     EXPECT_EQ(ui.uiSettings->anim->CurrentState(), UISettings::CLOSE_STATE);
-    screens.RunRealSeconds(UISettings::CLOSE_SECONDS + FRAME);
+    screens.RunRealSeconds(Tuning{}.settingsCloseSeconds + FRAME);
     EXPECT_EQ(ui.currState, UISTATE::MENU);
     EXPECT_FALSE(ui.settings->ActiveSelf());
     EXPECT_TRUE(ui.mainMenu->ActiveSelf());
@@ -396,7 +397,7 @@ TEST_F(PausedBattle, SwitchesSetTheSettingOfTheSameMeaning) {
         EXPECT_EQ(game.BGM(), row.musicAfter);
         EXPECT_EQ(settings.SwitchToggle(UISettings::MUSIC)->IsOn(), row.musicAfter) << "one music switch";
     }
-    screens.RunRealSeconds(UIPause::SWITCH_SECONDS + FRAME);
+    screens.RunRealSeconds(Tuning{}.switchSeconds + FRAME);
     for (const UIPause::ToggleData& entry : ui.uiPause->toggleData) {
         EXPECT_FLOAT_EQ(entry.handle->GetObject().LocalPosition().x, UIPause::HANDLE_OFF_X) << "slid while paused";
         EXPECT_FLOAT_EQ(entry.backgroundOn->Alpha(), 0.0f);

@@ -15,6 +15,7 @@
 #include "game/battle/LevelController.h"
 #include "game/battle/ObjectPooler.h"
 #include "game/core/GameManager.h"
+#include "game/core/Tuning.h"
 #include "game/screens/UIManager.h"
 
 using namespace game;
@@ -161,7 +162,7 @@ TEST_F(LoadedGame, ReloadingKeepsOneStageAndResetsTheBattle) {
     const glm::vec3 euler = game->cam->GetObject().EulerAngles();
     EXPECT_NEAR(euler.x, 15.0f, 1e-3f);
     EXPECT_NEAR(euler.y, 229.0f, 1e-3f) << "-131 read back in [0, 360)";
-    EXPECT_EQ(dynamic_cast<CameraMovement&>(*game->camMove).offset, CameraMovement::MENU_OFFSET);
+    EXPECT_EQ(dynamic_cast<CameraMovement&>(*game->camMove).offset, Tuning{}.menuCameraOffset);
     EXPECT_EQ(game->water->Position(), glm::vec3(0.0f));
 }
 
@@ -403,8 +404,8 @@ TEST(ReducedMotion, NoShakeAndAGentleSwing) {
         swing.ResetCam();
         swing.StartCam();
         world.Frames(6);  // a tenth of the swing
-        const float share = (swing.offset.y - CameraMovement::MENU_OFFSET.y) /
-                            (CameraMovement::BATTLE_OFFSET.y - CameraMovement::MENU_OFFSET.y);
+        const float share = (swing.offset.y - Tuning{}.menuCameraOffset.y) /
+                            (Tuning{}.battleCameraOffset.y - Tuning{}.menuCameraOffset.y);
         if (reduced)
             EXPECT_LT(share, 0.1f) << "eases in";
         else
@@ -428,7 +429,7 @@ TEST(CameraShake, OverlappingShakesLeaveTheRigAtRest) {
             CameraMovement::Shake();
             world.Frames(frames);
         }
-        world.Frames(static_cast<int>(CameraMovement::SHAKE_TIME * 60.0f) + 2);
+        world.Frames(static_cast<int>(Tuning{}.shakeSeconds * 60.0f) + 2);
         EXPECT_LT(glm::distance(rig->LocalPosition(), rest), 1e-4f);
     }
 }

@@ -16,6 +16,7 @@
 #include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "game/battle/CameraMovement.h"
 #include "game/battle/LevelController.h"
 #include "game/battle/PlayerControl.h"
 #include "game/core/Const.h"
@@ -322,6 +323,19 @@ TEST_F(StageRun, EachChangedTuningValueChangesItsReaders) {
              return cargo->SailTime();
          },
          2.0f},
+        {"cargoFullHP", 80,
+         [](PlayerControl&, engine::Scene& scene) {
+             Cargo* cargo = scene.CreateObject("Cargo")->AddComponent<Cargo>();
+             return cargo->hp + cargo->maxHP;
+         },
+         160.0f},
+        {"menuCameraOffset", nlohmann::json::array({1, 2, 3}),
+         [](PlayerControl&, engine::Scene& scene) {
+             CameraMovement* rig = scene.CreateObject("Camera")->AddComponent<CameraMovement>();
+             rig->ResetCam();
+             return rig->offset.x + 10.0f * rig->offset.y + 100.0f * rig->offset.z;
+         },
+         321.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

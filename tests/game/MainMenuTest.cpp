@@ -295,7 +295,7 @@ TEST_F(MainMenuTest, PlayStartsTheCameraSwingAndEntersBattle) {
     EXPECT_FALSE(ui->mainMenu->ActiveSelf());
     world.Frames(70);
     const glm::vec3 offset = dynamic_cast<CameraMovement&>(*game->camMove).offset;
-    EXPECT_NEAR(glm::distance(offset, CameraMovement::BATTLE_OFFSET), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(offset, Tuning{}.battleCameraOffset), 0.0f, 1e-3f);
 }
 
 TEST_F(MainMenuTest, SettingsAndShopButtonsOpenTheirScreens) {

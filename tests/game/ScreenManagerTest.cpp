@@ -146,8 +146,8 @@ TEST(ScreenStartUp, MenuFollowsTheOneSecondWaitByPointFourSecondsOfRealTime) {
     ASSERT_GE(fullAt, 0.0);
     ASSERT_GE(closeAt, 0.0);
     ASSERT_GE(menuAt, 0.0);
-    EXPECT_NEAR(closeAt - fullAt, UIManager::SETTLE_SECONDS, FRAME + 1e-6);
-    EXPECT_NEAR(menuAt - closeAt, UIManager::MENU_DELAY, FRAME + 1e-6);
+    EXPECT_NEAR(closeAt - fullAt, Tuning{}.startSettleSeconds, FRAME + 1e-6);
+    EXPECT_NEAR(menuAt - closeAt, Tuning{}.menuDelay, FRAME + 1e-6);
     EXPECT_FALSE(ui.loadingScreen->ActiveSelf());
     EXPECT_FALSE(ui.raycast->ActiveSelf());
     EXPECT_EQ(ui.currState, UISTATE::MENU);

@@ -16,6 +16,7 @@
 #include "game/battle/ObjectPooler.h"
 #include "game/battle/ObjectSpawner.h"
 #include "game/core/GameManager.h"
+#include "game/core/Tuning.h"
 
 using namespace game;
 
@@ -166,10 +167,10 @@ TEST(Camera, FollowsUntilTheVesselSinks) {
     w.game->camMove->ResetCam();
     w.player->SetPosition({1, 0, 40});
     w.Frames(1);
-    EXPECT_EQ(camera->LocalPosition(), glm::vec3(1, 0, 40) + CameraMovement::MENU_OFFSET);
+    EXPECT_EQ(camera->LocalPosition(), glm::vec3(1, 0, 40) + Tuning{}.menuCameraOffset);
     w.Scene().Destroy(w.player);
     w.Frames(2);
-    EXPECT_EQ(camera->LocalPosition(), glm::vec3(1, 0, 40) + CameraMovement::MENU_OFFSET);
+    EXPECT_EQ(camera->LocalPosition(), glm::vec3(1, 0, 40) + Tuning{}.menuCameraOffset);
 }
 
 TEST(Camera, StartCamLandsOnTheBattleView) {
@@ -179,14 +180,14 @@ TEST(Camera, StartCamLandsOnTheBattleView) {
     follow.ResetCam();
     follow.StartCam();
     w.Frames(30);
-    EXPECT_NE(follow.offset, CameraMovement::BATTLE_OFFSET) << "a swing, not a cut";
+    EXPECT_NE(follow.offset, Tuning{}.battleCameraOffset) << "a swing, not a cut";
     w.Frames(31);
-    EXPECT_EQ(follow.offset, CameraMovement::BATTLE_OFFSET);
+    EXPECT_EQ(follow.offset, Tuning{}.battleCameraOffset);
     const glm::vec3 euler = follow.GetObject().EulerAngles();
     EXPECT_NEAR(euler.x, 15.0f, 1e-3f);
     EXPECT_NEAR(euler.y, 348.0f, 1e-3f);
     EXPECT_NEAR(euler.z, 0.0f, 1e-3f);
-    EXPECT_EQ(follow.GetObject().LocalPosition(), w.player->Position() + CameraMovement::BATTLE_OFFSET);
+    EXPECT_EQ(follow.GetObject().LocalPosition(), w.player->Position() + Tuning{}.battleCameraOffset);
 }
 
 }  // namespace

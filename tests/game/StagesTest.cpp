@@ -140,13 +140,13 @@ std::optional<glm::vec3> CargoAt(const glm::vec3& spawn, const glm::vec3& stand,
 float ShareInView(const glm::vec3& spawn, const glm::vec3& stand, float stay, float cruise) {
     engine::CameraView camera;
     camera.aspect = 9.0f / 16.0f;
-    camera.rotation = engine::MathUtil::EulerToQuat(CameraMovement::BATTLE_EULER);
+    camera.rotation = engine::MathUtil::EulerToQuat(Tuning{}.battleCameraEuler);
     constexpr float STEP = 0.02f, W = 540.0f, H = 960.0f;
     int seen = 0, all = 0;
     for (float t = 0.0f;; t += STEP) {
         const std::optional<glm::vec3> at = CargoAt(spawn, stand, stay, t);
         if (!at) break;
-        camera.position = glm::vec3(0.0f, 0.0f, cruise * t) + CameraMovement::BATTLE_OFFSET;
+        camera.position = glm::vec3(0.0f, 0.0f, cruise * t) + Tuning{}.battleCameraOffset;
         // Its deck, where a shell meets it.
         const engine::ScreenPoint p = camera.WorldToScreenPoint(*at + glm::vec3(0.0f, 1.2f, 0.0f), W, H);
         ++all;
