@@ -9,6 +9,7 @@
 #include "engine/device/Device.h"
 #include "engine/time/Time.h"
 #include "game/core/GameManager.h"
+#include "game/core/Tuning.h"
 #include "game/core/UserData.h"
 
 namespace game {
@@ -37,7 +38,7 @@ void ScreenOptimizer::Update() {
     if (scrn) return;
     aFps += fps;
     fCount += 1;
-    if (t >= CHECK_SECONDS) {
+    if (t >= Tuning::Current().fpsCheckSeconds) {
         scrn = true;
         checkFPS = false;
         ChangeScreenResolution(fps);
@@ -46,7 +47,7 @@ void ScreenOptimizer::Update() {
 
 void ScreenOptimizer::SmoothingStep(float step) {
     t += step;
-    deltaTime += (step - deltaTime) * SMOOTHING;
+    deltaTime += (step - deltaTime) * Tuning::Current().fpsSmoothing;
     fps = 1.0f / deltaTime;
     ShowText(fpsText, FpsText(fps));
 }
@@ -127,8 +128,9 @@ void ScreenOptimizer::ShowResolutionAfter(const std::string& step) {
 }
 
 float ScreenOptimizer::ResolutionFactor(float measuredFps) {
-    float factor = std::fmin(static_cast<float>(CeilToInt(measuredFps)) / TARGET_FPS, 1.0f);
-    if (factor < MIN_FACTOR) factor = MIN_FACTOR;
+    const Tuning& tuning = Tuning::Current();
+    float factor = std::fmin(static_cast<float>(CeilToInt(measuredFps)) / tuning.fpsTarget, 1.0f);
+    if (factor < tuning.leastResolutionFactor) factor = tuning.leastResolutionFactor;
     return factor;
 }
 

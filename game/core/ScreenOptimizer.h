@@ -14,22 +14,18 @@ namespace game {
 class GameManager;
 
 // Watches the frame rate and, once asked, lowers the render resolution in proportion to how far
-// the rate falls short of 30 frames a second (down to 0.4 of the starting size). Also offers fixed
-// steps of 75 %, 50 % and back to 100 %. Nothing in the game asks for the check: controls placed
-// with the optimiser do. The four diagnostic labels are optional; an empty one is skipped.
-// The player's graphics quality (the record's RenderQuality, followed every frame) has the last word:
-// auto applies the optimiser's own result, sharp holds the full resolution, battery holds
-// `batteryScale` of it; the optimiser's changes made meanwhile are kept for a return to auto.
+// the rate falls short of the tuning record's target (down to its least share of the starting
+// size). Also offers fixed steps of 75 %, 50 % and back to 100 %. Nothing in the game asks for the check: controls
+// placed with the optimiser do. The four diagnostic labels are optional; an empty one is skipped. The player's graphics
+// quality (the record's RenderQuality, followed every frame) has the last word: auto applies the optimiser's own
+// result, sharp holds the full resolution, battery holds `batteryScale` of it; the optimiser's changes made meanwhile
+// are kept for a return to auto.
 class ScreenOptimizer : public engine::Behaviour {
     SALVO_COMPONENT(ScreenOptimizer)
 public:
     // Where a diagnostic text is shown: a text label of the UI toolkit.
     using Label = engine::Ref<engine::Text>;
 
-    static constexpr float SMOOTHING = 0.1f;
-    static constexpr float CHECK_SECONDS = 3.0f;
-    static constexpr float TARGET_FPS = 30.0f;
-    static constexpr float MIN_FACTOR = 0.4f;
     static constexpr float STEP_75 = 0.75f;
     static constexpr float STEP_50 = 0.5f;
 

@@ -101,6 +101,12 @@ const FloatRange FLOATS[] = {
     {"pauseDigitSeconds", &Tuning::pauseDigitSeconds, 0.0f, MINUTE},
     {"pauseDigitPunch", &Tuning::pauseDigitPunch, 0.0f, 10.0f},
     {"pauseDigitPunchSeconds", &Tuning::pauseDigitPunchSeconds, 0.0f, MINUTE},
+    {"knobBarDropShare", &Tuning::knobBarDropShare, 0.0f, 1.0f},
+    {"knobBarEdgeMargin", &Tuning::knobBarEdgeMargin, 0.0f, 1000.0f},
+    {"fpsSmoothing", &Tuning::fpsSmoothing, 0.001f, 1.0f},
+    {"fpsCheckSeconds", &Tuning::fpsCheckSeconds, 0.05f, MINUTE},
+    {"fpsTarget", &Tuning::fpsTarget, 1.0f, 240.0f},
+    {"leastResolutionFactor", &Tuning::leastResolutionFactor, 0.05f, 1.0f},
 };
 
 const IntRange INTS[] = {

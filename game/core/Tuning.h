@@ -160,6 +160,19 @@ struct Tuning {
     float pauseDigitPunch = 0.4f;
     float pauseDigitPunchSeconds = 0.2f;
 
+    // The timing knob's bar sits knobBarDropShare of the screen height below the aim point and keeps
+    // knobBarEdgeMargin canvas units from the screen's edges.
+    float knobBarDropShare = 1.0f / 13.0f;
+    float knobBarEdgeMargin = 24.0f;
+
+    // The screen optimiser's check: the frame time is smoothed by fpsSmoothing a step; after
+    // fpsCheckSeconds of checking the resolution is scaled by the rate's share of fpsTarget, down to
+    // leastResolutionFactor of the starting size.
+    float fpsSmoothing = 0.1f;
+    float fpsCheckSeconds = 3.0f;
+    float fpsTarget = 30.0f;
+    float leastResolutionFactor = 0.4f;
+
     SALVO_RECORD(Tuning, SALVO_FIELD(cruiseSpeed), SALVO_FIELD(rammerSpeed), SALVO_FIELD(speedTweenTime),
                  SALVO_FIELD(reloadSeconds), SALVO_FIELD(hitDamage), SALVO_FIELD(healAmount),
                  SALVO_FIELD(hpPerDefenseLevel), SALVO_FIELD(hpBase), SALVO_FIELD(knobStartAngle),
@@ -189,7 +202,9 @@ struct Tuning {
                  SALVO_FIELD(shakeStrength), SALVO_FIELD(shakeVibrato), SALVO_FIELD(shakeRandomness),
                  SALVO_FIELD(cargoFullHP), SALVO_FIELD(startSettleSeconds), SALVO_FIELD(menuDelay),
                  SALVO_FIELD(switchSeconds), SALVO_FIELD(settingsCloseSeconds), SALVO_FIELD(pauseCountdownStartSeconds),
-                 SALVO_FIELD(pauseDigitSeconds), SALVO_FIELD(pauseDigitPunch), SALVO_FIELD(pauseDigitPunchSeconds))
+                 SALVO_FIELD(pauseDigitSeconds), SALVO_FIELD(pauseDigitPunch), SALVO_FIELD(pauseDigitPunchSeconds),
+                 SALVO_FIELD(knobBarDropShare), SALVO_FIELD(knobBarEdgeMargin), SALVO_FIELD(fpsSmoothing),
+                 SALVO_FIELD(fpsCheckSeconds), SALVO_FIELD(fpsTarget), SALVO_FIELD(leastResolutionFactor))
 
     // What is out of its range in `tuning`, one text a value ("reloadSeconds 0 is not above 0").
     static std::vector<std::string> Problems(const Tuning& tuning);

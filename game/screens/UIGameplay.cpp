@@ -131,7 +131,7 @@ void UIGameplay::BarPosition(glm::vec3 v) {
     auto* rect = bar ? bar->GetComponent<engine::RectTransform>() : nullptr;
     if (!camera || !rect) return;
     const engine::ScreenPoint p = camera->WorldToScreenPoint(v);
-    rect->SetScreenPosition(KeepOnScreen(*rect, {p.x, p.y - screenY * BAR_DROP_SHARE}));
+    rect->SetScreenPosition(KeepOnScreen(*rect, {p.x, p.y - screenY * Tuning::Current().knobBarDropShare}));
 }
 
 // An aim near the side of the screen must not push half the gauge off it: the bar's pivot is held
@@ -141,8 +141,9 @@ glm::vec2 UIGameplay::KeepOnScreen(const engine::RectTransform& rect, glm::vec2 
     const glm::vec2 size(static_cast<float>(screen.Width()), static_cast<float>(screen.Height()));
     const engine::UiCanvas canvas(size);
     const glm::vec2 extent = glm::vec2(rect.Rect().width, rect.Rect().height) * canvas.Scale();
-    const glm::vec2 low = rect.pivot * extent + BAR_MARGIN * canvas.Scale();
-    const glm::vec2 high = size - (glm::vec2(1.0f) - rect.pivot) * extent - BAR_MARGIN * canvas.Scale();
+    const float margin = Tuning::Current().knobBarEdgeMargin;
+    const glm::vec2 low = rect.pivot * extent + margin * canvas.Scale();
+    const glm::vec2 high = size - (glm::vec2(1.0f) - rect.pivot) * extent - margin * canvas.Scale();
     if (low.x > high.x || low.y > high.y) return at;
     return glm::clamp(at, low, high);
 }

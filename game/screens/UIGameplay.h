@@ -23,10 +23,6 @@ namespace game {
 class UIGameplay : public BattleDisplay, public ScreenActions {
     SALVO_COMPONENT(UIGameplay)
 public:
-    // The bar sits this share of the screen height below the aim point.
-    static constexpr float BAR_DROP_SHARE = 1.0f / 13.0f;
-    // Canvas units the whole bar keeps from the screen's edges.
-    static constexpr float BAR_MARGIN = 24.0f;
     static constexpr int HOME_VIBRATE_MS = 25;
 
     UIGameplay() = default;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "engine/data/Prefab.h"
 #include "engine/data/TemplateError.h"
 #include "engine/data/TemplateParser.h"
+#include "engine/render/scene/Camera.h"
 #include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -21,6 +23,7 @@
 #include "game/battle/PlayerControl.h"
 #include "game/core/Const.h"
 #include "game/core/GameManager.h"
+#include "game/core/ScreenOptimizer.h"
 #include "game/core/Tuning.h"
 #include "game/opponents/Boss.h"
 #include "game/opponents/Cargo.h"
@@ -336,6 +339,23 @@ TEST_F(StageRun, EachChangedTuningValueChangesItsReaders) {
              return rig->offset.x + 10.0f * rig->offset.y + 100.0f * rig->offset.z;
          },
          321.0f},
+        {"shakeStrength", 4,  // ten times the game's: the rig strays further than the game's shake can
+         [this](PlayerControl&, engine::Scene& scene) {
+             GameManager* game = GameManager::Instance();
+             engine::Object* rig = scene.CreateObject("Rig");
+             game->cam = scene.CreateObject("Camera", rig)->AddComponent<engine::Camera>();
+             CameraMovement::Shake();
+             float farthest = 0.0f;
+             for (int frame = 0; frame < 30; ++frame) {
+                 w.Frames(1);
+                 farthest = std::max(farthest, glm::length(rig->LocalPosition()));
+             }
+             game->cam = engine::Ref<engine::Camera>();
+             return farthest > 1.0f ? 1.0f : 0.0f;
+         },
+         1.0f},
+        {"fpsTarget", 60, [](PlayerControl&, engine::Scene&) { return ScreenOptimizer::ResolutionFactor(30.0f); },
+         0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

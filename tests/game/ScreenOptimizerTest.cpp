@@ -19,6 +19,7 @@
 #include "engine/time/Clock.h"
 #include "game/core/GameManager.h"
 #include "game/core/ScreenOptimizer.h"
+#include "game/core/Tuning.h"
 #include "game/core/UserData.h"
 
 using namespace game;
@@ -207,7 +208,7 @@ TEST_F(ScreenOptimizerTest, CheckAtHalfASecondOnASteadySixtySamplesForAboutOneAn
     const int frames = FramesUntilDone(1000);
     EXPECT_NEAR(frames, 75, 1);  // 2.5 s of counted time at two steps a frame
     EXPECT_EQ(optimizer->fCount, frames);
-    EXPECT_GE(optimizer->t, ScreenOptimizer::CHECK_SECONDS);
+    EXPECT_GE(optimizer->t, Tuning{}.fpsCheckSeconds);
     EXPECT_FALSE(optimizer->checkFPS);
     ExpectResolution(PHONE_WIDTH, PHONE_HEIGHT);
 }
