@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreTestWorld.h"
+#include "NodeSinking.h"
 #include "engine/data/Prefab.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/scene/Object.h"
@@ -20,6 +21,7 @@
 using namespace game;
 
 using coretest::CoreTestWorld;
+using coretest::SinkCurrentNode;
 using coretest::TempFolder;
 
 namespace {
@@ -46,17 +48,7 @@ protected:
     }
 
     // Sinks every enemy of the current node once it has come in, as the vessel's shells would.
-    void ClearNode() {
-        LevelController* level = game->LevelController();
-        world->RunUntil([&] {
-            for (auto& enemy : level->currNodeEnemies)
-                if (enemy && !enemy->startMove) return false;
-            return true;
-        });
-        std::vector<engine::Ref<Enemy>> enemies = level->currNodeEnemies;
-        for (auto& enemy : enemies)
-            if (enemy) enemy->GetObject().SendMessage(Messages::DAMAGED, 1.0e6f);
-    }
+    void ClearNode() { SinkCurrentNode(*world, *game->LevelController()); }
 
     std::string SavedRecord() { return world->Preferences().GetString("_data", ""); }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CoreTestWorld.h"
+#include "NodeSinking.h"
 #include "engine/data/Prefab.h"
 #include "engine/device/Device.h"
 #include "engine/render/Mesh.h"
@@ -38,6 +39,7 @@
 using namespace game;
 
 using coretest::CoreTestWorld;
+using coretest::SinkCurrentNode;
 using coretest::TempFolder;
 
 namespace {
@@ -122,15 +124,7 @@ protected:
     void TearDown() override { engine::Device::Instance().Reset(); }
 
     void SinkNode() {
-        LevelController* level = game->LevelController();
-        world->RunUntil([&] {
-            for (auto& enemy : level->currNodeEnemies)
-                if (enemy && !enemy->startMove) return false;
-            return true;
-        });
-        std::vector<engine::Ref<Enemy>> enemies = level->currNodeEnemies;
-        for (auto& enemy : enemies)
-            if (enemy) enemy->GetObject().SendMessage(Messages::DAMAGED, 1.0e6f);
+        SinkCurrentNode(*world, *game->LevelController());
         world->Frames(2);
     }
 
