@@ -107,6 +107,10 @@ const FloatRange FLOATS[] = {
     {"fpsCheckSeconds", &Tuning::fpsCheckSeconds, 0.05f, MINUTE},
     {"fpsTarget", &Tuning::fpsTarget, 1.0f, 240.0f},
     {"leastResolutionFactor", &Tuning::leastResolutionFactor, 0.05f, 1.0f},
+    {"leaveCloseSeconds", &Tuning::leaveCloseSeconds, 0.0f, MINUTE},
+    {"loadingCloseSeconds", &Tuning::loadingCloseSeconds, 0.0f, MINUTE},
+    {"importCloseSeconds", &Tuning::importCloseSeconds, 0.0f, MINUTE},
+    {"skinPreviewRotationSpeed", &Tuning::skinPreviewRotationSpeed, -3600.0f, 3600.0f},
 };
 
 const IntRange INTS[] = {

@@ -173,38 +173,46 @@ struct Tuning {
     float fpsTarget = 30.0f;
     float leastResolutionFactor = 0.4f;
 
-    SALVO_RECORD(Tuning, SALVO_FIELD(cruiseSpeed), SALVO_FIELD(rammerSpeed), SALVO_FIELD(speedTweenTime),
-                 SALVO_FIELD(reloadSeconds), SALVO_FIELD(hitDamage), SALVO_FIELD(healAmount),
-                 SALVO_FIELD(hpPerDefenseLevel), SALVO_FIELD(hpBase), SALVO_FIELD(knobStartAngle),
-                 SALVO_FIELD(knobEndAngle), SALVO_FIELD(knobSwingSeconds), SALVO_FIELD(perfectSeconds),
-                 SALVO_FIELD(bossFillSeconds), SALVO_FIELD(bossTrailDelay), SALVO_FIELD(enemyMoneyRewards),
-                 SALVO_FIELD(bossMoneyReward), SALVO_FIELD(cargoMoneyReward), SALVO_FIELD(winBonus),
-                 SALVO_FIELD(winBonusPerTenLevels), SALVO_FIELD(loseConsolation), SALVO_FIELD(winScreenDelay),
-                 SALVO_FIELD(levelUpDelay), SALVO_FIELD(loseScreenDelay), SALVO_FIELD(cargoSpeed),
-                 SALVO_FIELD(enemyRandomHPMin), SALVO_FIELD(enemyRandomHPMax), SALVO_FIELD(rammerMissChance),
-                 SALVO_FIELD(healthBarTrailDelay), SALVO_FIELD(healthBarFillSeconds), SALVO_FIELD(healthBarHoldSeconds),
-                 SALVO_FIELD(smokeBelowHP), SALVO_FIELD(vesselTurnSeconds), SALVO_FIELD(patrolLegSeconds),
-                 SALVO_FIELD(submergedDepth), SALVO_FIELD(submarineDiveY), SALVO_FIELD(diveWaitSeconds),
-                 SALVO_FIELD(diveSeconds), SALVO_FIELD(surfacedWaitSeconds), SALVO_FIELD(bossHighLevelHP),
-                 SALVO_FIELD(bossHighLevel), SALVO_FIELD(bossTurnSeconds), SALVO_FIELD(shortEffectLife),
-                 SALVO_FIELD(shipEffectLife), SALVO_FIELD(rewardEffectLife), SALVO_FIELD(rewardEffectDelay),
-                 SALVO_FIELD(crateShrinkDelay), SALVO_FIELD(crateShrinkSeconds), SALVO_FIELD(battleViewSwingSeconds),
-                 SALVO_FIELD(upgradeEffectLife), SALVO_FIELD(loadingBarSeconds),
-                 SALVO_FIELD(loadingPercentRefreshSeconds), SALVO_FIELD(loadingDotSeconds),
-                 SALVO_FIELD(transitionOpenScale), SALVO_FIELD(transitionCoverScale),
-                 SALVO_FIELD(transitionScaleSeconds), SALVO_FIELD(logoInSeconds), SALVO_FIELD(logoOutSeconds),
-                 SALVO_FIELD(logoPunch), SALVO_FIELD(coinScatterSeconds), SALVO_FIELD(coinFlyDelay),
-                 SALVO_FIELD(coinFlySeconds), SALVO_FIELD(coinFlySecondsPerCoin), SALVO_FIELD(payoutReturnDelay),
-                 SALVO_FIELD(drawMinHops), SALVO_FIELD(drawMaxHops), SALVO_FIELD(drawPunch),
-                 SALVO_FIELD(drawPunchSeconds), SALVO_FIELD(shopHomeDelay), SALVO_FIELD(hullPrice),
-                 SALVO_FIELD(weaponPrice), SALVO_FIELD(priceStep), SALVO_FIELD(menuCameraOffset),
-                 SALVO_FIELD(battleCameraOffset), SALVO_FIELD(battleCameraEuler), SALVO_FIELD(shakeSeconds),
-                 SALVO_FIELD(shakeStrength), SALVO_FIELD(shakeVibrato), SALVO_FIELD(shakeRandomness),
-                 SALVO_FIELD(cargoFullHP), SALVO_FIELD(startSettleSeconds), SALVO_FIELD(menuDelay),
-                 SALVO_FIELD(switchSeconds), SALVO_FIELD(settingsCloseSeconds), SALVO_FIELD(pauseCountdownStartSeconds),
-                 SALVO_FIELD(pauseDigitSeconds), SALVO_FIELD(pauseDigitPunch), SALVO_FIELD(pauseDigitPunchSeconds),
-                 SALVO_FIELD(knobBarDropShare), SALVO_FIELD(knobBarEdgeMargin), SALVO_FIELD(fpsSmoothing),
-                 SALVO_FIELD(fpsCheckSeconds), SALVO_FIELD(fpsTarget), SALVO_FIELD(leastResolutionFactor))
+    // The screens' closes (seconds): the leave screen's swing back to the menu, the loading screen's
+    // cover before the menu, the progress code's cover after an import.
+    float leaveCloseSeconds = 0.33f;
+    float loadingCloseSeconds = 0.67f;
+    float importCloseSeconds = 0.3f;
+
+    // The shop's turntable: degrees per second of game time.
+    float skinPreviewRotationSpeed = 50.0f;
+
+    SALVO_RECORD(
+        Tuning, SALVO_FIELD(cruiseSpeed), SALVO_FIELD(rammerSpeed), SALVO_FIELD(speedTweenTime),
+        SALVO_FIELD(reloadSeconds), SALVO_FIELD(hitDamage), SALVO_FIELD(healAmount), SALVO_FIELD(hpPerDefenseLevel),
+        SALVO_FIELD(hpBase), SALVO_FIELD(knobStartAngle), SALVO_FIELD(knobEndAngle), SALVO_FIELD(knobSwingSeconds),
+        SALVO_FIELD(perfectSeconds), SALVO_FIELD(bossFillSeconds), SALVO_FIELD(bossTrailDelay),
+        SALVO_FIELD(enemyMoneyRewards), SALVO_FIELD(bossMoneyReward), SALVO_FIELD(cargoMoneyReward),
+        SALVO_FIELD(winBonus), SALVO_FIELD(winBonusPerTenLevels), SALVO_FIELD(loseConsolation),
+        SALVO_FIELD(winScreenDelay), SALVO_FIELD(levelUpDelay), SALVO_FIELD(loseScreenDelay), SALVO_FIELD(cargoSpeed),
+        SALVO_FIELD(enemyRandomHPMin), SALVO_FIELD(enemyRandomHPMax), SALVO_FIELD(rammerMissChance),
+        SALVO_FIELD(healthBarTrailDelay), SALVO_FIELD(healthBarFillSeconds), SALVO_FIELD(healthBarHoldSeconds),
+        SALVO_FIELD(smokeBelowHP), SALVO_FIELD(vesselTurnSeconds), SALVO_FIELD(patrolLegSeconds),
+        SALVO_FIELD(submergedDepth), SALVO_FIELD(submarineDiveY), SALVO_FIELD(diveWaitSeconds),
+        SALVO_FIELD(diveSeconds), SALVO_FIELD(surfacedWaitSeconds), SALVO_FIELD(bossHighLevelHP),
+        SALVO_FIELD(bossHighLevel), SALVO_FIELD(bossTurnSeconds), SALVO_FIELD(shortEffectLife),
+        SALVO_FIELD(shipEffectLife), SALVO_FIELD(rewardEffectLife), SALVO_FIELD(rewardEffectDelay),
+        SALVO_FIELD(crateShrinkDelay), SALVO_FIELD(crateShrinkSeconds), SALVO_FIELD(battleViewSwingSeconds),
+        SALVO_FIELD(upgradeEffectLife), SALVO_FIELD(loadingBarSeconds), SALVO_FIELD(loadingPercentRefreshSeconds),
+        SALVO_FIELD(loadingDotSeconds), SALVO_FIELD(transitionOpenScale), SALVO_FIELD(transitionCoverScale),
+        SALVO_FIELD(transitionScaleSeconds), SALVO_FIELD(logoInSeconds), SALVO_FIELD(logoOutSeconds),
+        SALVO_FIELD(logoPunch), SALVO_FIELD(coinScatterSeconds), SALVO_FIELD(coinFlyDelay), SALVO_FIELD(coinFlySeconds),
+        SALVO_FIELD(coinFlySecondsPerCoin), SALVO_FIELD(payoutReturnDelay), SALVO_FIELD(drawMinHops),
+        SALVO_FIELD(drawMaxHops), SALVO_FIELD(drawPunch), SALVO_FIELD(drawPunchSeconds), SALVO_FIELD(shopHomeDelay),
+        SALVO_FIELD(hullPrice), SALVO_FIELD(weaponPrice), SALVO_FIELD(priceStep), SALVO_FIELD(menuCameraOffset),
+        SALVO_FIELD(battleCameraOffset), SALVO_FIELD(battleCameraEuler), SALVO_FIELD(shakeSeconds),
+        SALVO_FIELD(shakeStrength), SALVO_FIELD(shakeVibrato), SALVO_FIELD(shakeRandomness), SALVO_FIELD(cargoFullHP),
+        SALVO_FIELD(startSettleSeconds), SALVO_FIELD(menuDelay), SALVO_FIELD(switchSeconds),
+        SALVO_FIELD(settingsCloseSeconds), SALVO_FIELD(pauseCountdownStartSeconds), SALVO_FIELD(pauseDigitSeconds),
+        SALVO_FIELD(pauseDigitPunch), SALVO_FIELD(pauseDigitPunchSeconds), SALVO_FIELD(knobBarDropShare),
+        SALVO_FIELD(knobBarEdgeMargin), SALVO_FIELD(fpsSmoothing), SALVO_FIELD(fpsCheckSeconds), SALVO_FIELD(fpsTarget),
+        SALVO_FIELD(leastResolutionFactor), SALVO_FIELD(leaveCloseSeconds), SALVO_FIELD(loadingCloseSeconds),
+        SALVO_FIELD(importCloseSeconds), SALVO_FIELD(skinPreviewRotationSpeed))
 
     // What is out of its range in `tuning`, one text a value ("reloadSeconds 0 is not above 0").
     static std::vector<std::string> Problems(const Tuning& tuning);

@@ -7,6 +7,7 @@
 #include "engine/time/Time.h"
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
+#include "game/core/Tuning.h"
 
 namespace game {
 
@@ -57,7 +58,7 @@ void SkinPreview::SetWeapon(int skinIndex) {
 
 void SkinPreview::Update() {
     engine::Object& self = GetObject();
-    const glm::vec3 turn = self.Up() * (engine::Time::DeltaTime() * ROTATION_SPEED);
+    const glm::vec3 turn = self.Up() * (engine::Time::DeltaTime() * Tuning::Current().skinPreviewRotationSpeed);
     self.SetLocalRotation(self.LocalRotation() * engine::MathUtil::EulerToQuat(turn));
 }
 

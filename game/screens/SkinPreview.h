@@ -12,8 +12,6 @@ namespace game {
 class SkinPreview : public engine::Behaviour {
     SALVO_COMPONENT(SkinPreview)
 public:
-    // Degrees per second of game time.
-    static constexpr float ROTATION_SPEED = 50.0f;
     // Weapon models per hull: weapons 1 and 2 (weapon 0 is the bare hull).
     static constexpr int WEAPONS_PER_HULL = 2;
 

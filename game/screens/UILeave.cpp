@@ -4,6 +4,7 @@
 #include "game/audio/AudioManager.h"
 #include "game/audio/Haptics.h"
 #include "game/core/Messages.h"
+#include "game/core/Tuning.h"
 #include "game/screens/UIManager.h"
 
 namespace game {
@@ -33,7 +34,7 @@ void UILeave::Cancel() {
         anim->SetEnabled(true);
         anim->Play(CLOSE_STATE);
     }
-    if (UIManager* ui = UIManager::Instance()) ui->UIState(UISTATE::MENU, CLOSE_SECONDS);
+    if (UIManager* ui = UIManager::Instance()) ui->UIState(UISTATE::MENU, Tuning::Current().leaveCloseSeconds);
 }
 
 void UILeave::Confirm() { engine::Device::Instance().application.Quit(); }

@@ -12,7 +12,6 @@ namespace game {
 class UILeave : public engine::Behaviour, public ScreenActions {
     SALVO_COMPONENT(UILeave)
 public:
-    static constexpr float CLOSE_SECONDS = 0.33f;
     static constexpr int PRESS_VIBRATE_MS = 25;
     static constexpr const char* CLOSE_STATE = "Close";
 

@@ -55,7 +55,7 @@ engine::Routine UILoading::FadeRoutine() {
         anim->Play(CLOSE_STATE);
     else
         DevLog::LogWarning("loading screen has no animator; it closes without its animation");
-    co_await engine::WaitSeconds{CLOSE_SECONDS};
+    co_await engine::WaitSeconds{Tuning::Current().loadingCloseSeconds};
     GetObject().SetActive(false);
 }
 

@@ -16,7 +16,6 @@ namespace game {
 class UILoading : public engine::Behaviour {
     SALVO_COMPONENT(UILoading)
 public:
-    static constexpr float CLOSE_SECONDS = 0.67f;
     static constexpr const char* CLOSE_STATE = "Close";
 
     UILoading() = default;

@@ -6,6 +6,7 @@
 #include "game/audio/Haptics.h"
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
+#include "game/core/Tuning.h"
 #include "game/screens/UIManager.h"
 
 namespace game {
@@ -82,7 +83,7 @@ void UIProgressCode::Replace() {
     SetStatus(IMPORTED_TEXT);
     DevLog::Log("progress imported: level " + std::to_string(pending.level));
     // The stage on the sea belongs to the old level: reload it behind the transition, to the menu.
-    if (UIManager* ui = UIManager::Instance()) ui->StartTransition(IMPORT_CLOSE_SECONDS, false);
+    if (UIManager* ui = UIManager::Instance()) ui->StartTransition(Tuning::Current().importCloseSeconds, false);
 }
 
 void UIProgressCode::Keep() {

@@ -22,7 +22,6 @@ public:
     static constexpr const char* COPIED_TEXT = "Copied. On the other device open PROGRESS and tap IMPORT.";
     static constexpr const char* SHOWN_TEXT = "Write the code down or copy it by hand.";
     static constexpr const char* IMPORTED_TEXT = "Progress imported.";
-    static constexpr float IMPORT_CLOSE_SECONDS = 0.3f;
 
     UIProgressCode() = default;
 

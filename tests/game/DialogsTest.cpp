@@ -276,7 +276,7 @@ TEST_F(OpenDialogs, BackOnTheLeaveDialogIsItsCancel) {
         EXPECT_EQ(ui.uiLeave->anim->CurrentState(), UILeave::CLOSE_STATE);
         EXPECT_TRUE(ui.uiLeave->anim->Enabled());
         EXPECT_EQ(Buzzer().RequestCount(), 1u);
-        screens.RunRealSeconds(UILeave::CLOSE_SECONDS - 2 * FRAME);
+        screens.RunRealSeconds(Tuning::Current().leaveCloseSeconds - 2 * FRAME);
         EXPECT_TRUE(ui.leave->ActiveSelf()) << "the close plays first";
         screens.RunRealSeconds(3 * FRAME);
         EXPECT_FALSE(ui.leave->ActiveSelf());

@@ -28,6 +28,7 @@
 #include "game/opponents/Boss.h"
 #include "game/opponents/Cargo.h"
 #include "game/opponents/Enemy.h"
+#include "game/screens/SkinPreview.h"
 #include "game/screens/UIGameplay.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/UIShop.h"
@@ -354,6 +355,18 @@ TEST_F(StageRun, EachChangedTuningValueChangesItsReaders) {
              return farthest > 1.0f ? 1.0f : 0.0f;
          },
          1.0f},
+        {"skinPreviewRotationSpeed", 30,  // a second of game time turns the turntable by that much
+         [this](PlayerControl&, engine::Scene& scene) {
+             engine::Object* turntable = scene.CreateObject("Turntable");
+             turntable->AddComponent<SkinPreview>();
+             w.Frames(1);
+             const glm::vec3 start = turntable->Forward();
+             w.Frames(60);
+             const glm::vec3 end = turntable->Forward();
+             const float turned = std::atan2(end.x, end.z) - std::atan2(start.x, start.z);
+             return glm::degrees(turned);
+         },
+         30.0f},
         {"fpsTarget", 60, [](PlayerControl&, engine::Scene&) { return ScreenOptimizer::ResolutionFactor(30.0f); },
          0.5f},
     };

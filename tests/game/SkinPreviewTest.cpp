@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/time/Time.h"
 #include "game/core/GameManager.h"
+#include "game/core/Tuning.h"
 #include "game/screens/SkinPreview.h"
 
 using namespace game;
@@ -92,14 +93,14 @@ TEST_F(SkinPreviewTest, TurnsFiftyDegreesPerSecondOfGameTimeAndStandsStillWhenPa
     world.Frames(1);
     const double start = Heading();
     world.Frames(60);
-    EXPECT_NEAR(Heading() - start, SkinPreview::ROTATION_SPEED, 0.05);
+    EXPECT_NEAR(Heading() - start, Tuning::Current().skinPreviewRotationSpeed, 0.05);
     engine::Time::SetTimeScale(0.0f);
     const double paused = Heading();
     world.Frames(60);
     EXPECT_NEAR(Heading(), paused, 1e-6);
     engine::Time::SetTimeScale(0.5f);
     world.Frames(60);
-    EXPECT_NEAR(Heading() - paused, SkinPreview::ROTATION_SPEED * 0.5, 0.05);
+    EXPECT_NEAR(Heading() - paused, Tuning::Current().skinPreviewRotationSpeed * 0.5, 0.05);
     engine::Time::SetTimeScale(1.0f);
 }
 

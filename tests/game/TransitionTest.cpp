@@ -181,7 +181,7 @@ TEST_F(LoadingScreen, FadePlaysCloseThenHidesTheScreen) {
     loading->FadeAnimation();
     ASSERT_TRUE(loading->anim);
     EXPECT_EQ(loading->anim->CurrentState(), UILoading::CLOSE_STATE);
-    RunSeconds(UILoading::CLOSE_SECONDS - 2 * FRAME);
+    RunSeconds(Tuning::Current().loadingCloseSeconds - 2 * FRAME);
     EXPECT_TRUE(loading->GetObject().ActiveSelf());
     RunSeconds(3 * FRAME);
     EXPECT_FALSE(loading->GetObject().ActiveSelf());
