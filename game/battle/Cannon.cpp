@@ -12,6 +12,7 @@
 #include "game/battle/PlayerControl.h"
 #include "game/core/GameManager.h"
 #include "game/core/Messages.h"
+#include "game/core/Tuning.h"
 
 namespace game {
 
@@ -80,7 +81,7 @@ void Cannon::HitEnemy(engine::Object& other) {
 
 void Cannon::Explode() {
     if (ParticleManager* effects = ParticleManager::Instance())
-        effects->StartParticle(EXPLODE_EFFECT, GetObject().Position(), EXPLODE_LIFE);
+        effects->StartParticle(EXPLODE_EFFECT, GetObject().Position(), Tuning::Current().shortEffectLife);
     GetObject().SetActive(false);
 }
 

@@ -30,7 +30,6 @@ public:
     static constexpr const char* ENEMY_TAG = "Enemy";
     static constexpr const char* CARGO_TAG = "Cargo";
     static constexpr const char* EXPLODE_EFFECT = AssetNames::EXPLODE;
-    static constexpr float EXPLODE_LIFE = 2.0f;
     // How many volumes of other tags one step's sweep looks past.
     static constexpr int MAX_SWEPT_VOLUMES = 4;
     static constexpr float EXIT_NUDGE = 1e-3f;

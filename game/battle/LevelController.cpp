@@ -72,7 +72,7 @@ void LevelController::StartGame() {
         [vessel]() {
             if (vessel) vessel->StartSlowMove();
         },
-        FIRST_SLOW_MOVE_DELAY);
+        Tuning::Current().firstSlowMoveDelay);
     StartBossAndCargo(node, false);
 }
 

@@ -25,8 +25,6 @@ class Cargo;
 class LevelController : public StageRoot {
     SALVO_COMPONENT(LevelController)
 public:
-    // The first node's vessel keeps still a moment so the player sees the enemies come in.
-    static constexpr float FIRST_SLOW_MOVE_DELAY = 1.0f;
     static constexpr float FIRST_TILE_AHEAD = 0.0f;
     static constexpr float SECOND_TILE_AHEAD = 200.0f;
 

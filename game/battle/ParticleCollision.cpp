@@ -4,6 +4,7 @@
 
 #include "game/battle/ParticleManager.h"
 #include "game/core/Messages.h"
+#include "game/core/Tuning.h"
 
 namespace game {
 
@@ -34,7 +35,7 @@ void ParticleCollision::OnParticleCollision(engine::Object* other) {
     for (int i = 0; i < n; ++i) {
         const glm::vec3 p = collisionEvents[static_cast<std::size_t>(i)].intersection;
         if (std::find(pos.begin(), pos.end(), p) != pos.end()) continue;
-        if (manager) manager->StartParticle(SPLASH_EFFECT, p, SPLASH_LIFETIME, 0.0f);
+        if (manager) manager->StartParticle(SPLASH_EFFECT, p, Tuning::Current().shortEffectLife, 0.0f);
         pos.push_back(p);
     }
 }

@@ -21,7 +21,6 @@ class ParticleCollision : public engine::Behaviour {
     SALVO_COMPONENT(ParticleCollision)
 public:
     static constexpr const char* SPLASH_EFFECT = AssetNames::WATER_SPLASH;
-    static constexpr float SPLASH_LIFETIME = 2.0f;
     // Reports are taken while at most this many points are recorded.
     static constexpr std::size_t MAX_RECORDED = 3;
 

@@ -125,8 +125,8 @@ void GameManager::ResetBattleState() {
 void GameManager::PlaceMenuView() {
     if (cam) {
         engine::Object& camera = cam->GetObject();
-        camera.SetPosition(MENU_CAMERA_POSITION);
-        camera.SetEulerAngles(MENU_CAMERA_EULER);
+        camera.SetPosition(Tuning::Current().menuCameraPosition);
+        camera.SetEulerAngles(Tuning::Current().menuCameraEuler);
     }
     if (camMove) camMove->ResetCam();
     if (water) water->SetPosition({0.0f, 0.0f, 0.0f});

@@ -33,8 +33,6 @@ public:
     static constexpr const char* WEAPON_KEY = "SaveWeaponBought";
     // The notice shown while the stage of the level cannot load.
     static constexpr const char* STAGE_NOTICE = "game.stage";
-    static constexpr glm::vec3 MENU_CAMERA_POSITION{8.58f, 3.27f, 8.86f};
-    static constexpr glm::vec3 MENU_CAMERA_EULER{15.0f, -131.0f, 0.0f};
 
     GameManager() = default;
 

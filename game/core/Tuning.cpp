@@ -111,6 +111,9 @@ const FloatRange FLOATS[] = {
     {"loadingCloseSeconds", &Tuning::loadingCloseSeconds, 0.0f, MINUTE},
     {"importCloseSeconds", &Tuning::importCloseSeconds, 0.0f, MINUTE},
     {"skinPreviewRotationSpeed", &Tuning::skinPreviewRotationSpeed, -3600.0f, 3600.0f},
+    {"firstSlowMoveDelay", &Tuning::firstSlowMoveDelay, 0.0f, MINUTE},
+    {"unavailableChoiceAlpha", &Tuning::unavailableChoiceAlpha, 0.0f, 1.0f},
+    {"transitionSettleSeconds", &Tuning::transitionSettleSeconds, 0.0f, MINUTE},
 };
 
 const IntRange INTS[] = {

@@ -182,6 +182,23 @@ struct Tuning {
     // The shop's turntable: degrees per second of game time.
     float skinPreviewRotationSpeed = 50.0f;
 
+    // The first node's vessel keeps still this many seconds so the player sees the enemies come in.
+    float firstSlowMoveDelay = 1.0f;
+
+    // A settings row the device cannot use is greyed to this opacity.
+    float unavailableChoiceAlpha = 0.45f;
+
+    // The menu view's camera: where the camera stands and its angles (degrees), set whenever the
+    // menu is shown again.
+    glm::vec3 menuCameraPosition{8.58f, 3.27f, 8.86f};
+    glm::vec3 menuCameraEuler{15.0f, -131.0f, 0.0f};
+
+    // The cover to the battle: real seconds it settles before and after the camera is placed, and
+    // where the camera is placed behind it and its angles (degrees).
+    float transitionSettleSeconds = 0.1f;
+    glm::vec3 transitionCameraPosition{0.0f, 4.65f, -15.0f};
+    glm::vec3 transitionCameraEuler{11.0f, 0.0f, 0.0f};
+
     SALVO_RECORD(
         Tuning, SALVO_FIELD(cruiseSpeed), SALVO_FIELD(rammerSpeed), SALVO_FIELD(speedTweenTime),
         SALVO_FIELD(reloadSeconds), SALVO_FIELD(hitDamage), SALVO_FIELD(healAmount), SALVO_FIELD(hpPerDefenseLevel),
@@ -212,7 +229,9 @@ struct Tuning {
         SALVO_FIELD(pauseDigitPunch), SALVO_FIELD(pauseDigitPunchSeconds), SALVO_FIELD(knobBarDropShare),
         SALVO_FIELD(knobBarEdgeMargin), SALVO_FIELD(fpsSmoothing), SALVO_FIELD(fpsCheckSeconds), SALVO_FIELD(fpsTarget),
         SALVO_FIELD(leastResolutionFactor), SALVO_FIELD(leaveCloseSeconds), SALVO_FIELD(loadingCloseSeconds),
-        SALVO_FIELD(importCloseSeconds), SALVO_FIELD(skinPreviewRotationSpeed))
+        SALVO_FIELD(importCloseSeconds), SALVO_FIELD(skinPreviewRotationSpeed), SALVO_FIELD(firstSlowMoveDelay),
+        SALVO_FIELD(unavailableChoiceAlpha), SALVO_FIELD(menuCameraPosition), SALVO_FIELD(menuCameraEuler),
+        SALVO_FIELD(transitionSettleSeconds), SALVO_FIELD(transitionCameraPosition), SALVO_FIELD(transitionCameraEuler))
 
     // What is out of its range in `tuning`, one text a value ("reloadSeconds 0 is not above 0").
     static std::vector<std::string> Problems(const Tuning& tuning);

@@ -2,6 +2,7 @@
 
 #include "game/audio/AudioManager.h"
 #include "game/audio/Haptics.h"
+#include "game/core/Tuning.h"
 
 namespace game {
 
@@ -23,7 +24,7 @@ void UIChoice::SetAvailable(bool on, const std::string& why) {
     available = on;
     if (group) {
         group->interactable = on;
-        group->alpha = on ? 1.0f : UNAVAILABLE_ALPHA;
+        group->alpha = on ? 1.0f : Tuning::Current().unavailableChoiceAlpha;
     }
     if (reason) {
         reason->SetText(on ? std::string() : why);

@@ -20,8 +20,6 @@ namespace game {
 class UIChoice : public engine::Behaviour {
     SALVO_COMPONENT(UIChoice)
 public:
-    static constexpr float UNAVAILABLE_ALPHA = 0.45f;
-
     UIChoice() = default;
 
     std::vector<engine::Ref<engine::Button>> segments;

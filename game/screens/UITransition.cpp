@@ -18,9 +18,6 @@ namespace {
 
 constexpr float PLAY_COVER_SECONDS = 0.5f;
 constexpr float RELOAD_COVER_SECONDS = 0.3f;
-constexpr float SETTLE_SECONDS = 0.1f;
-constexpr glm::vec3 BATTLE_CAMERA_POSITION{0.0f, 4.65f, -15.0f};
-constexpr glm::vec3 BATTLE_CAMERA_EULER{11.0f, 0.0f, 0.0f};
 
 void EnterState(UISTATE state) {
     if (UIManager* ui = UIManager::Instance()) ui->UIState(state, 0.0f);
@@ -93,9 +90,9 @@ Routine UITransition::StartTransitionRoutine(bool retry, float delay) {
     co_await WaitRealSeconds{RELOAD_COVER_SECONDS};
     co_await ReloadStage();
     EnterState(retry ? UISTATE::INGAME : UISTATE::MENU);
-    co_await WaitRealSeconds{SETTLE_SECONDS};
+    co_await WaitRealSeconds{Tuning::Current().transitionSettleSeconds};
     FadeLogo(0.0f, Tuning::Current().logoOutSeconds);
-    co_await WaitRealSeconds{SETTLE_SECONDS};
+    co_await WaitRealSeconds{Tuning::Current().transitionSettleSeconds};
     GrowAway([retry] {
         if (!retry) return;
         if (GameManager* game = GameManager::Instance()) game->SetIsGameplay(true);
@@ -109,8 +106,8 @@ Routine UITransition::StartTransitionPlayRoutine() {
     GameManager* game = GameManager::Instance();
     if (game && game->cam) {
         engine::Object* camera = &game->cam->GetObject();
-        Tween::Move(camera, BATTLE_CAMERA_POSITION, 0.0f).SetUnscaled();
-        Tween::Rotate(camera, BATTLE_CAMERA_EULER, 0.0f).SetUnscaled();
+        Tween::Move(camera, Tuning::Current().transitionCameraPosition, 0.0f).SetUnscaled();
+        Tween::Rotate(camera, Tuning::Current().transitionCameraEuler, 0.0f).SetUnscaled();
     }
     Uncover();
 }
@@ -120,7 +117,7 @@ Routine UITransition::StartTransitionStateRoutine(UISTATE) {
     co_await WaitRealSeconds{RELOAD_COVER_SECONDS};
     co_await ReloadStage();
     EnterState(UISTATE::INGAME);
-    co_await WaitRealSeconds{SETTLE_SECONDS};
+    co_await WaitRealSeconds{Tuning::Current().transitionSettleSeconds};
     Uncover();
 }
 

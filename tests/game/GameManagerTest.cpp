@@ -158,7 +158,7 @@ TEST_F(LoadedGame, ReloadingKeepsOneStageAndResetsTheBattle) {
     EXPECT_FALSE(game->IsGameplay());
     EXPECT_FALSE(tile->ActiveSelf()) << "the pools were reset";
     const glm::vec3 camera = game->cam->GetObject().Position();
-    EXPECT_NEAR(glm::distance(camera, GameManager::MENU_CAMERA_POSITION), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(camera, Tuning::Current().menuCameraPosition), 0.0f, 1e-4f);
     const glm::vec3 euler = game->cam->GetObject().EulerAngles();
     EXPECT_NEAR(euler.x, 15.0f, 1e-3f);
     EXPECT_NEAR(euler.y, 229.0f, 1e-3f) << "-131 read back in [0, 360)";

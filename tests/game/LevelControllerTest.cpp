@@ -29,6 +29,7 @@
 #include "game/opponents/Cargo.h"
 #include "game/opponents/Enemy.h"
 #include "game/screens/SkinPreview.h"
+#include "game/screens/UIChoice.h"
 #include "game/screens/UIGameplay.h"
 #include "game/screens/UIManager.h"
 #include "game/screens/UIShop.h"
@@ -367,6 +368,15 @@ TEST_F(StageRun, EachChangedTuningValueChangesItsReaders) {
              return glm::degrees(turned);
          },
          30.0f},
+        {"unavailableChoiceAlpha", 0.2,  // a row the device cannot use greys to that opacity
+         [](PlayerControl&, engine::Scene& scene) {
+             engine::Object* row = scene.CreateObject("Row");
+             UIChoice* choice = row->AddComponent<UIChoice>();
+             choice->group = row->AddComponent<engine::UiGroup>();
+             choice->SetAvailable(false, "not on this device");
+             return choice->group->alpha;
+         },
+         0.2f},
         {"fpsTarget", 60, [](PlayerControl&, engine::Scene&) { return ScreenOptimizer::ResolutionFactor(30.0f); },
          0.5f},
     };
