@@ -136,12 +136,13 @@ float PlayerControl::ShotDamage(BattleDisplay* display) const {
 void PlayerControl::LaunchVolley() {
     CannonDetails* tier = CurrentTier();
     if (!tier || !crosshair) return;
+    const Tuning& tuning = Tuning::Current();
     for (std::size_t i = 0; i < tier->muzzle.size(); ++i) {
         engine::Object* muzzle = tier->muzzle[i].Get();
         if (!muzzle) continue;
-        Effect(CANNON_FIRE, muzzle->Position(), Tuning::Current().shortEffectLife);
-        float r = engine::Random::Range(-SCATTER_X, SCATTER_X);
-        int k = engine::Random::Range(SCATTER_Z_MIN, SCATTER_Z_END);
+        Effect(CANNON_FIRE, muzzle->Position(), tuning.shortEffectLife);
+        float r = engine::Random::Range(-tuning.shotScatterX, tuning.shotScatterX);
+        int k = engine::Random::Range(tuning.shotScatterZMin, tuning.shotScatterZEnd);
         glm::vec3 aim = crosshair->Position() + glm::vec3(r, 0.0f, static_cast<float>(k));
         BallisticSolution shot = Trajectory::Solve(muzzle->Position(), aim, AngleMultiplier());
         Movement = StartRoutine(MovementRoutine(shot.direction, shot.v0, shot.angle, shot.time, static_cast<int>(i)));
@@ -283,7 +284,8 @@ CannonDetails* PlayerControl::CurrentTier() {
 
 void PlayerControl::StartSlowMove() {
     startMove = true;
-    engine::Tween::LocalMoveX(&GetObject(), SWAY_X, SWAY_LEG_TIME)
+    const Tuning& tuning = Tuning::Current();
+    engine::Tween::LocalMoveX(&GetObject(), tuning.vesselSwayX, tuning.vesselSwayLegSeconds)
         .SetLoops(-1, engine::LoopType::YOYO)
         .SetEase(engine::Ease::LINEAR);
 }

@@ -28,14 +28,7 @@ class PlayerControl : public engine::Behaviour {
 public:
     static constexpr float ONE_HIT_KILL_DAMAGE = 1000.0f;
     static constexpr float DRAG_PIXELS_PER_UNIT = 10.0f;
-    // Aim scatter of each shell: sideways a real in ±SCATTER_X, forward a whole number drawn from
-    // [SCATTER_Z_MIN, SCATTER_Z_END): more behind the marker than ahead of it.
-    static constexpr float SCATTER_X = 1.2f;
-    static constexpr int SCATTER_Z_MIN = -2;
-    static constexpr int SCATTER_Z_END = 2;
     static constexpr glm::vec3 CROSSHAIR_REST{0.0f, 0.7f, 3.0f};
-    static constexpr float SWAY_X = 1.0f;
-    static constexpr float SWAY_LEG_TIME = 3.0f;
     static constexpr glm::vec3 DECK_OFFSET{0.0f, 1.0f, 0.0f};
 
     PlayerControl() = default;

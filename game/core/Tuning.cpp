@@ -114,6 +114,9 @@ const FloatRange FLOATS[] = {
     {"firstSlowMoveDelay", &Tuning::firstSlowMoveDelay, 0.0f, MINUTE},
     {"unavailableChoiceAlpha", &Tuning::unavailableChoiceAlpha, 0.0f, 1.0f},
     {"transitionSettleSeconds", &Tuning::transitionSettleSeconds, 0.0f, MINUTE},
+    {"vesselSwayX", &Tuning::vesselSwayX, -100.0f, 100.0f},
+    {"vesselSwayLegSeconds", &Tuning::vesselSwayLegSeconds, 0.05f, MINUTE},
+    {"shotScatterX", &Tuning::shotScatterX, 0.0f, 100.0f},
 };
 
 const IntRange INTS[] = {
@@ -131,6 +134,9 @@ const IntRange INTS[] = {
     {"drawMinHops", &Tuning::drawMinHops, 1, 1000},
     {"drawMaxHops", &Tuning::drawMaxHops, 1, 1000},
     {"shakeVibrato", &Tuning::shakeVibrato, 1, 1000},
+    // The forward scatter's ends stay on their sides of 0, so the draw's range is never empty.
+    {"shotScatterZMin", &Tuning::shotScatterZMin, -100, 0},
+    {"shotScatterZEnd", &Tuning::shotScatterZEnd, 1, 100},
 };
 
 template <class T>

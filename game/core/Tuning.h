@@ -199,6 +199,15 @@ struct Tuning {
     glm::vec3 transitionCameraPosition{0.0f, 4.65f, -15.0f};
     glm::vec3 transitionCameraEuler{11.0f, 0.0f, 0.0f};
 
+    // The vessel's sway once it moves: vesselSwayX units sideways, each leg vesselSwayLegSeconds.
+    // Each shell's aim scatter: sideways a real in +-shotScatterX, forward a whole number drawn
+    // from [shotScatterZMin, shotScatterZEnd): more behind the marker than ahead of it.
+    float vesselSwayX = 1.0f;
+    float vesselSwayLegSeconds = 3.0f;
+    float shotScatterX = 1.2f;
+    int shotScatterZMin = -2;
+    int shotScatterZEnd = 2;
+
     SALVO_RECORD(
         Tuning, SALVO_FIELD(cruiseSpeed), SALVO_FIELD(rammerSpeed), SALVO_FIELD(speedTweenTime),
         SALVO_FIELD(reloadSeconds), SALVO_FIELD(hitDamage), SALVO_FIELD(healAmount), SALVO_FIELD(hpPerDefenseLevel),
@@ -231,7 +240,9 @@ struct Tuning {
         SALVO_FIELD(leastResolutionFactor), SALVO_FIELD(leaveCloseSeconds), SALVO_FIELD(loadingCloseSeconds),
         SALVO_FIELD(importCloseSeconds), SALVO_FIELD(skinPreviewRotationSpeed), SALVO_FIELD(firstSlowMoveDelay),
         SALVO_FIELD(unavailableChoiceAlpha), SALVO_FIELD(menuCameraPosition), SALVO_FIELD(menuCameraEuler),
-        SALVO_FIELD(transitionSettleSeconds), SALVO_FIELD(transitionCameraPosition), SALVO_FIELD(transitionCameraEuler))
+        SALVO_FIELD(transitionSettleSeconds), SALVO_FIELD(transitionCameraPosition), SALVO_FIELD(transitionCameraEuler),
+        SALVO_FIELD(vesselSwayX), SALVO_FIELD(vesselSwayLegSeconds), SALVO_FIELD(shotScatterX),
+        SALVO_FIELD(shotScatterZMin), SALVO_FIELD(shotScatterZEnd))
 
     // What is out of its range in `tuning`, one text a value ("reloadSeconds 0 is not above 0").
     static std::vector<std::string> Problems(const Tuning& tuning);

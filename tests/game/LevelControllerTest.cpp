@@ -377,6 +377,17 @@ TEST_F(StageRun, EachChangedTuningValueChangesItsReaders) {
              return choice->group->alpha;
          },
          0.2f},
+        {"vesselSwayX", 4,  // the sway's far end, reached once a leg is over, is that far to the side
+         [this](PlayerControl& v, engine::Scene&) {
+             v.StartSlowMove();
+             float farthest = v.GetObject().LocalPosition().x;
+             for (int frame = 0; frame < 300; ++frame) {
+                 w.Frames(1);
+                 farthest = std::max(farthest, v.GetObject().LocalPosition().x);
+             }
+             return farthest;
+         },
+         4.0f},
         {"fpsTarget", 60, [](PlayerControl&, engine::Scene&) { return ScreenOptimizer::ResolutionFactor(30.0f); },
          0.5f},
     };

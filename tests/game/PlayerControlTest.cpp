@@ -120,8 +120,8 @@ TEST(PlayerControlTest, ShellsScatterSidewaysAndOnlyByWholeStepsFromMinusTwoToOn
         // Replays the volley's draws: for each muzzle the sideways real, then the forward step.
         std::vector<glm::vec3> expected;
         for (int i = 0; i < 4; ++i) {
-            float r = engine::Random::Range(-PlayerControl::SCATTER_X, PlayerControl::SCATTER_X);
-            int k = engine::Random::Range(PlayerControl::SCATTER_Z_MIN, PlayerControl::SCATTER_Z_END);
+            float r = engine::Random::Range(-Tuning::Current().shotScatterX, Tuning::Current().shotScatterX);
+            int k = engine::Random::Range(Tuning::Current().shotScatterZMin, Tuning::Current().shotScatterZEnd);
             expected.push_back(marker + glm::vec3(r, 0.0f, static_cast<float>(k)));
             forward.insert(k);
             widest = std::max(widest, std::abs(r));
@@ -140,7 +140,7 @@ TEST(PlayerControlTest, ShellsScatterSidewaysAndOnlyByWholeStepsFromMinusTwoToOn
         for (int i = 0; i < 4; ++i) EXPECT_LT(glm::length(last[i] - expected[i]), 0.6f) << "volley " << volley;
     }
     EXPECT_EQ(forward, (std::set<int>{-2, -1, 0, 1}));
-    EXPECT_LE(widest, PlayerControl::SCATTER_X);
+    EXPECT_LE(widest, Tuning::Current().shotScatterX);
     EXPECT_GT(widest, 0.8f);
 }
 
