@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -616,6 +617,19 @@ std::vector<std::string> PlayOnAReadOnlyStore(const fs::path& dir, const std::fu
     return seen;
 }
 
+// The kernel's capget/capset records (version 3: two 32-bit sets), laid out as <linux/capability.h>
+// has them, under names of our own.
+struct CapabilityHeader {
+    std::uint32_t version;
+    int pid;
+};
+struct CapabilitySet {
+    std::uint32_t effective;
+    std::uint32_t permitted;
+    std::uint32_t inheritable;
+};
+constexpr std::uint32_t CAPABILITY_VERSION_3 = 0x20080522;
+
 // Runs PlayOnAReadOnlyStore in a child process without root's power to write what its permissions
 // forbid (CAP_DAC_OVERRIDE), so a file's mode bits hold for it as for any player; the lines it saw
 // come back through a pipe.
@@ -626,8 +640,8 @@ std::vector<std::string> PlayWithoutOverride(const fs::path& dir, const std::fun
     pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        __user_cap_data_struct data[2] = {};
+        CapabilityHeader header{CAPABILITY_VERSION_3, 0};
+        CapabilitySet data[2] = {};
         if (::syscall(SYS_capget, &header, data) != 0) ::_exit(2);
         for (auto& part : data) part.effective &= part.permitted;
         data[CAP_DAC_OVERRIDE / 32].effective &= ~(1u << (CAP_DAC_OVERRIDE % 32));

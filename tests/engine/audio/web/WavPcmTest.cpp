@@ -166,16 +166,16 @@ TEST(WavPcm, ImaAdpcmReadsBackCloseToTheSoundAndAsSdlReadsIt) {
         }
 
         HonourWavFactChunks();  // as the game's clip loader does
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec read{};
         Uint8* samples = nullptr;
         Uint32 length = 0;
         ASSERT_NE(
-            SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, &spec, &samples, &length),
+            SDL_LoadWAV_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, &read, &samples, &length),
             nullptr)
             << SDL_GetError();
-        EXPECT_EQ(spec.freq, RATE);
-        EXPECT_EQ(spec.channels, 1);
-        ASSERT_EQ(spec.format, AUDIO_S16SYS);
+        EXPECT_EQ(read.freq, RATE);
+        EXPECT_EQ(read.channels, 1);
+        ASSERT_EQ(read.format, AUDIO_S16SYS);
         const std::size_t sdlFrames = length / 2;
         EXPECT_EQ(sdlFrames, sound.size()) << "SDL plays the padding of the last block";
         int differing = 0;
