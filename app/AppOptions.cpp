@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "game/core/Const.h"
 
 namespace {
 
@@ -55,6 +59,29 @@ CLI::Validator NumberIn(double low, double high, bool whole, const std::string& 
             return {};
         },
         whole ? "INT" : "NUMBER");
+}
+
+// "STAGE[:NODE]": a stage template's number, then optionally the node to begin at, from 1.
+constexpr int MAX_NODE = 99;
+
+std::pair<std::string, std::string> SplitBattle(const std::string& text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos) return {text, "1"};
+    return {text.substr(0, colon), text.substr(colon + 1)};
+}
+
+CLI::Validator BattleChoice() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            auto [stage, node] = SplitBattle(value);
+            std::string stageText = stage, nodeText = node;
+            if (std::string problem = NumberIn(1, game::Const::TOTAL_LEVEL, true)(stageText); !problem.empty())
+                return "the stage: " + problem;
+            if (std::string problem = NumberIn(1, MAX_NODE, true)(nodeText); !problem.empty())
+                return "the node: " + problem;
+            return {};
+        },
+        "STAGE[:NODE]");
 }
 
 // "T:FILE": a time of the game clock, then the picture's path.
@@ -113,6 +140,16 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
                           ->check(CLI::ExistingFile);
     // A replay feeds the recorded touches: no other source of input may join them.
     replayOpt->excludes(recordOpt);
+    std::string battle;
+    auto* battleOpt =
+        app.add_option(
+               "--battle", battle,
+               "One battle at stage STAGE (1.." + std::to_string(game::Const::TOTAL_LEVEL) +
+                   "), begun at its node NODE (from 1; default 1), on a store in memory (the saved record is never "
+                   "read or written)")
+            ->check(BattleChoice());
+    battleOpt->excludes(replayOpt)->excludes(recordOpt);
+    app.add_flag("--left-handed", o.leftHanded, "With --battle: the left-handed layout")->needs(battleOpt);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -134,6 +171,11 @@ std::optional<int> ParseAppOptions(int argc, char** argv, AppOptions& o) {
     if (!o.replayFile.empty() && (o.autoplay || !o.inputFile.empty())) {
         std::fprintf(stderr, "--replay plays the recorded touches: it cannot be combined with --autoplay or --input\n");
         return 2;
+    }
+    if (!battle.empty()) {
+        const auto [stage, node] = SplitBattle(battle);
+        o.battleStage = static_cast<int>(std::strtod(stage.c_str(), nullptr));
+        o.battleNode = static_cast<int>(std::strtod(node.c_str(), nullptr));
     }
     if (*framesOpt) o.frames = frames;
     if (*secondsOpt) o.seconds = seconds;

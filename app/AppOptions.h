@@ -31,6 +31,11 @@ struct AppOptions {
     // --record FILE: the last battle of the run, as a replay file; --replay FILE: plays one again.
     std::string recordFile;
     std::string replayFile;
+    // --battle STAGE[:NODE]: one battle at that stage, begun at that node (from 1), on a store in
+    // memory; --left-handed: that battle in the left-handed layout.
+    int battleStage = 0;
+    int battleNode = 1;
+    bool leftHanded = false;
     // --fill-stats: the 3D pass's fragments per screen pixel, logged at exit (desktop GL).
     bool fillStats = false;
     // --screenshot-at T:FILE, repeatable: the frame shown at T seconds of the game clock.

@@ -29,6 +29,7 @@
 #include "game/autoplay/AutoPlayer.h"
 #include "game/replay/BattleRecorder.h"
 #include "game/replay/BattleReplayer.h"
+#include "game/replay/BattleStarter.h"
 #include "game/replay/ReplayClock.h"
 #include "game/replay/ReplayFile.h"
 #include "game/replay/ReplayLibrary.h"
@@ -124,11 +125,12 @@ void SetUpEngine(engine::Engine& engine, const AppOptions& options, engine::Back
 // Runs the loop until a stop condition; the engine (and every behaviour, then the stores and the
 // sound output it holds) is gone when this returns.
 // Every battle of a run is kept in the data folder's replays (and in --record's file); a replay
-// run records nothing and plays on a store of its own.
+// run and a chosen battle (--battle) record nothing and play on a store of their own.
 struct Replays {
     std::optional<game::ReplayLibrary> library;
     std::optional<game::BattleRecorder> recorder;
     std::optional<game::BattleReplayer> replayer;
+    std::optional<game::BattleStarter> starter;
 
     void Record(engine::Engine& engine, const AppOptions& o) {
         const std::string folder = engine::PreferenceStore::ResolveDataDir(o.dataDir) + "/replays";
@@ -142,6 +144,7 @@ struct Replays {
     }
     // Seconds into the replayed battle, none while the game starts up; the game clock otherwise.
     double ShotTime(engine::Engine& engine) const {
+        if (starter) return starter->BattleSeconds();
         if (!replayer) return engine.GetTime().unscaledTime;
         return replayer->Playing() || replayer->Over() ? replayer->BattleSeconds() : -1.0;
     }
@@ -152,10 +155,14 @@ int RunGame(const AppOptions& options, engine::Backend& backend, engine::InputSc
     auto resources = options.assetsDir.empty() ? std::make_shared<engine::ResourceStore>()
                                                : std::make_shared<engine::ResourceStore>(options.assetsDir);
     engine::Engine engine(MakeClock(options));
-    SetUpEngine(engine, options, backend, resources, replay.has_value());
+    const bool chosenBattle = options.battleStage > 0;
+    SetUpEngine(engine, options, backend, resources, replay.has_value() || chosenBattle);
     Replays replays;
     if (replay)
         replays.replayer.emplace(engine, static_cast<game::ReplayClock&>(engine.GetClock()), std::move(*replay));
+    else if (chosenBattle)
+        replays.starter.emplace(
+            engine, game::BattleStarter::Choice{options.battleStage, options.battleNode, options.leftHanded});
     else
         replays.Record(engine, options);
     LoadScene(options, *resources);
@@ -182,11 +189,12 @@ int RunGame(const AppOptions& options, engine::Backend& backend, engine::InputSc
     engine.AddHook(engine::Engine::Phase::FRAME_END, [&] { audio.Update(engine.GetTime().unscaledDeltaTime); });
 
     // The win and lose screens' Replay shows the battle in this window, in place of the game's frames.
-    if (!replay)
+    if (!replay && !chosenBattle)
         game::ReplayTheater::SetHost({[&backend](engine::Engine& e) { backend.Present(e); },
                                       [&backend](engine::Engine& e) { backend.PumpEvents(e); }, resources});
     long long frame = 0;
-    while (!ShouldStop(engine, options, frame) && !(replays.replayer && replays.replayer->Over())) {
+    while (!ShouldStop(engine, options, frame) && !(replays.replayer && replays.replayer->Over()) &&
+           !(replays.starter && replays.starter->Failed())) {
         if (!game::ReplayTheater::RunFrame(engine)) engine.Frame();
         ++frame;
     }
@@ -205,6 +213,11 @@ int RunGame(const AppOptions& options, engine::Backend& backend, engine::InputSc
             status =
                 how == game::BattleReplayer::Status::PLAYING || how == game::BattleReplayer::Status::STARTING ? 0 : 1;
         }
+    }
+    if (replays.starter && replays.starter->Failed()) {
+        std::fprintf(stderr, "salvo: --battle %d:%d: %s\n", options.battleStage, options.battleNode,
+                     replays.starter->Problem().c_str());
+        status = 2;
     }
     if (!options.screenshotFile.empty() && !backend.SaveScreenshot(options.screenshotFile)) {
         std::fprintf(stderr, "salvo: no screenshot written to '%s'\n", options.screenshotFile.c_str());

@@ -59,13 +59,23 @@ void LevelController::StartBossAndCargo(engine::Object& node, bool showBossBar) 
 }
 
 void LevelController::StartGame() {
+    currNode = startNode;
     if (currNode < 0 || currNode >= NodeCount() || !childNodes[currNode]) {
         DevLog::LogWarning("stage '" + GetObject().name + "' has no node " + std::to_string(currNode) + " to start");
+        currNode = 0;
         return;
     }
     engine::Object& node = *childNodes[currNode];
-    CollectNode(node);
+    const bool partWay = currNode > 0;
+    if (partWay) {
+        // The nodes passed over leave the sea, as their sunk vessels would have.
+        for (int passed = 0; passed < currNode; ++passed)
+            if (childNodes[passed]) childNodes[passed]->SetActive(false);
+        PlaceNodeAtVessel(node);
+    }
+    // Active first: only the vessels of an active node are found.
     node.SetActive(true);
+    CollectNode(node);
     StartNode();
     engine::Ref<PlayerControl> vessel = playerControl;
     Chronos::WaitOnSecond(
@@ -73,7 +83,15 @@ void LevelController::StartGame() {
             if (vessel) vessel->StartSlowMove();
         },
         Tuning::Current().firstSlowMoveDelay);
-    StartBossAndCargo(node, false);
+    StartBossAndCargo(node, partWay);
+}
+
+// A later node is laid out round the origin: it is moved to where the vessel sails now, and the
+// display's markers move on to it.
+void LevelController::PlaceNodeAtVessel(engine::Object& node) {
+    if (BattleDisplay* display = BattleDisplay::Find()) display->UpdateNode(currNode);
+    const float vesselZ = playerControl ? playerControl->GetObject().Position().z : 0.0f;
+    node.SetPosition({0.0f, 0.0f, vesselZ});
 }
 
 bool LevelController::NodeCleared() const {
@@ -88,11 +106,12 @@ void LevelController::NextNode() {
         if (GameManager* game = GameManager::Instance()) game->FinishGame(true);
         return;
     }
-    if (BattleDisplay* display = BattleDisplay::Find()) display->UpdateNode(currNode);
     engine::Object* node = childNodes[currNode].Get();
-    if (!node) return;
-    const float vesselZ = playerControl ? playerControl->GetObject().Position().z : 0.0f;
-    node->SetPosition({0.0f, 0.0f, vesselZ});
+    if (!node) {
+        if (BattleDisplay* display = BattleDisplay::Find()) display->UpdateNode(currNode);
+        return;
+    }
+    PlaceNodeAtVessel(*node);
     node->SetActive(true);
     CollectNode(*node);
     StartNode();

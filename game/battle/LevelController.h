@@ -38,6 +38,9 @@ public:
     engine::Ref<Boss> boss;
     engine::Ref<Cargo> cargo;
     int currNode = 0;
+    // The node the battle begins at: 0, or a later one for a battle started part way (the app's
+    // --battle), whose node then stands round the vessel as NextNode places it, boss bar and all.
+    int startNode = 0;
     // The looks the shop sells, by index: a hull paint replaces the material of every part of the
     // vessel that wears one of them (guns aside), a weapon finish that of every gun model of every
     // weapon tier.
@@ -49,7 +52,7 @@ public:
 
     // Set-up right after the game manager has instantiated the stage.
     void Init() override;
-    // The battle begins with node 0.
+    // The battle begins with node `startNode` (0 unless a start part way was asked for).
     void StartGame();
     // Advances when every enemy and the boss of the current node are dead; safe to call several
     // times in one frame (the later calls look at the new node).
@@ -73,6 +76,7 @@ public:
 private:
     void CollectNode(engine::Object& node);
     void StartNode();
+    void PlaceNodeAtVessel(engine::Object& node);
     void StartBossAndCargo(engine::Object& node, bool showBossBar);
     bool NodeCleared() const;
     void ApplyChosenLooks();

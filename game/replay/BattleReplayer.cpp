@@ -10,8 +10,8 @@
 #include "game/core/GameManager.h"
 #include "game/core/PreferenceExt.h"
 #include "game/core/UserData.h"
+#include "game/replay/MenuReady.h"
 #include "game/replay/ReplayClock.h"
-#include "game/screens/UIManager.h"
 #include "game/screens/UIMenu.h"
 
 namespace game {
@@ -59,21 +59,13 @@ double BattleReplayer::BattleSeconds() const {
     return engine.GetTime().unscaledTime - recording.startTime.unscaledTime;
 }
 
-bool BattleReplayer::MenuReady() const {
-    UIManager* ui = engine.GetScene().FindObjectOfType<UIManager>();
-    GameManager* game = engine.GetScene().FindObjectOfType<GameManager>();
-    UIMenu* menu = engine.GetScene().FindObjectOfType<UIMenu>();
-    return ui && game && menu && ui->StartupsDone() > 0 && ui->currState == UISTATE::MENU && !ui->IsChangePending() &&
-           game->LevelController() && !game->IsGameplay() && game->CurrLevel() == recording.stage;
-}
-
 void BattleReplayer::BeginFrame() {
     // The player's own touches never reach the replayed battle; Back ends the replay.
     for (const engine::InputEvent& e : engine.GetInput().TakePending())
         if (e.kind == engine::InputEventKind::BACK) Stop();
     if (status == Status::STARTING) {
         if (GameManager* game = engine.GetScene().FindObjectOfType<GameManager>()) game->forcedStage = recording.stage;
-        if (MenuReady()) {
+        if (MenuReady::On(engine, recording.stage)) {
             clock.Follow(recording);
             engine.RestoreTime(recording.startTime, recording.startReading);
             pressPlay = true;

@@ -52,7 +52,6 @@ private:
     void BeginFrame();
     void PressPlay();
     void EndOfFrame();
-    bool MenuReady() const;
     void End(Status how, std::string text);
 
     engine::Engine& engine;

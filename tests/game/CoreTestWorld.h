@@ -45,6 +45,7 @@ public:
     static std::filesystem::path StoreRoot();
 
     engine::Scene& Scene() { return engine->GetScene(); }
+    engine::Engine& Engine() { return *engine; }
     engine::ResourceStore& Resources() { return *resources; }
     engine::PreferenceStore& Preferences() { return *preferences; }
     // Puts `store` in place of the world's preference store, for the game and for Preferences().
