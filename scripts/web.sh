@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the game for the browser into build-web/ (index.html, salvo.js, salvo.wasm and salvo.data,
-# the packed assets) and serves it on this machine's network, so a phone on the same network can
-# open http://<this machine>:8080/. --build-only stops after the build; --port N picks the port.
+# Builds the game for the browser into build-web/ (index.html, salvo.js, salvo.wasm, salvo.data, the
+# packed assets the game starts with, and salvo-later.js + salvo-later.data, the music fetched after
+# them) and serves it on this machine's network, so a phone on the same network can open
+# http://<this machine>:8080/. --build-only stops after the build; --port N picks the port.
 # Served compressed (scripts/web-serve.py): the sizes printed are the bytes sent.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,11 +36,11 @@ rm -f build-web.log
 sizes() {
   local total=0
   python3 scripts/web-serve.py build-web --precompress
-  for f in salvo.wasm salvo.data salvo.js index.html; do
+  for f in salvo.wasm salvo.data salvo.js index.html salvo-later.data salvo-later.js; do
     local n
     n=$(wc -c < "build-web/$f.gz")
     total=$((total + n))
-    printf '  %-11s %9d bytes, %9d sent (gzip)\n' "$f" "$(wc -c < "build-web/$f")" "$n"
+    printf '  %-16s %9d bytes, %9d sent (gzip)\n' "$f" "$(wc -c < "build-web/$f")" "$n"
   done
   printf '  a first visit sends %d bytes of these\n' "$total"
 }

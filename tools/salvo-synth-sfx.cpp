@@ -1,10 +1,9 @@
-// Synthesises the game's sound effects and its looping sea piece as WAV files (22050 Hz, mono; the
-// effects 16-bit, the 128 s piece 4-bit IMA ADPCM): noise bursts shaped by envelopes and filters for
-// the guns, hits and water, tone blips and arpeggios for the UI, and for the sea surf and wind under
-// eight sections of a slow chord theme, its variations and a bridge. Every effect is brought to
-// one loudness (the loudest 50 ms, not the peak: a click and a blast must sound equally strong) and
-// never beyond the peak limit. The output is the same byte for byte on every run, so regenerating
-// the clips changes nothing unless this file did.
+// Synthesises the game's sound effects and its looping sea piece as WAV files (mono; the effects
+// 16-bit at 22050 Hz, the 128 s piece 4-bit IMA ADPCM at 16000 Hz, made at 22050 Hz and resampled): noise bursts shaped
+// by envelopes and filters for the guns, hits and water, tone blips and arpeggios for the UI, and for the sea surf and
+// wind under eight sections of a slow chord theme, its variations and a bridge. Every effect is brought to one loudness
+// (the loudest 50 ms, not the peak: a click and a blast must sound equally strong) and never beyond the peak limit. The
+// output is the same byte for byte on every run, so regenerating the clips changes nothing unless this file did.
 //
 //   salvo-synth-sfx [--out DIR] [--bgm-out DIR]
 //       (defaults: the source tree's assets/Audio/SFX and assets/Audio/BGM)
@@ -27,6 +26,9 @@
 namespace {
 
 constexpr int RATE = 22050;
+// The sea piece ships at a lower rate: surf, pads and notes under 2 kHz lose nothing a phone's
+// speaker plays, and the browser's download of it is 27 % smaller.
+constexpr int MUSIC_RATE = 16000;
 constexpr float PEAK = 0.89f;  // -1 dBFS: never at full scale, so no clip ever clips
 // RMS of the loudest 50 ms of every effect: one loudness for all of them.
 constexpr float EFFECT_LOUDNESS = 0.26f;
@@ -514,6 +516,30 @@ Sound Sea() {
     return surf;
 }
 
+// The piece from RATE to `rate` through a windowed-sinc low-pass (cut at 90 % of the new Nyquist
+// rate), read around the loop's seam as a circle, so the resampled loop still joins without a click.
+Sound ResampleLoop(const Sound& in, int rate) {
+    constexpr int HALF_TAPS = 24;
+    const double step = static_cast<double>(RATE) / rate;
+    const double cutoff = 0.9 * 0.5 * rate / RATE;  // in cycles per input sample
+    const auto n = static_cast<std::ptrdiff_t>(in.size());
+    Sound out(static_cast<std::size_t>(std::llround(static_cast<double>(in.size()) / step)));
+    for (std::size_t j = 0; j < out.size(); ++j) {
+        const double at = static_cast<double>(j) * step;
+        const auto centre = static_cast<std::ptrdiff_t>(std::floor(at));
+        double sum = 0.0;
+        for (std::ptrdiff_t k = centre - HALF_TAPS + 1; k <= centre + HALF_TAPS; ++k) {
+            const double x = at - static_cast<double>(k);
+            const double window = 0.5 + 0.5 * std::cos(std::numbers::pi * x / HALF_TAPS);
+            const double arg = 2.0 * std::numbers::pi * cutoff * x;
+            const double sinc = std::abs(arg) < 1e-9 ? 1.0 : std::sin(arg) / arg;
+            sum += in[static_cast<std::size_t>(((k % n) + n) % n)] * 2.0 * cutoff * sinc * window;
+        }
+        out[j] = static_cast<float>(sum);
+    }
+    return out;
+}
+
 struct Effect {
     const char* clipName;  // the file the game loads from Audio/SFX/
     std::function<Sound()> make;
@@ -539,9 +565,10 @@ const std::vector<Effect>& Effects() {
 }
 
 // Effects as 16-bit PCM; the long sea piece as IMA ADPCM, a quarter of the size, for the browser's download.
-bool WriteClip(const std::filesystem::path& folder, const char* clipName, const Sound& sound, bool compact = false) {
+bool WriteClip(const std::filesystem::path& folder, const char* clipName, const Sound& sound, bool compact = false,
+               int rate = RATE) {
     const std::string bytes =
-        compact ? engine::WavEncoder::EncodeImaAdpcm(sound, RATE) : engine::WavEncoder::Encode(sound, RATE, 1);
+        compact ? engine::WavEncoder::EncodeImaAdpcm(sound, rate) : engine::WavEncoder::Encode(sound, rate, 1);
     const std::filesystem::path file = folder / (std::string(clipName) + ".wav");
     std::ofstream out(file, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -549,7 +576,7 @@ bool WriteClip(const std::filesystem::path& folder, const char* clipName, const 
         std::fprintf(stderr, "salvo-synth-sfx: cannot write %s\n", file.c_str());
         return false;
     }
-    std::printf("%-16s %6.2f s  loudness %.3f  %zu bytes  %s\n", clipName, static_cast<double>(sound.size()) / RATE,
+    std::printf("%-16s %6.2f s  loudness %.3f  %zu bytes  %s\n", clipName, static_cast<double>(sound.size()) / rate,
                 static_cast<double>(Loudness(sound, 0.05f)), bytes.size(), file.c_str());
     return true;
 }
@@ -575,7 +602,12 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const Effect& effect : Effects()) ok = WriteClip(out, effect.clipName, Finish(effect.make())) && ok;
     const Sound sea = Sea();
-    ok = WriteClip(bgmOut, "Sea", sea, true) && ok;
+    const Sound shipped = ResampleLoop(sea, MUSIC_RATE);
+    ok = WriteClip(bgmOut, "Sea", shipped, true, MUSIC_RATE) && ok;
+    float shippedPeak = 0.0f;
+    for (float v : shipped) shippedPeak = std::max(shippedPeak, std::abs(v));
+    std::printf("  as shipped: %d Hz, peak %.3f, the loop's seam steps %.4f\n", MUSIC_RATE,
+                static_cast<double>(shippedPeak), static_cast<double>(std::abs(shipped.back() - shipped.front())));
     // What each section of the piece sounds like in numbers: a listen-check without speakers.
     const std::size_t section = static_cast<std::size_t>(Frames(SECTION_SECONDS));
     for (std::size_t k = 0; k < Sections().size(); ++k) {

@@ -1,7 +1,9 @@
 # The browser build (Emscripten): the same engine, game and assets as the desktop one, with the web
 # backend instead of SDL, a localStorage preference store instead of the SQLite file, Web Audio
 # instead of SDL_mixer, and the frame loop run by the browser's animation callback. One target,
-# salvo.js + salvo.wasm + salvo.data (the packed assets), beside the page index.html.
+# salvo.js + salvo.wasm + salvo.data (the packed assets the game starts with), beside the page
+# index.html, and salvo-later.js + salvo-later.data: the assets the menu does without (the music),
+# fetched once the game runs, so a first visit's menu does not wait for them.
 #
 # Emscripten's SDL ports are downloaded at build time, so nothing here uses them: glm, nlohmann/json
 # and stb are the host's header-only packages, seen through links in the build folder (the host's
@@ -55,6 +57,19 @@ target_link_options(salvo PRIVATE -fwasm-exceptions -mtail-call
   -sEXPORTED_RUNTIME_METHODS=ccall
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${CMAKE_BINARY_DIR}/release@/release")
+
+# The later package: asset folders the game holds until they arrive (engine ResourceStore's
+# HoldUntilArrived), with a copy of the release, so the game can tell the package is of its own.
+set(SALVO_WEB_LATER_FOLDERS Audio/BGM)
+set(SALVO_WEB_LATER_PACKS "")
+foreach(folder ${SALVO_WEB_LATER_FOLDERS})
+  target_link_options(salvo PRIVATE "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/${folder}")
+  list(APPEND SALVO_WEB_LATER_PACKS ${CMAKE_SOURCE_DIR}/assets/${folder}@/assets/${folder})
+endforeach()
+list(JOIN SALVO_WEB_LATER_FOLDERS "," SALVO_WEB_LATER_LIST)
+target_compile_definitions(salvo PRIVATE SALVO_WEB_LATER_FOLDERS="${SALVO_WEB_LATER_LIST}")
+find_program(SALVO_FILE_PACKAGER NAMES file_packager PATHS /usr/share/emscripten/tools $ENV{EMSDK}/upstream/emscripten/tools
+  ${EMSCRIPTEN_ROOT_PATH}/tools REQUIRED)
 # The packed assets change with any file under assets/, the release with the page's files: relink then.
 file(GLOB_RECURSE SALVO_WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set(SALVO_WEB_PAGE_FILES ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/offline.js
@@ -68,7 +83,9 @@ set_property(TARGET salvo APPEND PROPERTY LINK_DEPENDS ${SALVO_WEB_ASSETS} ${SAL
 set(SALVO_RELEASE_FILE ${CMAKE_BINARY_DIR}/release)
 find_program(SALVO_PYTHON NAMES python3 REQUIRED)  # Emscripten's own tools run on it
 add_custom_command(TARGET salvo PRE_LINK
-  COMMAND ${CMAKE_COMMAND} -DSTEP=new -DRELEASE_FILE=${SALVO_RELEASE_FILE} -P ${CMAKE_SOURCE_DIR}/web/Release.cmake)
+  COMMAND ${CMAKE_COMMAND} -DSTEP=new -DRELEASE_FILE=${SALVO_RELEASE_FILE} -P ${CMAKE_SOURCE_DIR}/web/Release.cmake
+  COMMAND ${SALVO_FILE_PACKAGER} ${CMAKE_BINARY_DIR}/salvo-later.data --preload ${SALVO_WEB_LATER_PACKS}
+    ${SALVO_RELEASE_FILE}@/release-later --js-output=${CMAKE_BINARY_DIR}/salvo-later.js --no-node)
 add_custom_command(TARGET salvo POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DSTEP=stamp -DRELEASE_FILE=${SALVO_RELEASE_FILE} -DSOURCE=${CMAKE_SOURCE_DIR}/web
     -DOUT=${CMAKE_BINARY_DIR} -DPYTHON=${SALVO_PYTHON} -P ${CMAKE_SOURCE_DIR}/web/Release.cmake)

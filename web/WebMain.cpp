@@ -4,6 +4,7 @@
 // (?frames=N).
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -100,7 +101,8 @@ struct WebGame {
     double lastFrame = 0.0;
     int framesCovered = 0;  // frames drawn under the page's cover, until the first screen shows
     bool coverGone = false;
-    bool handedOver = false;  // to another tab: a start-up step still to come does not run
+    bool handedOver = false;    // to another tab: a start-up step still to come does not run
+    bool laterArrived = false;  // the later package (salvo-later.data) is unpacked and of this release
 };
 
 WebGame* page = nullptr;
@@ -119,6 +121,46 @@ extern "C" EMSCRIPTEN_KEEPALIVE int salvo_hand_over() {
     engine::Log::Info(std::string("web: the game is handed over to another tab") +
                       (written ? "; everything is saved" : "; the last changes could not be saved"));
     return written ? 1 : 0;
+}
+
+namespace {
+
+// A packed file naming a release (/release-later) names the one the game's own data (/release) is of.
+bool OfThisRelease(const char* file, std::string& release) {
+    std::ifstream in(file, std::ios::binary);
+    release.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream own("/release", std::ios::binary);
+    const std::string expected{std::istreambuf_iterator<char>(own), std::istreambuf_iterator<char>()};
+    return !release.empty() && release == expected;
+}
+
+// The later package's asset folders (Web.cmake), held by the store until that package arrives.
+std::vector<std::string> LaterFolders() {
+    std::vector<std::string> folders;
+    std::string list = SALVO_WEB_LATER_FOLDERS;
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t end = std::min(list.find(',', start), list.size());
+        if (end > start) folders.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return folders;
+}
+
+}  // namespace
+
+// For the page (Module.ccall): the later package is unpacked. One of another release (an offline
+// copy caught between two) is never used: what waits for it goes on waiting, silently.
+extern "C" EMSCRIPTEN_KEEPALIVE int salvo_later_arrived() {
+    std::string release;
+    if (!OfThisRelease("/release-later", release)) {
+        engine::Log::Error("web: the later package is of release '" + release + "', not this one; not used");
+        return 0;
+    }
+    if (!page) return 0;
+    page->laterArrived = true;
+    if (page->resources) page->resources->Arrived();
+    engine::Log::Info("web: the later package arrived");
+    return 1;
 }
 
 // For the page (Module.ccall): where a finger would go, while the battle watch is on.
@@ -213,6 +255,7 @@ void StartScene() {
 void StartEngine() {
     if (page->handedOver) return;
     page->resources = std::make_shared<engine::ResourceStore>();
+    if (!page->laterArrived) page->resources->HoldUntilArrived(LaterFolders());
     page->engine = std::make_unique<engine::Engine>(std::make_unique<engine::RealClock>());
     engine::Engine& engine = *page->engine;
     // The backend's Web Audio output and localStorage store become the engine's.

@@ -4,13 +4,13 @@
 // browser closed while a release was being fetched opens the previous release whole, never a mix.
 const RELEASE = "@SALVO_RELEASE@";
 const CACHE = "salvo-" + RELEASE;
-const VERSIONED = ["salvo.js", "salvo.wasm", "salvo.data"].map((file) => file + "?r=" + RELEASE);
+const VERSIONED = ["salvo.js", "salvo.wasm", "salvo.data", "salvo-later.js", "salvo-later.data"].map((file) => file + "?r=" + RELEASE);
 const PAGE = ["index.html", "manifest.json", "icons/icon-192.png", "icons/icon-512.png", "icons/icon-maskable-512.png",
   "icons/apple-touch-icon.png", "icons/favicon-32.png"];
 
-// The program and data of this release: the page fetched them just before (the worker is registered
-// once the game runs), so the browser's own cache answers; their names carry the release, so what it
-// holds under them is of this release. The page is fetched anew and must name this release: a server
+// The program and data of this release, both packages: the page fetched them just before (the worker
+// is registered once the later package is in), so the browser's own cache answers; their names carry
+// the release, so what it holds under them is of this release. The page is fetched anew and must name this release: a server
 // caught half-way through publishing the next one fails the copy, to be tried again later.
 async function copyRelease() {
   await caches.delete(CACHE);  // what an interrupted copy left

@@ -177,6 +177,10 @@ std::shared_ptr<const void> ResourceStore::LoadUntyped(const std::shared_ptr<con
     }
     std::string key = CacheKey(*kind, *path);
     if (auto hit = Cached(key)) return hit;
+    if (OnFrameThread() && IsHeld(path->Str())) {
+        Log::Warning(Describe(*kind, *path) + " has not arrived yet (its download is still on its way)");
+        return nullptr;
+    }
     std::string failure;
     std::shared_ptr<void> parsed = ReadAndParse(*kind, *path, failure);
     if (!parsed) {
@@ -280,7 +284,37 @@ void ResourceStore::StartAsync(const std::shared_ptr<LoadRequestBase>& request,
         slot->second->waiters.push_back(request);
         return;
     }
+    if (IsHeld(job->path->Str())) {
+        held.push_back(std::move(job));
+        return;
+    }
     pool->Submit([this, job] { RunJob(job); });
+}
+
+void ResourceStore::HoldUntilArrived(std::vector<std::string> folders) {
+    for (std::string& folder : folders) {
+        if (auto path = AssetPath::Parse(folder))
+            heldFolders.push_back(path->Str());
+        else
+            Log::Warning("held asset folder '" + AssetPath::Printable(folder) + "' refused: not an asset path");
+    }
+}
+
+void ResourceStore::Arrived() {
+    heldFolders.clear();
+    for (std::shared_ptr<Job>& job : held) pool->Submit([this, job] { RunJob(job); });
+    held.clear();
+}
+
+bool ResourceStore::IsHeld(std::string_view text) const {
+    if (heldFolders.empty()) return false;
+    auto parsed = AssetPath::Parse(text);
+    if (!parsed) return false;
+    const std::string& path = parsed->Str();
+    for (const std::string& folder : heldFolders)
+        if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/')
+            return true;
+    return false;
 }
 
 void ResourceStore::RunJob(const std::shared_ptr<Job>& job) {

@@ -91,6 +91,15 @@ public:
     // Asynchronous loads started and not yet completed by Pump.
     std::size_t PendingCount() const;
 
+    // Assets that arrive after the store is made (the browser build's later download): the paths
+    // under `folders` (asset paths, "Audio/BGM") are held until Arrived. An asynchronous load of a
+    // held path waits, without a warning, and runs once they arrive; a synchronous one yields nothing
+    // with a warning that says so. Frame thread only.
+    void HoldUntilArrived(std::vector<std::string> folders);
+    // The held folders are here: the loads that waited for them start.
+    void Arrived();
+    bool IsHeld(std::string_view path) const;
+
     bool IsCached(std::string_view kind, std::string_view path) const;
     void ClearCache();
 
@@ -126,6 +135,8 @@ private:
     // Frame thread only.
     std::unordered_map<std::string, std::shared_ptr<Job>> pending;
     std::size_t pendingRequests = 0;
+    std::vector<std::string> heldFolders;
+    std::vector<std::shared_ptr<Job>> held;  // loads of held paths, started on Arrived
 
     std::unique_ptr<WorkerPool> pool;  // last: its threads stop before anything they use goes away
 };

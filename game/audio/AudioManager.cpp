@@ -30,7 +30,15 @@ engine::Routine AudioManager::Preload() {
     BGMClip.assign(Const::TOTAL_BGM, nullptr);
     co_await engine::WaitFixedStep{};
     for (int i = 0; i < Const::TOTAL_SFX; ++i) co_await LoadSFX(i);
-    for (int i = 0; i < Const::TOTAL_BGM; ++i) co_await LoadBGM(i);
+    // Music still on its way (the browser build downloads it after the menu shows) loads once it
+    // arrives, and plays then if the menu asked for it meanwhile; the loading screen does not wait.
+    engine::ResourceStore& store = engine::Services::Resources();
+    for (int i = 0; i < Const::TOTAL_BGM; ++i) {
+        if (store.IsHeld(BGMPath(i)))
+            StartRoutine(LoadBGM(i));
+        else
+            co_await LoadBGM(i);
+    }
     // The sea starts with the main menu (UIManager); muted now if saved off, so it never sounds.
     if (audioSourceBGM) audioSourceBGM->SetMute(!SavedMusicOn());
 }
@@ -67,8 +75,11 @@ engine::Routine AudioManager::LoadBGM(int index) {
     const std::string path = BGMPath(index);
     if (path.empty()) co_return;
     const auto slot = static_cast<std::size_t>(index);
-    co_await PreLoader::LoadAudio(
-        path, [this, slot](std::shared_ptr<const engine::AudioClip> clip) { BGMClip[slot] = std::move(clip); });
+    co_await PreLoader::LoadAudio(path, [this, slot](std::shared_ptr<const engine::AudioClip> clip) {
+        BGMClip[slot] = std::move(clip);
+        if (wantedBGM == static_cast<int>(slot) && BGMClip[slot] && audioSourceBGM && !audioSourceBGM->IsPlaying())
+            PlayBGM(BGM{static_cast<int>(slot)});
+    });
 }
 
 bool AudioManager::SavedMusicOn() {
@@ -90,6 +101,7 @@ void AudioManager::PlaySFX(SFX sfx) {
 void AudioManager::PlayBGM(BGM bgm) {
     const auto index = static_cast<std::size_t>(bgm);
     if (!audioSourceBGM || BGMClip.empty() || index >= BGMClip.size()) return;
+    wantedBGM = static_cast<int>(index);
     audioSourceBGM->loop = true;
     audioSourceBGM->SetVolume(bgmVolume);
     audioSourceBGM->clip = BGMClip[index];

@@ -49,7 +49,8 @@ public:
     static std::string SBSFX(int tag);
     // One-shot on the effects source; overlapping plays are allowed.
     void PlaySFX(SFX sfx);
-    // Loops music track `bgm` on the music source (silent while the music is switched off).
+    // Loops music track `bgm` on the music source (silent while the music is switched off); a track
+    // still on its way starts when it arrives.
     void PlayBGM(BGM bgm);
     // `sound` true mutes the effects; the record's Sound becomes !sound (saved).
     void MuteSound(bool sound);
@@ -65,6 +66,8 @@ private:
     // Reads the saved music switch straight from the store (the game manager has not loaded the
     // record yet when Preload runs), so music saved off never sounds, not even for a frame.
     static bool SavedMusicOn();
+
+    int wantedBGM = -1;  // the track PlayBGM last asked for
 };
 
 }  // namespace game

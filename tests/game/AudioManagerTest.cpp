@@ -13,6 +13,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/WavEncoder.h"
+#include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/Haptics.h"
@@ -122,6 +123,30 @@ TEST(AudioManager, MusicSavedOffStartsMuted) {
         EXPECT_EQ(audio.audioSourceBGM->clip, audio.BGMClip[0]);
         EXPECT_EQ(audio.audioSourceBGM->mute, !savedOn) << "saved " << savedOn;
     }
+}
+
+// Music that arrives after the start-up (the browser's later download): the preload does not wait for
+// it, the menu's request is kept, and the sea starts the moment it is here, with no warning meanwhile.
+TEST(AudioManager, MusicStillOnItsWayPlaysWhenItArrives) {
+    CoreTestWorld world(SALVO_SOURCE_ASSETS);
+    world.Resources().HoldUntilArrived({"Audio/BGM"});
+    AudioManager& audio = PlaceAudio(world);
+    engine::LogCapture log;
+    ASSERT_TRUE(world.RunToEnd(audio.Preload()));
+    EXPECT_FALSE(audio.BGMClip[0]) << "not here yet";
+    ASSERT_TRUE(audio.SFXClip[static_cast<int>(SFX::SHOOT)]) << "the effects are not held";
+    audio.PlayBGM(BGM{0});
+    world.Frames(30);
+    EXPECT_FALSE(audio.audioSourceBGM->IsPlaying());
+    EXPECT_EQ(log.Count(engine::LogLevel::WARNING), 0) << log.All();
+
+    world.Resources().Arrived();
+    world.RunUntil([&] { return audio.BGMClip[0] != nullptr; });
+    ASSERT_TRUE(audio.BGMClip[0]);
+    EXPECT_TRUE(audio.audioSourceBGM->IsPlaying()) << "asked for before it came";
+    EXPECT_TRUE(audio.audioSourceBGM->loop);
+    EXPECT_EQ(audio.audioSourceBGM->clip, audio.BGMClip[0]);
+    EXPECT_EQ(log.Count(engine::LogLevel::WARNING), 0) << log.All();
 }
 
 // The real start-up: silence under the loading screen, the sea from the frame the main menu first

@@ -13,6 +13,11 @@ const RECORD_KEY = "salvo/prefs";
 // Screenshots of what a player sees, for a person to look at (SALVO_WEB_SHOTS, else the system's temp).
 const SHOTS = process.env.SALVO_WEB_SHOTS || fs.mkdtempSync(path.join(os.tmpdir(), "salvo-shots-"));
 const MENU = /screen state MENU/;
+// The program and both packages of the data, each named by its release.
+const PACKED = ["salvo-later.data", "salvo-later.js", "salvo.data", "salvo.js", "salvo.wasm"];
+// In the page: the sea is sounding (a looping voice of the two-minute piece).
+const SEA_PLAYS = () => Boolean(window.Module && Module.salvoAudio &&
+  Module.salvoAudio.channels.some((c) => c.busy && c.source && c.source.loop && c.source.buffer.duration > 100));
 const STATES = { MENU: 0, INGAME: 2, SETTINGS: 3, WIN: 4, LOSE: 5, SHOP: 6 };
 
 let server, browser;
@@ -94,13 +99,28 @@ describe("the game in a phone's browser", () => {
       const seen = picture(await page.screenshot({ path: path.join(SHOTS, "page-loading.png") }));
       assert.ok(seen.colours > 30 && seen.seaShare > 0.5, `the page's loading screen: ${JSON.stringify(seen)}`);
     } finally {
-      server.state.hold = null;
+      // The later package (the music) is held back in its turn, most of it not sent.
+      server.state.hold = { pattern: /salvo-later\.data/, share: 0.2 };
       server.release();
     }
     const { page, log, loaded } = opened;
     const menu = await log.waitFor(MENU, "main menu");
     assert.equal(await page.locator("#cover").getAttribute("class"), "gone", "the page's loading screen still covers the menu");
     console.log(`# first menu frame ${menu.at - loaded} ms after the page was asked for`);
+    // The menu shows without the later package, and nothing warns about what it holds; the sea
+    // starts once it is here (a looping voice of the two-minute piece).
+    try {
+      await eventually(() => server.heldCount() > 0, "the later package's first part being sent");
+      assert.ok(!log.has(/later package arrived/), "the later package counted as here while held back");
+      assert.ok(!(await page.evaluate(SEA_PLAYS)), "the sea plays before its package is here");
+    } finally {
+      server.state.hold = null;
+      server.release();
+    }
+    await log.waitFor(/web: the later package arrived/, "the later package");
+    await page.waitForFunction(SEA_PLAYS, null, { timeout: LONG_WAIT_MS, polling: 200 });
+    const warned = log.lines.filter((l) => /not found|has not arrived|may not be found|package error/.test(l.text));
+    assert.deepEqual(warned.map((l) => l.text), [], "warnings about the held assets");
     // The canvas fills the phone's screen at its pixel ratio.
     const canvas = await page.evaluate(() => [canvas.width, canvas.height].map(Number));
     assert.deepEqual(canvas, [780, 1688]);
@@ -334,10 +354,10 @@ describe("the game in a phone's browser", () => {
     });
     assert.deepEqual(kept.names, ["salvo-" + release]);
     assert.deepEqual(kept.files, ["apple-touch-icon.png", "favicon-32.png", "icon-192.png", "icon-512.png", "icon-maskable-512.png",
-      "index.html", "manifest.json", ...["salvo.data", "salvo.js", "salvo.wasm"].map((f) => f + "?r=" + release)]);
+      "index.html", "manifest.json", ...PACKED.map((f) => f + "?r=" + release)]);
     const asked = (name) => (server.asked.get(name) || 0) - (before.get(name) || 0);
     // The offline copy took the program and data from the browser's cache: each came over the wire once.
-    for (const file of ["salvo.js", "salvo.wasm", "salvo.data"]) assert.equal(asked(file), 1, `${file} asked for ${asked(file)} times on a first visit`);
+    for (const file of PACKED) assert.equal(asked(file), 1, `${file} asked for ${asked(file)} times on a first visit`);
     // The test's browser profile is an incognito one, where nothing installs: that one error is the
     // profile's, not the page's.
     const errors = await (await context.newCDPSession(page)).send("Page.getInstallabilityErrors");
@@ -352,7 +372,7 @@ describe("the game in a phone's browser", () => {
     await log.waitFor(MENU, "main menu on a later online visit");
     const later = [...server.asked].filter(([name, count]) => count > (again.get(name) || 0)).map(([name]) => name);
     console.log(`# first visit ${firstVisit} bytes sent (gzip); a later online visit asked for: ${later.join(", ") || "nothing"}`);
-    for (const file of ["salvo.js", "salvo.wasm", "salvo.data"]) assert.ok(!later.includes(file), `${file} fetched again on a later visit`);
+    for (const file of PACKED) assert.ok(!later.includes(file), `${file} fetched again on a later visit`);
 
     await context.setOffline(true);
     log.lines = [];

@@ -120,6 +120,47 @@ TEST_F(ResourceStoreAsync, MissingAssetCompletesEmptyAfterPumpWithOneWarning) {
     EXPECT_EQ(log.Count(LogLevel::WARNING, "Notes/Nowhere"), 1) << log.All();
 }
 
+// A later download: loads under a held folder wait quietly for files that are not there yet, and run
+// once they arrive; a synchronous load cannot wait and says why; paths beside the folder (one whose
+// name only starts like it) are not held.
+TEST_F(ResourceStoreAsync, HeldFolderWaitsForItsFilesThenLoads) {
+    LogCapture log;
+    fs::create_directories(root / "Later");
+    fs::create_directories(root / "LaterStill");
+    Write("LaterStill/Beside.note", "beside");
+    store->HoldUntilArrived({"Later"});
+    EXPECT_TRUE(store->IsHeld("Later/Music"));
+    EXPECT_TRUE(store->IsHeld("Later/./Music"));
+    EXPECT_FALSE(store->IsHeld("LaterStill/Beside"));
+    EXPECT_FALSE(store->IsHeld("Later"));
+
+    auto first = store->LoadAsync<Note>("Later/Music");
+    auto second = store->LoadAsync<Note>("Later/Music");
+    auto beside = store->LoadAsync<Note>("LaterStill/Beside");
+    for (int frame = 0; frame < 3; ++frame) Settle();
+    EXPECT_FALSE(first->IsDone()) << "held, not failed";
+    EXPECT_FALSE(second->IsDone());
+    ASSERT_TRUE(beside->IsDone());
+    EXPECT_TRUE(beside->Succeeded());
+    EXPECT_EQ(store->PendingCount(), 2u);
+    EXPECT_EQ(log.Count(LogLevel::WARNING), 0) << log.All();
+
+    EXPECT_EQ(store->Load<Note>("Later/Music"), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::WARNING, "has not arrived yet"), 1) << log.All();
+
+    Write("Later/Music.note", "the sea");
+    store->Arrived();
+    EXPECT_FALSE(store->IsHeld("Later/Music"));
+    EXPECT_EQ(Settle(), 2);
+    ASSERT_TRUE(first->IsDone() && second->IsDone());
+    ASSERT_TRUE(first->Succeeded());
+    EXPECT_EQ(first->Asset()->text, "the sea");
+    EXPECT_EQ(first->Asset(), second->Asset()) << "one load for both";
+    EXPECT_EQ(parses, 2) << "the held file once, the one beside it once";
+    EXPECT_EQ(store->PendingCount(), 0u);
+    EXPECT_EQ(log.Count(LogLevel::WARNING), 1) << log.All();
+}
+
 TEST_F(ResourceStoreAsync, RefusedPathCompletesEmptyAfterPumpWithOneWarning) {
     LogCapture log;
     auto request = store->LoadAsync<Note>("../Notes/N1");
