@@ -32,22 +32,37 @@ float HostileFire::Cooldown(float minCooldown, float maxCooldown) {
 engine::Routine HostileFire::Flight(engine::Ref<engine::Object> muzzle, engine::Ref<engine::Object> shell,
                                     BallisticSolution shot, const float& timeFactor, const bool& isMiss,
                                     bool carriesHit) {
-    if (shell) shell->SetActive(true);
+    if (!shell) co_return;
+    shell->SetActive(true);
+    // A later volley from the same muzzle flies the same shell. From then on this flight has no shell
+    // to move or hide, but it still lands where its own path ends: where the newer shell is, its
+    // burst would hang in mid-air by the shooter and throw its debris across the sky.
+    bool holdsShell = true;
+    bool flown = false;
+    glm::vec3 placed{0.0f};
+    glm::vec3 end = muzzle ? Trajectory::PointAt(muzzle->Position(), shot, shot.time) : shell->Position();
     float t = 0.0f;
     while (t < shot.time) {
-        if (shell && muzzle) Trajectory::FlyTo(*shell, Trajectory::PointAt(muzzle->Position(), shot, t));
+        holdsShell = holdsShell && shell && !(flown && shell->LocalPosition() != placed);
+        if (muzzle) {
+            end = Trajectory::PointAt(muzzle->Position(), shot, shot.time);
+            if (holdsShell) {
+                Trajectory::FlyTo(*shell, Trajectory::PointAt(muzzle->Position(), shot, t));
+                placed = shell->LocalPosition();
+                flown = true;
+            }
+        }
         t += engine::Time::DeltaTime() * timeFactor;
         co_await engine::WaitFrame{};
     }
-    Land(shell.Get(), isMiss, carriesHit);
+    holdsShell = holdsShell && shell && !(flown && shell->LocalPosition() != placed);
+    Land(holdsShell ? shell->Position() : end, holdsShell ? shell.Get() : nullptr, isMiss, carriesHit);
 }
 
-void HostileFire::Land(engine::Object* shell, bool miss, bool carriesHit) {
-    if (shell) {
-        BattleFeedback::Effect(miss ? BattleFeedback::WATER_SPLASH : BattleFeedback::EXPLODE, shell->Position(),
-                               Tuning::Current().shortEffectLife);
-        shell->SetActive(false);
-    }
+void HostileFire::Land(const glm::vec3& where, engine::Object* shell, bool miss, bool carriesHit) {
+    BattleFeedback::Effect(miss ? BattleFeedback::WATER_SPLASH : BattleFeedback::EXPLODE, where,
+                           Tuning::Current().shortEffectLife);
+    if (shell) shell->SetActive(false);
     if (miss || !carriesHit) return;
     BattleFeedback::Sound(SFX::EXPLODE);
     BattleFeedback::HitPlayer();

@@ -42,10 +42,12 @@ public:
 
     // One shell's flight from `muzzle`: the parabola re-measured from the muzzle every frame, time
     // advancing by frame time × `timeFactor`; on landing a splash if `isMiss` (read then) is set,
-    // else an explosion, and for the volley's first muzzle the hit on the player's vessel.
+    // else an explosion, and for the volley's first muzzle the hit on the player's vessel. A flight
+    // whose shell a later volley took over lands at the end of its own path, without the shell.
     static engine::Routine Flight(engine::Ref<engine::Object> muzzle, engine::Ref<engine::Object> shell,
                                   BallisticSolution shot, const float& timeFactor, const bool& isMiss, bool carriesHit);
-    static void Land(engine::Object* shell, bool miss, bool carriesHit);
+    // The landing at `where`; `shell` (when given) hides.
+    static void Land(const glm::vec3& where, engine::Object* shell, bool miss, bool carriesHit);
 };
 
 }  // namespace game

@@ -158,6 +158,53 @@ TEST(EnemyVolley, LaterVolleyDecidesEarlierShells) {
     EXPECT_EQ(w.Count("Water_Splash"), 1);
 }
 
+// The next volley leaves while the last shell is a few units short of the vessel: the earlier
+// flight lands (and hits) at its own end, by the vessel, not where the newer shell is, just out of
+// the muzzle and high over the sea, where its burst and debris would hang in the air.
+TEST(EnemyVolley, ShellTakenByTheNextVolleyStillLandsByTheVessel) {
+    for (float chance : {-1.0f, 100.0f}) {
+        OpponentsWorld w;
+        Enemy& enemy = w.MakeEnemy({0, 0, 40}, 1);
+        enemy.chanceMissPercentage = chance;
+        const std::string landing = chance < 0.0f ? "Explode" : "Water_Splash";
+        // Each landing's effect where it shows up (a copy may come back for a later landing).
+        std::set<const engine::Object*> shown;
+        std::vector<glm::vec3> at;
+        auto look = [&] {
+            std::set<const engine::Object*> now;
+            for (const auto& root : w.Scene().Roots())
+                if (root->name == landing && root->ActiveInHierarchy() && !root->IsBeingDestroyed()) {
+                    now.insert(root.get());
+                    if (!shown.count(root.get())) at.push_back(root->Position());
+                }
+            shown = now;
+        };
+        enemy.Shoot();
+        ASSERT_GE(w.RunUntil([&] { return enemy.cannon[0]->Position().z < 5.0f; }), 0);
+        enemy.Shoot();
+        ASSERT_GE(w.RunUntil(
+                      [&] {
+                          look();
+                          return !enemy.cannon[0]->ActiveSelf();
+                      },
+                      600),
+                  0)
+            << "never landed";
+        w.RunUntil(
+            [&] {
+                look();
+                return false;
+            },
+            10);
+        ASSERT_FALSE(at.empty()) << landing;
+        for (const glm::vec3& p : at) {
+            EXPECT_LT(std::abs(p.z), 6.0f) << landing << " at z " << p.z;
+            EXPECT_LT(p.y, HostileFire::AIM_HEIGHT + 1.0f) << landing << " at y " << p.y;
+        }
+        EXPECT_EQ(w.hits->hits, chance < 0.0f ? 2 : 0);
+    }
+}
+
 TEST(EnemyApproach, NoSpawnPointLeavesOnlyTheTurn) {
     OpponentsWorld w;
     Enemy& enemy = w.MakeEnemy({4, 0, 20}, 0, [](Enemy& e) { e.minCooldown = e.maxCooldown = 50; });

@@ -7,6 +7,7 @@
 #include "CoreTestWorld.h"
 #include "engine/core/Log.h"
 #include "engine/data/Prefab.h"
+#include "engine/render/RenderFrame.h"
 #include "engine/render/scene/ParticleSystem.h"
 #include "engine/time/Time.h"
 #include "engine/ui/WorldPopup.h"
@@ -120,6 +121,59 @@ TEST_F(EffectFixture, ShellSplashReadsFarOffWhileTheNearSplashStaysSmall) {
         EXPECT_GE(reach.radius, c.minRadius);
         EXPECT_GT(reach.mostParticles, 0);
         EXPECT_LE(reach.mostParticles, c.maxParticles);
+    }
+}
+
+// Nothing hangs in the air after an explosion or a splash: a particle that dies of age above the sea
+// has faded out first (it does not pop out of view still dark or white), and every particle of the
+// effect is gone by the lifetime the game plays it with (the pool hides it then, cutting off what is
+// left). Each effect at the height the game starts it.
+TEST_F(EffectFixture, EffectsFadeOrSinkBeforeTheyGo) {
+    struct Case {
+        const char* name;
+        float life;  // as the game plays it (the tuning record's values)
+        float height;
+    };
+    const float shortLife = 2.0f, shipLife = 9.0f, deck = 1.0f, aim = 1.5f;
+    const float faded = 0.15f, step = 1.0f / FPS;
+    for (Case c : {Case{"Explode", shortLife, aim}, Case{"Impact_Explosion", shipLife, deck},
+                   Case{"Ship_Explode", shipLife, deck}, Case{"Cannon_Fire", shortLife, 2.0f},
+                   Case{"Water_Splash", shortLife, 0.0f}, Case{"Shell_Splash", shortLife, 0.0f}}) {
+        SCOPED_TRACE(c.name);
+        manager->StartParticle(c.name, {0.0f, c.height, 50.0f}, 0.0f, 0.0f);
+        world.Frames(FPS / 2);
+        Object* effect = nullptr;
+        for (const auto& root : world.Scene().Roots())
+            if (root->name == c.name && !root->IsBeingDestroyed()) effect = root.get();
+        ASSERT_NE(effect, nullptr);
+        auto systems = effect->GetComponentsInChildren<engine::ParticleSystem>(true);
+        // Started with a life of 0 (kept for good), so what is left past the game's life shows; looked
+        // at up to a tenth of a second before it (the copy shows a fixed step after the start).
+        int popped = 0;
+        for (int frame = FPS / 2; frame < static_cast<int>((c.life - 0.1f) * FPS); ++frame) {
+            for (engine::ParticleSystem* system : systems) {
+                engine::RenderFrame drawn;
+                system->Submit(drawn, drawn.camera);
+                if (drawn.particles.empty()) continue;
+                const auto& shown = drawn.particles.back().batch->particles;
+                const std::vector<glm::vec2> ages = system->ParticleAges();
+                for (std::size_t i = 0; i < ages.size(); ++i) {
+                    const bool lastFrame = ages[i].x + step >= ages[i].y;
+                    if (lastFrame && shown[i].position.y > 0.05f && shown[i].colour.w > faded) {
+                        if (popped++ == 0)
+                            ADD_FAILURE() << system->GetObject().name << " particle dies at alpha " << shown[i].colour.w
+                                          << ", " << shown[i].position.y << " above the sea";
+                    }
+                }
+            }
+            world.Frames(1);
+        }
+        int left = 0;
+        for (engine::ParticleSystem* system : systems) left += system->ParticleCount();
+        EXPECT_EQ(left, 0) << "particles still live " << c.life << " s after the start";
+        EXPECT_EQ(popped, 0);
+        world.Scene().Destroy(effect);
+        world.Frames(1);
     }
 }
 

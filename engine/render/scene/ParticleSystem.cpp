@@ -122,6 +122,13 @@ std::vector<glm::vec3> ParticleSystem::ParticlePositions() const {
     return out;
 }
 
+std::vector<glm::vec2> ParticleSystem::ParticleAges() const {
+    std::vector<glm::vec2> out;
+    out.reserve(particles.size());
+    for (const Particle& p : particles) out.emplace_back(p.age, p.lifetime);
+    return out;
+}
+
 void ParticleSystem::OnEnable() {
     if (playOnAwake) Play();
 }

@@ -117,6 +117,8 @@ public:
     int ParticleCount() const { return static_cast<int>(particles.size()); }
     // Live particles' world positions, in order.
     std::vector<glm::vec3> ParticlePositions() const;
+    // Live particles' age and lifetime in seconds, in the same order.
+    std::vector<glm::vec2> ParticleAges() const;
 
     // Advances the simulation by `dt` seconds (Update does this with the frame's delta).
     void Simulate(float dt);
