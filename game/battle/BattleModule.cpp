@@ -7,6 +7,7 @@
 #include "game/battle/EffectShowcase.h"
 #include "game/battle/EnvironmentSpawn.h"
 #include "game/battle/FiringRange.h"
+#include "game/battle/GunLooks.h"
 #include "game/battle/LevelController.h"
 #include "game/battle/ObjectPooler.h"
 #include "game/battle/ObjectSpawner.h"
@@ -20,7 +21,7 @@
 namespace game {
 
 void RegisterBattle(engine::ComponentRegistry& registry) {
-    registry.RegisterAll<CameraMovement, Cannon, Crosshair, EffectShowcase, EnvironmentSpawn, FiringRange,
+    registry.RegisterAll<CameraMovement, Cannon, Crosshair, EffectShowcase, EnvironmentSpawn, FiringRange, GunLooks,
                          LevelController, ObjectPooler, ObjectSpawner, PaletteStripe, ParticleCollision,
                          ParticleManager, PlayerControl, RangeTarget>();
     // The pools of the last battle are emptied before each stage loads.

@@ -7,6 +7,7 @@
 #include "engine/scene/Object.h"
 #include "engine/tween/Tween.h"
 #include "game/battle/BattleDisplay.h"
+#include "game/battle/GunLooks.h"
 #include "game/battle/ObjectSpawner.h"
 #include "game/battle/PlayerControl.h"
 #include "game/battle/StageOpponents.h"
@@ -180,7 +181,15 @@ void LevelController::CollectPaintedParts() {
 
 void LevelController::ChangeSkin(int id) { Paint(hullParts, hullPaints, id, "hull"); }
 
-void LevelController::ChangeWeapon(int id) { Paint(weaponParts, weaponFinishes, id, "weapon"); }
+void LevelController::ChangeWeapon(int id) {
+    Paint(weaponParts, weaponFinishes, id, "weapon");
+    if (!playerControl || id < 0 || id >= static_cast<int>(weaponFinishes.size())) return;
+    if (GunLooks* shapes = playerControl->GetObject().GetComponent<GunLooks>())
+        shapes->Wear(id, playerControl->cannonDetails);
+    else if (id > 0)
+        DevLog::LogWarning("vessel '" + playerControl->GetObject().name + "' has no gun look models: weapon look " +
+                           std::to_string(id) + " only repaints its guns");
+}
 
 void LevelController::ApplyChosenLooks() {
     CollectPaintedParts();

@@ -43,7 +43,7 @@ public:
     int startNode = 0;
     // The looks the shop sells, by index: a hull paint replaces the material of every part of the
     // vessel that wears one of them (guns aside), a weapon finish that of every gun model of every
-    // weapon tier.
+    // weapon tier; the vessel's GunLooks gives those guns the look's shape.
     std::vector<engine::AssetRef<engine::Material>> hullPaints;
     std::vector<engine::AssetRef<engine::Material>> weaponFinishes;
 

@@ -224,6 +224,20 @@ TEST_F(StageRun, ChosenLooksArePaintedAtLoadAndOnChange) {
     EXPECT_EQ(MaterialOf(vessel, "Hull"), "Materials/Test/Hull1") << "an unknown look changes nothing";
 }
 
+// A vessel whose template gives no gun look models still takes the look's finish, and says its guns
+// keep their plain shape; the plain look asks for no models.
+TEST_F(StageRun, AVesselWithoutGunLookModelsIsRepaintedAndSaysSo) {
+    LevelController& lc = Load("Looks", false);
+    engine::Object& vessel = lc.playerControl->GetObject();
+    engine::LogCapture log;
+    lc.ChangeWeapon(1);
+    EXPECT_EQ(MaterialOf(vessel, "Tier1/Gun"), "Materials/Test/Gun1");
+    EXPECT_EQ(log.Count(engine::LogLevel::WARNING, "has no gun look models"), 1) << log.All();
+    lc.ChangeWeapon(0);
+    EXPECT_EQ(MaterialOf(vessel, "Tier1/Gun"), "Materials/Test/Hull0");
+    EXPECT_EQ(log.Count(engine::LogLevel::WARNING), 1) << log.All();
+}
+
 }  // namespace
 
 namespace {

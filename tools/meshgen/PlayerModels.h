@@ -130,6 +130,82 @@ inline Mesh Gun(int tier) {
     return m;
 }
 
+// The weapon looks the shop sells, on every tier's guns: the same barrels as the tier's plain gun (a
+// look changes no volley), in a shape of its own that reads apart at a glance.
+// Look 1 (brass): a round turret under a tall dome, long slim barrels ending in muzzle brakes.
+// Look 2 (gunmetal): a wide, low, dark slab-sided turret with a sloped face, short heavy barrels on a
+// mantlet and the light arms of a rangefinder across its back, wider than the turret.
+inline constexpr int GUN_LOOK_COUNT = 2;
+
+struct GunLookBarrels {
+    float y;        // height of the barrels' axis
+    float start;    // where the barrels leave the turret, in turret radii
+    float length;   // barrel length, in the plain barrel's lengths
+    float radius;   // barrel radius, in the plain barrel's radii
+    float spacing;  // between barrel axes, in plain barrel radii
+};
+
+inline GunLookBarrels BarrelsOfLook(int look) {
+    if (look == 1) return {0.28f, 0.9f, 1.45f, 0.85f, 3.8f};
+    return {0.2f, 1.0f, 0.62f, 1.6f, 4.4f};
+}
+
+inline float LookBarrelX(const GunSpec& g, const GunLookBarrels& b, int i) {
+    return (static_cast<float>(i) - 0.5f * static_cast<float>(g.barrels - 1)) * b.spacing * g.barrelRadius;
+}
+
+// The barrel ends of look `look` on tier `tier`'s gun, in the gun's own space: where its muzzles go.
+inline std::vector<glm::vec3> LookMuzzlesOf(int look, int tier) {
+    const GunSpec g = GunOfTier(tier);
+    const GunLookBarrels b = BarrelsOfLook(look);
+    std::vector<glm::vec3> tips;
+    for (int i = 0; i < g.barrels; ++i)
+        tips.push_back({LookBarrelX(g, b, i), b.y, g.radius * b.start + g.barrelLength * b.length});
+    return tips;
+}
+
+inline Mesh GunLookOfTier(int look, int tier) {
+    const GunSpec g = GunOfTier(tier);
+    const GunLookBarrels b = BarrelsOfLook(look);
+    const float r = g.radius, barrelRadius = g.barrelRadius * b.radius;
+    // The same barbette as the plain gun: it stands on the same mounts.
+    Mesh m = Cylinder({0.0f, -0.3f, 0.0f}, r * 0.85f, r * 0.85f, 0.6f, Axis::Y, 10, GREY);
+    const std::vector<glm::vec3> tips = LookMuzzlesOf(look, tier);
+    const float rootZ = r * b.start - 0.1f;
+    if (look == 1) {
+        m.Append(Cylinder({0.0f, 0.19f, 0.0f}, r * 1.3f, r * 1.3f, 0.38f, Axis::Y, 14, LIGHT));
+        m.Append(Cylinder({0.0f, 0.38f + 0.19f, 0.0f}, r * 1.3f, r * 0.5f, 0.38f, Axis::Y, 14, LIGHT));
+        m.Append(Cylinder({0.0f, 0.79f, 0.0f}, r * 0.5f, r * 0.5f, 0.06f, Axis::Y, 14, NAVY));
+        const float brake = 0.1f + 0.08f * g.barrelLength;
+        for (const glm::vec3& tip : tips) {
+            const float length = tip.z - rootZ;
+            m.Append(Cylinder({tip.x, tip.y, rootZ + length * 0.5f}, barrelRadius, barrelRadius * 0.9f, length, Axis::Z,
+                              6, GUNMETAL));
+            m.Append(Cylinder({tip.x, tip.y, tip.z - brake * 0.5f}, barrelRadius * 2.0f, barrelRadius * 2.0f, brake,
+                              Axis::Z, 6, LIGHT));
+        }
+        return m;
+    }
+    // The slab, its top drawn back so the face slopes; a navy roof plate; the rangefinder's arms.
+    m.Append(
+        Frustum({0.0f, 0.15f, 0.0f}, {r * 2.9f, r * 2.7f}, {r * 2.5f, r * 1.7f}, 0.3f, GUNMETAL, {0.0f, -r * 0.4f}));
+    m.Append(Box({0.0f, 0.32f, -r * 0.4f}, {r * 2.0f, 0.04f, r * 1.1f}, NAVY));
+    // The rangefinder stands on a post above the roof, so it shows from astern and from the side.
+    const float arms = std::min(r * 4.4f, 2.5f), armsY = 0.5f;
+    m.Append(Box({0.0f, 0.41f, -r * 0.95f}, {r * 0.5f, 0.18f, r * 0.35f}, GREY));
+    m.Append(Box({0.0f, armsY, -r * 0.95f}, {arms, 0.09f, 0.12f}, LIGHT));
+    for (float side : {-1.0f, 1.0f})
+        m.Append(Cylinder({side * arms * 0.5f, armsY, -r * 0.95f}, 0.11f, 0.11f, 0.3f, Axis::Z, 8, LIGHT));
+    const float mantlet = std::max(LookBarrelX(g, b, g.barrels - 1) * 2.0f + barrelRadius * 3.0f, r * 1.2f);
+    m.Append(Box({0.0f, b.y, r * 1.1f}, {mantlet, barrelRadius * 2.6f, 0.16f}, GREY));
+    for (const glm::vec3& tip : tips) {
+        const float length = tip.z - rootZ;
+        m.Append(Cylinder({tip.x, tip.y, rootZ + length * 0.5f}, barrelRadius, barrelRadius * 0.88f, length, Axis::Z, 8,
+                          GUNMETAL));
+    }
+    return m;
+}
+
 // Where a tier's guns stand: z along the deck and how far a raised mount stands above it. The
 // first two entries are the guns that turn toward the aim.
 struct Mount {

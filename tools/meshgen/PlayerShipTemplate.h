@@ -64,6 +64,11 @@ inline Json MeshNode(const std::string& name, const std::string& mesh, const std
     return n;
 }
 
+// The model of tier `tier`'s guns in weapon look `look`.
+inline std::string GunLookName(int tier, int look) {
+    return "Gun" + std::to_string(tier) + "Look" + std::to_string(look);
+}
+
 // Every mesh of the vessel by file name (without .obj) under Meshes/Player.
 inline std::map<std::string, Mesh> Models() {
     std::map<std::string, Mesh> models;
@@ -72,6 +77,8 @@ inline std::map<std::string, Mesh> Models() {
     for (int t = 0; t < 6; ++t) {
         models["Armor" + std::to_string(t)] = Armour(t).Transformed(shipScale);
         models["Gun" + std::to_string(t)] = Gun(t).Transformed(shipScale);
+        for (int look = 1; look <= GUN_LOOK_COUNT; ++look)
+            models[GunLookName(t, look)] = GunLookOfTier(look, t).Transformed(shipScale);
     }
     // The shop's gun looks, on the same mounts as the plain guns.
     for (int look : {1, 2}) models["GunLook" + std::to_string(look)] = shop::GunLook(look).Transformed(shipScale);
@@ -223,6 +230,22 @@ inline Json PathLine() {
     return path;
 }
 
+// The weapon looks' models for every tier and their barrel ends (in the gun's space, at the ship's
+// scale): GunLooks puts them on the tiers' guns and moves the guns' muzzles to those ends.
+inline Json GunLooks() {
+    Json looks = Json::array();
+    for (int look = 1; look <= GUN_LOOK_COUNT; ++look) {
+        Json tiers = Json::array();
+        for (int t = 0; t < 6; ++t) {
+            Json ends = Json::array();
+            for (const glm::vec3& tip : LookMuzzlesOf(look, t)) ends.push_back(Vec(tip * SCALE));
+            tiers.push_back({{"model", "Meshes/Player/" + GunLookName(t, look)}, {"barrelEnds", std::move(ends)}});
+        }
+        looks.push_back({{"tiers", std::move(tiers)}});
+    }
+    return Component("GunLooks", {{"looks", std::move(looks)}});
+}
+
 inline Json ShipTemplate() {
     Json weapons = Node("Weapons"), shells = Node("Shells");
     weapons["children"] = Json::array();
@@ -264,7 +287,7 @@ inline Json ShipTemplate() {
               {"tag", "Player"}};
     ship["components"] =
         Json::array({Component("BoxVolume", {{"center", Vec({0.0f, 0.25f, 0.2f})}, {"size", Vec({1.3f, 1.4f, 6.5f})}}),
-                     Component("PlayerControl", std::move(control))});
+                     Component("PlayerControl", std::move(control)), GunLooks()});
     ship["children"] = Json::array(
         {HullNode(), std::move(armours), std::move(weapons), std::move(shells), std::move(smokes), HealthBar(),
          Crosshair(), Node("BaseLine", glm::vec3(0.0f, (DeckAt(4.4f) + 0.2f) * SCALE, 4.4f * SCALE)), PathLine()});

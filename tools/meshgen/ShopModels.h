@@ -89,11 +89,12 @@ inline Mesh GunLook(int look) {
         }
         return m;
     }
-    m.Append(Frustum({0.0f, 0.22f, -0.05f}, {1.3f, 1.1f}, {1.1f, 0.7f}, 0.44f, LIGHT, {0.0f, -0.12f}));
+    // Dark as the battle's look 2 turrets (PlayerModels.h), under light rangefinder arms.
+    m.Append(Frustum({0.0f, 0.22f, -0.05f}, {1.3f, 1.1f}, {1.1f, 0.7f}, 0.44f, GUNMETAL, {0.0f, -0.12f}));
     m.Append(Box({0.0f, 0.46f, -0.2f}, {1.0f, 0.05f, 0.5f}, NAVY));
-    m.Append(Box({0.0f, 0.4f, -0.45f}, {1.9f, 0.1f, 0.12f}, GREY));
+    m.Append(Box({0.0f, 0.4f, -0.45f}, {1.9f, 0.1f, 0.12f}, LIGHT));
     for (float side : {-1.0f, 1.0f})
-        m.Append(Cylinder({side * 0.95f, 0.4f, -0.45f}, 0.1f, 0.1f, 0.24f, Axis::Z, 8, NAVY));
+        m.Append(Cylinder({side * 0.95f, 0.4f, -0.45f}, 0.1f, 0.1f, 0.24f, Axis::Z, 8, LIGHT));
     for (float x : {-0.3f, 0.0f, 0.3f})
         m.Append(Cylinder({x, 0.22f, 0.5f + 0.45f}, 0.11f, 0.1f, 0.9f, Axis::Z, 6, GUNMETAL));
     return m;
