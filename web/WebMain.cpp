@@ -251,7 +251,16 @@ void StartScene() {
     emscripten_set_main_loop(RunFrame, 0, false);
 }
 
-// The engine on the set-up backend (its Web Audio output and localStorage store), then the scene.
+// The game's components and asset kinds, then the scene.
+void RegisterGame() {
+    if (page->handedOver) return;
+    game::RegisterGame(engine::ComponentRegistry::Global(), *page->resources, engine::AudioDevice::Default());
+    if (Query("watch")) page->watch.emplace();
+    if (auto frames = Query("frames")) page->report.emplace(std::max(1, std::atoi(frames->c_str())));
+    emscripten_async_call([](void*) { StartScene(); }, nullptr, 0);
+}
+
+// The engine on the set-up backend (its Web Audio output and localStorage store), then the game.
 void StartEngine() {
     if (page->handedOver) return;
     page->resources = std::make_shared<engine::ResourceStore>();
@@ -261,10 +270,7 @@ void StartEngine() {
     // The backend's Web Audio output and localStorage store become the engine's.
     engine.UseBackend(page->backend);
     engine::Services::SetResources(page->resources);
-    game::RegisterGame(engine::ComponentRegistry::Global(), *page->resources, engine::AudioDevice::Default());
-    if (Query("watch")) page->watch.emplace();
-    if (auto frames = Query("frames")) page->report.emplace(std::max(1, std::atoi(frames->c_str())));
-    emscripten_async_call([](void*) { StartScene(); }, nullptr, 0);
+    emscripten_async_call([](void*) { RegisterGame(); }, nullptr, 0);
 }
 
 }  // namespace
@@ -277,9 +283,15 @@ int main() {
         JsNoWebGl(page->backend.LastError().c_str());
         return 1;
     }
-    // The engine is made and the scene read in tasks of their own: the browser's WebGL set-up, its
-    // audio and storage set-up and the scene's templates together held the page for about a second
-    // on a phone's slower CPU.
-    emscripten_async_call([](void*) { StartEngine(); }, nullptr, 0);
+    // The renderers, the engine, the game's registrations and the scene each come in a task of their
+    // own: the browser's WebGL set-up, its audio and storage set-up and the scene's templates together
+    // held the page for about a second on a phone's slower CPU.
+    emscripten_async_call(
+        [](void*) {
+            if (page->handedOver) return;
+            page->backend.StartRenderers();
+            emscripten_async_call([](void*) { StartEngine(); }, nullptr, 0);
+        },
+        nullptr, 0);
     return 0;
 }

@@ -95,6 +95,7 @@ async function visit(context, network) {
     tti: round(tti), blocking: round(blocking), longest: round(loading.reduce((n, [, d]) => Math.max(n, d), 0)),
     over200: loading.filter(([, d]) => d > 200).length, bytes: figures.bytes,
     tasks: loading.map(([s, d]) => `${round(d)}@${round(s)}`).join(" "),
+    after: figures.tasks.filter(([start]) => start >= menu).map(([s, d]) => `${round(d)}@${round(s)}`).join(" "),
   };
 }
 
@@ -107,7 +108,7 @@ for (const network of networks) {
     console.log(`${network} first visit (4x CPU): paint ${first.paint}, cover progress ${first.cover}, game's loading screen ${first.game}, ` +
       `menu ${first.menu}, tti ${first.tti} ms; blocking ${first.blocking} ms; longest task ${first.longest} ms, ${first.over200} over 200 ms; ` +
       `${first.bytes} bytes; later online visit: ${later.bytes} bytes, menu ${later.menu} ms`);
-    if (process.env.SALVO_WEB_VERBOSE) console.log(`  long tasks (ms@start): ${first.tasks}`);
+    if (process.env.SALVO_WEB_VERBOSE) console.log(`  long tasks (ms@start): ${first.tasks}; after the menu: ${first.after}`);
     await context.close();
   }
 }

@@ -51,6 +51,9 @@ bool DecodeImaAdpcm(std::string_view data, int channels, std::size_t blockAlign,
         return false;
     }
     planes.assign(static_cast<std::size_t>(channels), {});
+    // Two minutes of music grown sample by sample copied itself over a dozen times.
+    const std::size_t perBlock = 1 + (blockAlign - header) * 2 / static_cast<std::size_t>(channels);
+    for (auto& plane : planes) plane.reserve((data.size() + blockAlign - 1) / blockAlign * perBlock);
     for (std::size_t at = 0; at + header <= data.size(); at += blockAlign) {
         const std::string_view block = data.substr(at, std::min(blockAlign, data.size() - at));
         std::vector<ImaAdpcm> states(static_cast<std::size_t>(channels));

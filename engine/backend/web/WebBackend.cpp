@@ -113,7 +113,7 @@ bool WebBackend::Init(const BackendOptions&) {
         return false;
     }
     emscripten_webgl_make_context_current(context);
-    StartRenderers();
+    glContext = GlContext::Created();
     Log::Info("web: " + GlContext::Describe());
     FitCanvas();
     ListenToPage();
@@ -122,7 +122,7 @@ bool WebBackend::Init(const BackendOptions&) {
 }
 
 void WebBackend::StartRenderers() {
-    glContext = GlContext::Created();
+    renderersStarted = true;
     if (!renderer.Initialise()) Log::Error("the renderer is not ready: frames show only the clear colour");
     if (!ui.Initialise()) Log::Error("the UI renderer is not ready: no widgets are drawn");
 }
@@ -218,6 +218,7 @@ void WebBackend::PumpEvents(Engine& engine) {
 void WebBackend::Present(Engine& engine) {
     SetUpDevice(engine.GetDevice());
     if (!context || contextLost) return;
+    if (!renderersStarted) StartRenderers();
     const Screen& screen = engine.GetDevice().screen;
     renderer.SetRenderResolution({screen.Width(), screen.Height()});
     builder.Build(engine, frame);
@@ -328,6 +329,7 @@ EM_BOOL WebBackend::OnContextRestored(int, const void*, void* self) {
     auto* backend = static_cast<WebBackend*>(self);
     GlContext::Destroyed(backend->glContext);
     emscripten_webgl_make_context_current(backend->context);
+    backend->glContext = GlContext::Created();
     backend->StartRenderers();
     backend->contextLost = false;
     Log::Info("web: WebGL context given back; meshes, textures and programs are made again");

@@ -33,8 +33,11 @@ public:
     WebBackend(const WebBackend&) = delete;
     WebBackend& operator=(const WebBackend&) = delete;
 
-    // False when the page gives no WebGL 2 context; LastError() says why.
+    // False when the page gives no WebGL 2 context; LastError() says why. The renderers' programs
+    // are made by StartRenderers, which the page calls next in a task of its own (together they held
+    // a slow phone's page for over 200 ms), or else the first Present.
     bool Init(const BackendOptions& options) override;
+    void StartRenderers();
     void SetUpDevice(Device& device) override;
     std::shared_ptr<AudioDevice> CreateAudioDevice() override;
     std::shared_ptr<PreferenceStore> CreatePreferenceStore() override;
@@ -60,13 +63,13 @@ private:
     static std::string PasteText(void* self);
 
     void ListenToPage();
-    void StartRenderers();
     void FitCanvas();
     void LoseFocus();
 
     Device* device = nullptr;  // the one set up last; only compared
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
     std::uint32_t glContext = 0;
+    bool renderersStarted = false;
     GlRenderer renderer;
     RenderFrameBuilder builder;
     RenderFrame frame;

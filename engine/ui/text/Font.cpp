@@ -24,6 +24,9 @@ struct Font::Impl {
                               int& damaged) const;
     bool Pack(const std::vector<int>& codepoints, float pixelSize, int width, int height,
               std::vector<stbtt_packedchar>& packed, std::vector<std::uint8_t>& coverage);
+    // The pixels the glyphs' rectangles take in an atlas, padding included: an atlas with fewer
+    // cannot hold them.
+    std::size_t GlyphArea(const std::vector<int>& codepoints, float pixelSize) const;
 };
 
 namespace {
@@ -139,8 +142,15 @@ bool Font::Bake(const std::vector<int>& codepoints) {
     // Grow one side at a time (256x256, 512x256, 512x512, ...) so the atlas wastes at most half.
     int width = FIRST_ATLAS_SIDE;
     int height = FIRST_ATLAS_SIDE;
+    // Sizes too small to hold the glyphs' area are skipped unpacked: a failed pack still draws every
+    // glyph that fits, which at large sizes cost more than the bake itself.
+    const std::size_t area = impl->GlyphArea(codepoints, pixelSize);
     for (;;) {
         if (width > LAST_ATLAS_SIDE) return false;
+        if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) < area) {
+            (width == height ? width : height) *= 2;
+            continue;
+        }
         if (impl->Pack(codepoints, pixelSize, width, height, packed, coverage)) break;
         (width == height ? width : height) *= 2;
     }
@@ -184,6 +194,17 @@ std::vector<int> Font::Impl::Drawable(const std::vector<int>& codepoints, float 
         drawable.push_back(c);
     }
     return drawable;
+}
+
+std::size_t Font::Impl::GlyphArea(const std::vector<int>& codepoints, float pixelSize) const {
+    const float glyphScale = stbtt_ScaleForMappingEmToPixels(&info, pixelSize);
+    std::size_t area = 0;
+    for (int c : codepoints) {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetCodepointBitmapBox(&info, c, glyphScale, glyphScale, &x0, &y0, &x1, &y1);
+        area += static_cast<std::size_t>(x1 - x0 + GLYPH_PADDING) * static_cast<std::size_t>(y1 - y0 + GLYPH_PADDING);
+    }
+    return area;
 }
 
 bool Font::Impl::Pack(const std::vector<int>& codepoints, float pixelSize, int width, int height,
