@@ -6,6 +6,7 @@
 #include "engine/render/scene/Camera.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/KeepClear.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -32,6 +33,7 @@ bool Canvas::RootState(UiElementState& root, const Camera* camera) const {
     const glm::vec2 centre = geometry.ToCanvas({point.x, point.y});
     root.rect = {centre.x - followSize.x * 0.5f, centre.y - followSize.y * 0.5f, followSize.x, followSize.y};
     if (keepInside) root.rect = KeptInside(root.rect, geometry.Root());
+    if (keepInside && keepClear) root.rect = KeptClear(root.rect, geometry, *camera);
     return true;
 }
 
@@ -53,6 +55,36 @@ UiRect Canvas::KeptInside(const UiRect& rect, const UiRect& screen) const {
                     hi = screen.Min() + screen.Size() - glm::vec2(insideMargin);
     kept.x = KeptStart(rect.x, rect.width, insideReach.x, insideReach.z, lo.x, hi.x);
     kept.y = KeptStart(rect.y, rect.height, insideReach.y, insideReach.w, lo.y, hi.y);
+    return kept;
+}
+
+// Each area the show's room overlaps pushes it out across the nearest of the area's four sides that
+// leaves the room inside the margins.
+UiRect Canvas::KeptClear(const UiRect& rect, const UiCanvas& geometry, const Camera& camera) const {
+    const UiRect screen = geometry.Root();
+    const glm::vec2 lo = screen.Min() + glm::vec2(insideMargin),
+                    hi = screen.Min() + screen.Size() - glm::vec2(insideMargin);
+    UiRect kept = rect;
+    for (const KeepClear* clear : KeepClear::All(Context())) {
+        UiRect area;
+        if (!clear->AreaOn(camera, geometry, area)) continue;
+        // The show's room: the rectangle grown by its reach.
+        const glm::vec2 roomMin = kept.Min() - glm::vec2(insideReach.x, insideReach.y),
+                        roomMax = kept.Max() + glm::vec2(insideReach.z, insideReach.w);
+        if (roomMin.x >= area.XMax() || roomMax.x <= area.x || roomMin.y >= area.YMax() || roomMax.y <= area.y)
+            continue;
+        const glm::vec2 moves[4] = {{area.XMax() - roomMin.x, 0.0f},
+                                    {area.x - roomMax.x, 0.0f},
+                                    {0.0f, area.YMax() - roomMin.y},
+                                    {0.0f, area.y - roomMax.y}};
+        const glm::vec2* best = nullptr;
+        for (const glm::vec2& move : moves) {
+            const glm::vec2 from = roomMin + move, to = roomMax + move;
+            if (from.x < lo.x || from.y < lo.y || to.x > hi.x || to.y > hi.y) continue;
+            if (!best || glm::abs(move.x) + glm::abs(move.y) < glm::abs(best->x) + glm::abs(best->y)) best = &move;
+        }
+        if (best) kept.x += best->x, kept.y += best->y;
+    }
     return kept;
 }
 

@@ -23,7 +23,9 @@ class Camera;
 // point is behind the camera: floating bars over ships. With keepInside, a following root is moved
 // (never resized) so that it, grown by insideReach on each side (left, bottom, right, top: room its
 // children take beyond it, as a rising label does), stays insideMargin canvas units from every screen
-// edge; one too big for the screen is centred on it.
+// edge; one too big for the screen is centred on it. With keepClear as well, it (grown the same way)
+// is then moved out of every KeepClear area of its engine, the shortest way that keeps it inside
+// those edges (where no way does, it stays): a pop-up never covers what the game marks.
 class Canvas : public Behaviour {
     SALVO_COMPONENT(Canvas)
 public:
@@ -38,10 +40,11 @@ public:
     bool keepInside = false;
     float insideMargin = 0.0f;
     glm::vec4 insideReach{0.0f};
+    bool keepClear = false;
 
     SALVO_FIELDS(Canvas, SALVO_FIELD(sortOrder), SALVO_FIELD(referenceResolution), SALVO_FIELD(mode),
                  SALVO_FIELD(worldOffset), SALVO_FIELD(followSize), SALVO_FIELD(keepInside), SALVO_FIELD(insideMargin),
-                 SALVO_FIELD(insideReach))
+                 SALVO_FIELD(insideReach), SALVO_FIELD(keepClear))
 
     // The canvas over the current screen (Device's render resolution).
     UiCanvas Geometry() const;
@@ -55,6 +58,8 @@ protected:
     void Attached() override;
     // `rect` moved as keepInside asks, inside `screen` (canvas units).
     UiRect KeptInside(const UiRect& rect, const UiRect& screen) const;
+    // `rect` moved out of the engine's KeepClear areas on `camera`, inside `screen`.
+    UiRect KeptClear(const UiRect& rect, const UiCanvas& geometry, const Camera& camera) const;
     void Detached() override;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/data/ResourceStore.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/KeepClear.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiAssetKinds.h"
 #include "engine/ui/UiGroup.h"
@@ -19,7 +20,7 @@ namespace engine {
 
 void UiModule::RegisterWidgets(ComponentRegistry& registry) {
     registry.RegisterAll<RectTransform, Canvas, UiGroup, UiImage, Text, Button, Toggle, ToggleGroup, Slider, Animator,
-                         WorldPopup>();
+                         WorldPopup, KeepClear>();
 }
 
 void RegisterUiModule(ComponentRegistry& registry, ResourceStore& store) {

@@ -86,6 +86,7 @@ void WorldPopup::FollowWith(Canvas& canvas) const {
     canvas.worldOffset = worldOffset;
     canvas.sortOrder = sortOrder;
     canvas.keepInside = keepInside;
+    canvas.keepClear = keepClear;
     canvas.insideMargin = edgeMargin;
     canvas.insideReach = Reach();
 }

@@ -35,7 +35,8 @@ struct WorldPopupPose {
 //
 // With keepInside the canvas keeps the whole show (the label at its largest scale and highest rise,
 // for a label that fills the canvas's rectangle) edgeMargin canvas units inside the screen's edges,
-// so a pop-up over a ship near an edge is moved in, never cut.
+// so a pop-up over a ship near an edge is moved in, never cut; with keepClear as well, it is also moved
+// out of the KeepClear areas (what it must never cover).
 //
 // The label is `label` when a template points at one (it keeps its own look and takes `text`), else
 // a "Label" child made at awake from the text, font, size and colour fields; SetText changes the
@@ -71,6 +72,7 @@ public:
     bool playOnAwake = true;
     bool destroyWhenDone = false;
     bool keepInside = true;
+    bool keepClear = false;
     float edgeMargin = 0.0f;
     Ref<Text> label;
 
@@ -80,7 +82,8 @@ public:
                  SALVO_FIELD(duration), SALVO_FIELD(rise), SALVO_FIELD(startScale), SALVO_FIELD(peakScale),
                  SALVO_FIELD(endScale), SALVO_FIELD(peakTime), SALVO_FIELD(settleTime), SALVO_FIELD(fadeIn),
                  SALVO_FIELD(fadeOut), SALVO_FIELD(unscaledTime), SALVO_FIELD(playOnAwake),
-                 SALVO_FIELD(destroyWhenDone), SALVO_FIELD(keepInside), SALVO_FIELD(edgeMargin), SALVO_FIELD(label))
+                 SALVO_FIELD(destroyWhenDone), SALVO_FIELD(keepInside), SALVO_FIELD(keepClear), SALVO_FIELD(edgeMargin),
+                 SALVO_FIELD(label))
 
     // Starts the show again from the beginning (its delay included).
     void Play();

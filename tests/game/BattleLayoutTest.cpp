@@ -28,6 +28,7 @@
 #include "engine/ui/UiGraphic.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/WorldPopup.h"
+#include "engine/ui/text/Text.h"
 #include "game/battle/LevelController.h"
 #include "game/core/GameManager.h"
 #include "game/core/Messages.h"
@@ -64,6 +65,8 @@ struct Case {
     const char* name;
     int level;
     int width, height;
+    // The settings' left-handed option: corner buttons and the reload indicator mirrored.
+    bool leftHanded = false;
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -79,7 +82,8 @@ protected:
             "_data", R"({"sound":false,"vibrate":false,"BGM":false,"tutorial":false,"skinUsed":0,"weaponUsed":0,)"
                      R"("totalSkin":0,"totalWeapon":0,"level":)" +
                          std::to_string(GetParam().level) +
-                         R"(,"money":0,"upgradeIncome":12,"upgradeHP":12,"upgradeReload":1})");
+                         R"(,"money":0,"upgradeIncome":12,"upgradeHP":12,"upgradeReload":1,"leftHanded":)" +
+                         (GetParam().leftHanded ? "true" : "false") + "}");
         ASSERT_TRUE(world->Preferences().Flush());
         ASSERT_NE(engine::Prefab::Instantiate(world->Resources(), "Scenes/Main"), nullptr);
         game = GameManager::Instance();
@@ -165,16 +169,26 @@ protected:
         return out;
     }
 
-    // The rectangles every reward pop-up's label takes, every frame of its show, as `sink` is sunk.
-    std::vector<Widget> PopupsOf(engine::Object& sink) {
-        std::vector<Widget> seen;
+    // A reward pop-up's label in one frame of its show, and how many cells of the fortress, as it
+    // stands in that frame, it covers.
+    struct PopupFrame {
+        Widget label;
+        int onFortress = 0;
+        Box fortress;
+    };
+    // Every frame of the reward pop-ups shown as `sink` is sunk.
+    std::vector<PopupFrame> PopupsOf(engine::Object& sink) {
+        std::vector<PopupFrame> seen;
         const std::string name = sink.name;  // the sunk vessel is gone before its reward shows
+        const engine::Object& model = *boss->GetObject().Find("Model");
         sink.SendMessage(Messages::DAMAGED, 1.0e6f);
         for (int frame = 0; frame < 60 * 3; ++frame) {
             world->Frames(1);
+            const Silhouette whole = Project(model, -1e9f);
             for (engine::WorldPopup* popup : world->Scene().FindObjectsOfType<engine::WorldPopup>())
                 if (popup->IsPlaying() && popup->label && popup->Pose().alpha > 0.0f) {
-                    seen.push_back({popup->GetObject().name + " of " + name, Rect(popup->label->GetObject())});
+                    const Widget label{popup->GetObject().name + " of " + name, Rect(popup->label->GetObject())};
+                    seen.push_back({label, whole.Under(label.box), whole.Bounds()});
                 }
         }
         return seen;
@@ -222,6 +236,48 @@ TEST_P(FortressOnScreen, TheDisplayLeavesTheFortressInSight) {
     }
 }
 
+// The display's pieces stand apart and inside the safe area in either hand's layout: the home and
+// pause buttons, the level caption, the wave markers, the boss banner and bar, and the reload
+// indicator (shown as while the guns reload), which also keeps off the superstructure. The hand is
+// the one asked for: the corner buttons stand on its side, the caption across from them.
+TEST_P(FortressOnScreen, TheDisplaysPiecesStandApartInEitherHand) {
+    UIGameplay& display = *ui->uiGameplay;
+    engine::Object& reload = *display.reloadFill->GetObject().Parent();
+    reload.SetActive(true);
+    world->Frames(1);
+    const auto group = [&](const engine::Object& o) {
+        std::vector<Widget> parts;
+        Graphics(o, "", parts);
+        EXPECT_FALSE(parts.empty()) << o.name << " shows";
+        Box b{1e9f, 1e9f, -1e9f, -1e9f};
+        for (const Widget& w : parts)
+            b = {std::min(b.x0, w.box.x0), std::min(b.y0, w.box.y0), std::max(b.x1, w.box.x1),
+                 std::max(b.y1, w.box.y1)};
+        return Widget{o.name, b};
+    };
+    const Widget buttons = group(*display.home->GetObject().Parent());
+    const Widget caption = group(display.level->GetObject());
+    const std::vector<Widget> pieces{buttons,
+                                     caption,
+                                     group(*display.nodes[0]->Parent()->Parent()),
+                                     group(*display.bossBanner),
+                                     group(*display.bossHpFill->GetObject().Parent()),
+                                     group(reload)};
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        EXPECT_TRUE(pieces[i].box.Inside(safe)) << pieces[i].name << " " << pieces[i].box << " outside " << safe;
+        for (std::size_t j = i + 1; j < pieces.size(); ++j)
+            EXPECT_FALSE(pieces[i].box.Overlaps(pieces[j].box))
+                << pieces[i].name << " " << pieces[i].box << " on " << pieces[j].name << " " << pieces[j].box;
+    }
+    const Silhouette superstructure = Project(*boss->GetObject().Find("Model"), DECK_HEIGHT);
+    EXPECT_EQ(superstructure.Under(pieces.back().box), 0)
+        << "the reload indicator " << pieces.back().box << " stands on the superstructure " << Bounds(superstructure);
+    const float middle = (safe.x0 + safe.x1) / 2.0f;
+    const bool buttonsRight = buttons.box.x0 > middle, captionRight = caption.box.x0 > middle;
+    EXPECT_EQ(buttonsRight, GetParam().leftHanded) << "the corner buttons " << buttons.box << " on the hand's side";
+    EXPECT_NE(captionRight, GetParam().leftHanded) << "the caption " << caption.box << " across from them";
+}
+
 // The floating bars stand inside the safe area, off the wave markers and the boss's banner and bar.
 // The fortress's own stands off every part of it; an escort's off its superstructure (an escort
 // before the fortress's hull hides that part of the hull itself, and its bar may stand there).
@@ -250,33 +306,39 @@ TEST_P(FortressOnScreen, FloatingBarsKeepOffTheFortressAndTheMarkers) {
 
 // Every frame of the reward pop-ups of the escorts, sunk one after another, stays inside the safe
 // area (a "+100" is never cut at an edge) and off the wave markers and the boss's banner and bar. A
-// pop-up rises from where its escort sank, and escorts stand round the fortress: it may pass over
-// the edge of the superstructure for a moment, never over more than a tenth of it.
+// pop-up rises from where its escort sank, and escorts stand round the fortress: the pop-up is moved
+// off the fortress's rectangle on screen, so no frame of it covers any part of the fortress as it
+// stands in that frame (it turns to the vessel while its escorts go down).
 TEST_P(FortressOnScreen, RewardPopupsStayWholeAndOffTheFortress) {
-    const Silhouette superstructure = Project(*boss->GetObject().Find("Model"), DECK_HEIGHT);
     std::vector<Widget> fixed = Markers();
     for (const Widget& w : BossWidgets()) fixed.push_back(w);
-    std::vector<Widget> popups;
+    std::vector<PopupFrame> popups;
     const std::vector<engine::Object*> escorts = Escorts();
     for (engine::Object* leg : escorts)
-        for (const Widget& w : PopupsOf(*leg)) popups.push_back(w);
+        for (const PopupFrame& f : PopupsOf(*leg)) popups.push_back(f);
     ASSERT_GE(popups.size(), escorts.size()) << "every sunk escort shows a reward";
-    const int tenth = static_cast<int>(superstructure.cells.size() / 10);
-    for (const Widget& p : popups) {
+    for (const PopupFrame& f : popups) {
+        const Widget& p = f.label;
         EXPECT_TRUE(p.box.Inside(safe)) << p.name << " " << p.box << " is outside the safe area " << safe;
-        EXPECT_LE(superstructure.Under(p.box), tenth)
-            << p.name << " " << p.box << " hides the superstructure " << Bounds(superstructure);
+        EXPECT_EQ(f.onFortress, 0) << p.name << " " << p.box << " covers the fortress " << f.fortress;
         for (const Widget& w : fixed) EXPECT_FALSE(p.box.Overlaps(w.box)) << p.name << " " << p.box << " on " << w.name;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, FortressOnScreen,
-                         testing::Values(Case{"Stage10At9x16", 10, 540, 960}, Case{"Stage10At9x19_5", 10, 540, 1170},
-                                         Case{"Stage10At9x21", 10, 540, 1260}, Case{"Stage10At3x4", 10, 720, 960},
-                                         Case{"Stage20At9x16", 20, 540, 960}, Case{"Stage20At9x19_5", 20, 540, 1170},
-                                         Case{"Stage20At9x21", 20, 540, 1260}, Case{"Stage20At3x4", 20, 720, 960},
-                                         Case{"Stage30At9x16", 30, 540, 960}, Case{"Stage30At9x19_5", 30, 540, 1170},
-                                         Case{"Stage30At9x21", 30, 540, 1260}, Case{"Stage30At3x4", 30, 720, 960}),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Phones, FortressOnScreen,
+    testing::Values(
+        Case{"Stage10At9x16", 10, 540, 960}, Case{"Stage10At9x19_5", 10, 540, 1170},
+        Case{"Stage10At9x21", 10, 540, 1260}, Case{"Stage10At3x4", 10, 720, 960}, Case{"Stage20At9x16", 20, 540, 960},
+        Case{"Stage20At9x19_5", 20, 540, 1170}, Case{"Stage20At9x21", 20, 540, 1260},
+        Case{"Stage20At3x4", 20, 720, 960}, Case{"Stage30At9x16", 30, 540, 960}, Case{"Stage30At9x19_5", 30, 540, 1170},
+        Case{"Stage30At9x21", 30, 540, 1260}, Case{"Stage30At3x4", 30, 720, 960},
+        Case{"Stage10At9x16LeftHanded", 10, 540, 960, true}, Case{"Stage10At9x19_5LeftHanded", 10, 540, 1170, true},
+        Case{"Stage10At9x21LeftHanded", 10, 540, 1260, true}, Case{"Stage10At3x4LeftHanded", 10, 720, 960, true},
+        Case{"Stage20At9x16LeftHanded", 20, 540, 960, true}, Case{"Stage20At9x19_5LeftHanded", 20, 540, 1170, true},
+        Case{"Stage20At9x21LeftHanded", 20, 540, 1260, true}, Case{"Stage20At3x4LeftHanded", 20, 720, 960, true},
+        Case{"Stage30At9x16LeftHanded", 30, 540, 960, true}, Case{"Stage30At9x19_5LeftHanded", 30, 540, 1170, true},
+        Case{"Stage30At9x21LeftHanded", 30, 540, 1260, true}, Case{"Stage30At3x4LeftHanded", 30, 720, 960, true}),
+    CaseName);
 
 }  // namespace

@@ -12,9 +12,9 @@
 namespace {
 
 const std::set<std::string> ENGINE_TYPES{
-    "Animator",     "AudioSource",  "BoxVolume",      "Button",        "Camera",        "Canvas",    "Light",
-    "LineRenderer", "MeshRenderer", "ParticleSystem", "RectTransform", "SceneSettings", "Slider",    "SphereVolume",
-    "Text",         "Toggle",       "ToggleGroup",    "UiGroup",       "UiImage",       "WorldPopup"};
+    "Animator",     "AudioSource",  "BoxVolume",    "Button",         "Camera",        "Canvas",        "KeepClear",
+    "Light",        "LineRenderer", "MeshRenderer", "ParticleSystem", "RectTransform", "SceneSettings", "Slider",
+    "SphereVolume", "Text",         "Toggle",       "ToggleGroup",    "UiGroup",       "UiImage",       "WorldPopup"};
 
 const char* const ENGINE_KINDS[] = {"template", "material", "mesh",      "texture", "sprite",
                                     "image",    "font",     "animation", "audio"};

@@ -10,8 +10,12 @@
 #include "engine/data/Prefab.h"
 #include "engine/data/TemplateParser.h"
 #include "engine/device/Device.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/scene/Camera.h"
+#include "engine/render/scene/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/KeepClear.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTweens.h"
 #include "engine/ui/WorldPopup.h"
@@ -160,6 +164,62 @@ TEST_F(WorldPopups, NearAnEdgeItIsMovedInsideTheScreenWhole) {
             EXPECT_GE(centre.y - half.y, margin - EPS) << "frame " << frame;
             EXPECT_LE(centre.y + half.y, canvas.y - margin + EPS) << "frame " << frame;
             differs = differs || glm::length(label->ScreenPosition() - loose->ScreenPosition()) > 0.5f;
+        }
+        EXPECT_EQ(differs, c.moved);
+        scene.Destroy(&kept->GetObject());
+        scene.Destroy(&free->GetObject());
+        engine.RunFrames(1);
+    }
+}
+
+// A pop-up with keepClear never covers a KeepClear area: every frame of its show stands off the
+// rectangle the marked mesh takes on screen, and inside the screen's margin, whichever way it had to
+// go; one far from the area, or over an area switched off, stays where it would be.
+TEST_F(WorldPopups, WithKeepClearItIsMovedOffAMarkedMesh) {
+    auto box = std::make_shared<Mesh>(Primitives::Box(), "box");
+    Object* marked = scene.CreateObject("Fortress");
+    marked->SetLocalScale({6, 4, 2});
+    marked->AddComponent<MeshRenderer>()->mesh = box;
+    KeepClear* area = marked->AddComponent<KeepClear>();
+    area->margin = 10.0f;
+    struct Case {
+        const char* where;
+        glm::vec3 mark, at;
+        bool on;
+        bool moved;
+    };
+    const float margin = 60.0f;
+    for (const Case& c : {Case{"over the middle", {0, 1, 20}, {0, 0, 20}, true, true},
+                          Case{"at its left end", {0, 1, 20}, {-2.5f, 0, 20}, true, true},
+                          Case{"under the top edge", {0, 9, 20}, {0, 8, 20}, true, true},
+                          Case{"far from it", {0, 1, 20}, {0, -12, 20}, true, false},
+                          Case{"over it switched off", {0, 1, 20}, {0, 0, 20}, false, false}}) {
+        SCOPED_TRACE(c.where);
+        marked->SetPosition(c.mark);
+        area->SetEnabled(c.on);
+        WorldPopup* kept = Popup(c.at, true, margin);
+        kept->keepClear = true;
+        WorldPopup* free = Popup(c.at, true, margin);
+        kept->Play();
+        bool differs = false;
+        for (int frame = 0; frame < 60; ++frame) {
+            engine.RunFrames(1);
+            UiRect clear;
+            ASSERT_TRUE(area->AreaOn(*camera, kept->GetComponent<Canvas>()->Geometry(), clear));
+            const RectTransform* label = kept->label->GetComponent<RectTransform>();
+            const glm::vec2 centre = label->ScreenPosition() / 0.5f;  // canvas units
+            const glm::vec2 half = kept->size * kept->label->GetObject().LocalScale().x * 0.5f;
+            const bool off = centre.x + half.x <= clear.x + EPS || centre.x - half.x >= clear.XMax() - EPS ||
+                             centre.y + half.y <= clear.y + EPS || centre.y - half.y >= clear.YMax() - EPS;
+            if (c.on) {
+                EXPECT_TRUE(off) << "frame " << frame << ": the label at " << centre.x << ", " << centre.y;
+            }
+            EXPECT_GE(centre.x - half.x, margin - EPS) << "frame " << frame;
+            EXPECT_LE(centre.x + half.x, 1080.0f - margin + EPS) << "frame " << frame;
+            EXPECT_GE(centre.y - half.y, margin - EPS) << "frame " << frame;
+            EXPECT_LE(centre.y + half.y, 1920.0f - margin + EPS) << "frame " << frame;
+            differs = differs || glm::length(label->ScreenPosition() -
+                                             free->label->GetComponent<RectTransform>()->ScreenPosition()) > 0.5f;
         }
         EXPECT_EQ(differs, c.moved);
         scene.Destroy(&kept->GetObject());
