@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -59,7 +60,17 @@ void Log::Warning(std::string_view message) { Write(LogLevel::WARNING, message);
 void Log::Error(std::string_view message) { Write(LogLevel::ERROR, message); }
 
 void Log::Write(LogLevel level, std::string_view message) {
-    std::string line = "[" + std::to_string(currentFrame.load()) + "] " + LevelName(level) + ": ";
+    // One line kept per thread and written over, so a line in a frame of play allocates nothing once
+    // the longest line so far has been written.
+    thread_local std::string line;
+    char frame[24];
+    const auto [end, failed] = std::to_chars(frame, frame + sizeof frame, currentFrame.load());
+    line.clear();
+    line += '[';
+    line.append(frame, failed == std::errc() ? end : frame);
+    line += "] ";
+    line += LevelName(level);
+    line += ": ";
     line.append(message);
     LogState& state = State();
     std::lock_guard lock(state.mutex);

@@ -46,6 +46,11 @@ void AddQuad(const ParticleBatch::Particle& p, const glm::vec3& right, const glm
 
 }  // namespace
 
+void ParticleBatch::Reserve(std::size_t count) {
+    particles.reserve(count);
+    if (sortScratch.capacity() < count) sortScratch.reserve(count);
+}
+
 void ParticleBatch::BuildQuads(const CameraView& camera, MeshData& out) const {
     out.vertices.clear();
     out.indices.clear();

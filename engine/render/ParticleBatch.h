@@ -25,6 +25,8 @@ struct ParticleBatch {
     // Alpha-blended smoke needs far-to-near order; additive sparks do not care.
     bool sortFarToNear = false;
 
+    // Room for `count` particles here and in the far-to-near sort (shared by every batch).
+    void Reserve(std::size_t count);
     // Fills `out` (reusing its storage) with one quad per particle over its uv rectangle.
     void BuildQuads(const CameraView& camera, MeshData& out) const;
 };

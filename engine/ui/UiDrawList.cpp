@@ -106,7 +106,13 @@ void UiDrawList::LayGrid() {
     gridOrigin = low;
     cellsPerPixel = glm::vec2(gridSize) / extent;
     const auto total = static_cast<std::size_t>(gridSize.x * gridSize.y);
-    if (cells.size() < total) cells.resize(total);
+    if (cells.size() < total) {
+        // Each new cell gets room for the pieces a crowded cell holds, so that pieces moving over
+        // one another from frame to frame do not grow it.
+        const std::size_t had = cells.size();
+        cells.resize(total);
+        for (std::size_t c = had; c < total; ++c) cells[c].reserve(CELL_ROOM);
+    }
     for (std::size_t c = 0; c < total; ++c) cells[c].clear();
 }
 

@@ -58,6 +58,7 @@ private:
     std::vector<std::uint32_t> order;
     std::vector<std::uint32_t> levelCounts;
     // The depth grid: cells row by row, and pieces the grid cannot place (bounds not finite).
+    static constexpr std::size_t CELL_ROOM = 16;
     std::vector<std::vector<std::uint32_t>> cells;
     std::vector<std::uint32_t> unplaced;
     glm::vec2 gridOrigin{0.0f};

@@ -20,7 +20,9 @@ std::vector<std::unique_ptr<UiSystem>>& Systems() {
 
 // Sibling indices from the top level down: comparing them compares hierarchy order.
 void HierarchyPath(const Object& object, std::vector<std::size_t>& path) {
+    constexpr std::size_t DEEPEST = 32;  // deeper than any screen's canvas sits; more still works
     path.clear();
+    if (path.capacity() < DEEPEST) path.reserve(DEEPEST);
     for (const Object* o = &object; o; o = o->Parent()) path.push_back(o->SiblingIndex());
     std::reverse(path.begin(), path.end());
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/data/Prefab.h"
+#include "engine/data/Services.h"
 #include "engine/render/Material.h"
 #include "engine/render/scene/MeshRenderer.h"
 #include "engine/scene/Object.h"
@@ -11,6 +13,7 @@
 #include "game/battle/ObjectSpawner.h"
 #include "game/battle/PlayerControl.h"
 #include "game/battle/StageOpponents.h"
+#include "game/core/AssetNames.h"
 #include "game/core/Chronos.h"
 #include "game/core/DevLog.h"
 #include "game/core/GameManager.h"
@@ -37,6 +40,34 @@ void LevelController::Init() {
     }
     if (BattleDisplay* display = BattleDisplay::Find()) display->UpdateNodeCount(NodeCount());
     ApplyChosenLooks();
+    MakeSpareCrates();
+}
+
+void LevelController::MakeSpareCrates() {
+    spareCrates.clear();
+    const auto sinkable = StageOpponents::Get().sinkable;
+    const int vessels = sinkable ? sinkable(*this) : 0;
+    if (vessels <= 0) return;
+    auto crate = engine::Prefab::Load(engine::Services::Resources(), AssetNames::CRATE);
+    if (!crate) return;  // DropCrate says so when a vessel sinks
+    spareCrates.reserve(static_cast<std::size_t>(vessels));
+    for (int i = 0; i < vessels; ++i) {
+        engine::Object* spare = engine::Prefab::Instantiate(*crate, &GetObject());
+        if (!spare) return;
+        spare->SetActive(false);
+        spareCrates.emplace_back(spare);
+    }
+}
+
+engine::Object* LevelController::TakeCrate() {
+    while (!spareCrates.empty()) {
+        engine::Object* crate = spareCrates.back().Get();
+        spareCrates.pop_back();
+        if (!crate || crate->IsBeingDestroyed()) continue;
+        crate->SetActive(true);
+        return crate;
+    }
+    return nullptr;
 }
 
 void LevelController::CollectNode(engine::Object& node) {

@@ -72,6 +72,9 @@ public:
 
     // Number of nodes found by Init.
     int NodeCount() const { return static_cast<int>(childNodes.size()); }
+    // A crate made while the stage loaded (one for each vessel that can sink), shown; none when every
+    // one is out, or the crate template is missing.
+    engine::Object* TakeCrate();
 
 private:
     void CollectNode(engine::Object& node);
@@ -81,9 +84,12 @@ private:
     bool NodeCleared() const;
     void ApplyChosenLooks();
     void CollectPaintedParts();
+    void MakeSpareCrates();
 
     std::vector<engine::Ref<engine::MeshRenderer>> hullParts;
     std::vector<engine::Ref<engine::MeshRenderer>> weaponParts;
+    // Hidden crates under the stage, so that a sinking instantiates and loads nothing in the battle.
+    std::vector<engine::Ref<engine::Object>> spareCrates;
 };
 
 }  // namespace game

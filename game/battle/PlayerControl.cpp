@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -48,6 +49,7 @@ void Sound(SFX sfx) {
 void PlayerControl::Awake() {
     RegisterMessage(Messages::DAMAGED, [this] { Damaged(); });
     WarnAboutTemplate();
+    if (lineRenderer) lineRenderer->Reserve(Trajectory::MAX_PATH_SAMPLES + 1);  // the aiming arc at its longest
     UpgradeWeapon();
     UpgradeDefense();
     ShowCrosshair(false);
@@ -120,7 +122,10 @@ void PlayerControl::Fire() {
     damage = ShotDamage(display);
     Sound(SFX::SHOOT);
     // One line a volley, so a run's log tells what the player fired (and a test what it did not).
-    DevLog::Log("volley fired, damage " + std::to_string(damage));
+    // Written into a buffer of its own: a volley's frame allocates nothing.
+    char line[96];
+    const int length = std::snprintf(line, sizeof line, "volley fired, damage %f", static_cast<double>(damage));
+    DevLog::Log(std::string_view(line, static_cast<std::size_t>(std::clamp(length, 0, int{sizeof line} - 1))));
     LaunchVolley();
     if (crosshair) crosshair->SetLocalPosition(CROSSHAIR_REST);
 }

@@ -24,6 +24,8 @@ public:
         bool (*cleared)(const LevelController& stage) = nullptr;
         // With no rammer of the node left, the other enemies and the vessel return to cruising speed.
         void (*checkNormalSpeed)(LevelController& stage) = nullptr;
+        // How many of the stage's vessels can sink (each leaves a crate), shown or not.
+        int (*sinkable)(const LevelController& stage) = nullptr;
     };
 
     static void Set(const Rules& rules);

@@ -16,7 +16,11 @@ public:
 
     template <class V>
     static void Log(const V& value) {
-        if (isDebugBuild) engine::Log::Info(Text(value));
+        if (!isDebugBuild) return;
+        if constexpr (std::is_convertible_v<const V&, std::string_view>)
+            engine::Log::Info(std::string_view(value));  // no copy: a line in play allocates nothing
+        else
+            engine::Log::Info(Text(value));
     }
     template <class V>
     static void LogWarning(const V& value) {

@@ -15,8 +15,10 @@
 #include "engine/render/Material.h"
 #include "engine/render/scene/Camera.h"
 #include "engine/render/scene/MeshRenderer.h"
+#include "engine/render/scene/ParticleSystem.h"
 #include "engine/render/scene/RenderSettings.h"
 #include "engine/render/scene/RenderWarmUp.h"
+#include "engine/ui/text/Text.h"
 #include "game/core/AssetNames.h"
 #include "game/core/BattleReset.h"
 #include "game/core/Const.h"
@@ -110,7 +112,13 @@ Routine GameManager::LoadLevel() {
         DevLog::LogWarning("stage " + std::to_string(stage) + " has no LevelController at its root");
     // Everything the stage can draw (its vessels, their pooled shells, the sea tiles just laid) is
     // made resident while the load is still covered, not on the frame that first shows it.
-    for (const auto& sceneRoot : GetObject().GetScene().Roots()) engine::RenderWarmUp::Request(*sceneRoot);
+    // So are the fonts of every label at the size it shows at (a font baked in play takes a frame),
+    // and every label and hidden effect (a vessel's damage smokes) gets its room now, not as it shows.
+    for (const auto& sceneRoot : GetObject().GetScene().Roots()) {
+        engine::RenderWarmUp::Request(*sceneRoot);
+        engine::Text::PrepareUnder(*sceneRoot);
+        engine::ParticleSystem::ReserveUnder(*sceneRoot);
+    }
     co_await engine::WaitFixedStep{};
 }
 

@@ -47,13 +47,18 @@ LevelController* BattleFeedback::Level() {
 engine::Object* BattleFeedback::DropCrate(const glm::vec3& at) {
     LevelController* level = Level();
     engine::Object* parent = level ? &level->GetObject() : nullptr;
+    engine::Object* crate = level ? level->TakeCrate() : nullptr;
+    if (crate) return Place(crate, at);
     auto crateTemplate = engine::Prefab::Load(engine::Services::Resources(), Enemy::CRATE_PATH);
     if (!crateTemplate) {
         DevLog::LogWarning(std::string("crate template '") + Enemy::CRATE_PATH + "' is missing; no crate is dropped");
         return nullptr;
     }
-    engine::Object* crate = engine::Prefab::Instantiate(*crateTemplate, parent);
-    if (!crate) return nullptr;
+    crate = engine::Prefab::Instantiate(*crateTemplate, parent);
+    return crate ? Place(crate, at) : nullptr;
+}
+
+engine::Object* BattleFeedback::Place(engine::Object* crate, const glm::vec3& at) {
     crate->SetPosition(OnSea(at));
     engine::Tween::Scale(crate, 0.0f, Tuning::Current().crateShrinkSeconds)
         .SetDelay(Tuning::Current().crateShrinkDelay);

@@ -41,6 +41,8 @@ public:
     // The crate dropped where a vessel sank: under the stage, on the sea at (x, 0, z), shrunk away.
     static engine::Object* DropCrate(const glm::vec3& at);
     static glm::vec3 OnSea(const glm::vec3& p) { return {p.x, 0.0f, p.z}; }
+    // A crate, taken from the stage's spares or made, put on the sea at `at` and set shrinking.
+    static engine::Object* Place(engine::Object* crate, const glm::vec3& at);
 
     static void AddTempMoney(int amount);
     static void AddKill();

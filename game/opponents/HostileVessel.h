@@ -101,19 +101,38 @@ public:
     // The impact effect (gated), the smokes and the health bar after a hit; `whenHidden` runs, while
     // the vessel is still there, once the bar has hidden and the gate has opened again.
     template <class V>
-    static void ShowHit(V& v, std::function<void(V&)> whenHidden) {
+    static void ShowHit(V& v, void (*whenHidden)(V&)) {
         engine::Object& self = v.GetObject();
         if (DamageDisplay::PassImpactGate(v.delayExplode))
             BattleFeedback::Effect(BattleFeedback::IMPACT_EXPLOSION, self.Position() + BattleFeedback::DECK_OFFSET,
                                    Tuning::Current().shipEffectLife);
         DamageDisplay::UpdateSmokes(v.smokes, v.hp);
+        const float ratio = v.maxHP > 0.0f ? v.hp / v.maxHP : 0.0f;
+        engine::UiImage* fill = v.hpFill.Get();
+        if (fill && Under(fill->GetObject(), self)) {
+            // The bar is the vessel's own: whenever it hides, the vessel is there, and a plain pointer
+            // keeps the completion small enough to need no allocation in a hit's frame.
+            V* me = &v;
+            DamageDisplay::AnimateBar(fill, v.hpFillWhite.Get(), ratio,
+                                      [me, whenHidden] { BarHidden(*me, whenHidden); });
+            return;
+        }
         engine::Ref<V> me(&v);
-        DamageDisplay::AnimateBar(v.hpFill.Get(), v.hpFillWhite.Get(), v.maxHP > 0.0f ? v.hp / v.maxHP : 0.0f,
-                                  [me, whenHidden]() {
-                                      if (!me) return;
-                                      me->delayExplode = DamageDisplay::GATE_OPEN;
-                                      if (whenHidden) whenHidden(*me.Get());
-                                  });
+        DamageDisplay::AnimateBar(fill, v.hpFillWhite.Get(), ratio, [me, whenHidden] {
+            if (me) BarHidden(*me.Get(), whenHidden);
+        });
+    }
+
+    template <class V>
+    static void BarHidden(V& v, void (*then)(V&)) {
+        v.delayExplode = DamageDisplay::GATE_OPEN;
+        if (then) then(v);
+    }
+
+    static bool Under(const engine::Object& object, const engine::Object& root) {
+        for (const engine::Object* o = &object; o; o = o->Parent())
+            if (o == &root) return true;
+        return false;
     }
 
     // A kill's reward where the vessel sank: a crate, then even odds of a repair or money. With more

@@ -13,7 +13,13 @@
 namespace game {
 
 void NodeOpponentRules::Register() {
-    StageOpponents::Set({&Collect, &StartEnemies, &StartBossAndCargo, &Cleared, &CheckNormalSpeed});
+    StageOpponents::Set({&Collect, &StartEnemies, &StartBossAndCargo, &Cleared, &CheckNormalSpeed, &Sinkable});
+}
+
+int NodeOpponentRules::Sinkable(const LevelController& stage) {
+    const engine::Object& root = stage.GetObject();
+    return static_cast<int>(root.GetComponentsInChildren<Enemy>(true).size() +
+                            root.GetComponentsInChildren<Boss>(true).size());
 }
 
 void NodeOpponentRules::Collect(LevelController& stage, engine::Object& node) {

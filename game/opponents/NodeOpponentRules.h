@@ -21,6 +21,7 @@ public:
     static void StartBossAndCargo(LevelController& stage, engine::Object& node, bool showBossBar);
     static bool Cleared(const LevelController& stage);
     static void CheckNormalSpeed(LevelController& stage);
+    static int Sinkable(const LevelController& stage);
 };
 
 }  // namespace game

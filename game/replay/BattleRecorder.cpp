@@ -69,8 +69,12 @@ void BattleRecorder::BattleStarting() {
     rec.startTicks = frameTicks;
     rec.startReading = frameReading;
     rec.startTime = frameTime;
+    // Room for a long battle, made as it starts, so its frames append without allocating.
+    rec.tickSteps.reserve(RESERVED_FRAMES);
+    rec.events.reserve(RESERVED_EVENTS);
+    rec.checks.reserve(RESERVED_FRAMES / 60 + 1);
     recording = std::move(rec);
-    tally = BattleTally();
+    tally.Reset();
     lastTicks = frameTicks;
     nextCheck = 1.0;
 }

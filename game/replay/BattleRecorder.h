@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <optional>
 
@@ -35,6 +36,11 @@ public:
     const std::optional<BattleRecording>& Last() const { return last; }
 
 private:
+    // What a battle's recording has room for from its start: ten minutes at 60 frames a second, and
+    // more input events than a player makes in that time.
+    static constexpr std::size_t RESERVED_FRAMES = 10 * 60 * 60;
+    static constexpr std::size_t RESERVED_EVENTS = 8192;
+
     void Snapshot();
     void EndOfFrame();
     void Finish();

@@ -90,7 +90,7 @@ void BattleReplayer::PressPlay() {
 void BattleReplayer::BattleStarting() {
     engine.GetRandom().seed(recording.seed);
     status = Status::PLAYING;
-    tally = BattleTally();
+    tally.Reset();
     DevLog::Log("replay: battle on stage " + std::to_string(recording.stage) + " starts again");
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <bit>
 #include "engine/core/Engine.h"
@@ -15,6 +16,19 @@
 #include "game/screens/UIManager.h"
 
 namespace game {
+
+BattleTally::BattleTally() {
+    tracked.reserve(RESERVED_OPPONENTS);
+    opponents.reserve(RESERVED_OPPONENTS);
+}
+
+void BattleTally::Reset() {
+    result = BattleRecording::Result{};
+    tracked.clear();
+    opponents.clear();
+    lastReload = -1.0f;
+    started = decided = leftMenu = ended = abandoned = false;
+}
 
 void BattleTally::Observe(std::uint32_t frame) {
     GameManager* game = GameManager::Instance();
@@ -87,9 +101,15 @@ private:
     std::uint64_t hash = 14695981039346656037ULL;
 };
 
+// The list is kept from one checksum to the next, so a checksum in a battle frame allocates nothing.
 template <class T>
 void AddAll(Hash& hash, engine::Scene& scene) {
-    for (T* vessel : scene.FindObjectsOfType<T>()) {
+    constexpr std::size_t ROOM = 128;  // a stage's vessels
+    thread_local std::vector<T*> vessels;
+    if (vessels.capacity() < ROOM) vessels.reserve(ROOM);
+    vessels.clear();
+    for (const auto& root : scene.Roots()) root->CollectComponentsInChildren(vessels, false);
+    for (T* vessel : vessels) {
         hash.Add(vessel->hp);
         hash.Add(vessel->GetObject().Position());
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +19,9 @@ namespace game {
 // the battle was decided, and how it ended.
 class BattleTally {
 public:
+    BattleTally();
+    // Back to a battle not yet begun, keeping the lists' room.
+    void Reset();
     void Observe(std::uint32_t frame);
     // True once the win or lose screen shows.
     bool Ended() const { return ended; }
@@ -26,6 +30,8 @@ public:
     const BattleRecording::Result& Result() const { return result; }
 
 private:
+    // The opponents one battle's lists have room for from its start (a stage's every vessel).
+    static constexpr std::size_t RESERVED_OPPONENTS = 128;
     struct Tracked {
         engine::Ref<engine::Object> object;
         float hp = 0.0f;

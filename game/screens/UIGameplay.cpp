@@ -184,10 +184,12 @@ void UIGameplay::Reload() {
     Tween::KillTarget(reloadFill.Get());
     reloadFill->SetFillAmount(1.0f);
     ShowParent(reloadFill.Get(), true);
-    Ref<engine::UiImage> fill = reloadFill;
-    UiTweens::Fill(reloadFill.Get(), 0.0f, Tuning::Current().reloadSeconds)
-        .SetEase(engine::Ease::LINEAR)
-        .OnComplete([fill] { ShowParent(fill.Get(), false); });
+    // The fill is the tween's target, alive whenever its tween completes: a plain pointer (small
+    // enough for the completion to be kept without an allocation) is safe.
+    engine::UiImage* fill = reloadFill.Get();
+    UiTweens::Fill(fill, 0.0f, Tuning::Current().reloadSeconds).SetEase(engine::Ease::LINEAR).OnComplete([fill] {
+        ShowParent(fill, false);
+    });
 }
 
 void UIGameplay::EnablePerfect() {

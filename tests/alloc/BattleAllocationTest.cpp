@@ -3,6 +3,7 @@
 // every load started in a frame is complete before the next.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,18 +11,55 @@
 #include "bench/AllocCounter.h"
 #include "bench/HeadlessGame.h"
 #include "engine/core/Random.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/scene/RenderFrameBuilder.h"
 #include "engine/routine/RoutineFramePool.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiSystem.h"
 #include "game/GameModules.h"
 #include "game/battle/ParticleManager.h"
+#include "game/core/Messages.h"
+#include "game/opponents/Boss.h"
+#include "game/opponents/Enemy.h"
 
 using namespace game;
 
 namespace {
 
+// What a window does with every frame after the game's logic, minus GL: the render gather and the
+// UI's draw list, each kept from frame to frame as the window's backend keeps them.
+class WindowlessPresent {
+public:
+    explicit WindowlessPresent(engine::Engine& e) : engine(e) {
+        hook = engine.AddHook(engine::Engine::Phase::RENDER, [this] {
+            builder.Build(engine, frame);
+            engine::UiSystem::BuildFrame(engine, ui);
+            mostParticleSystems = std::max(mostParticleSystems, frame.particles.size());
+            mostUiCommands = std::max(mostUiCommands, ui.Commands().size());
+        });
+    }
+    ~WindowlessPresent() { engine.RemoveHook(hook); }
+    WindowlessPresent(const WindowlessPresent&) = delete;
+    WindowlessPresent& operator=(const WindowlessPresent&) = delete;
+
+    std::size_t mostParticleSystems = 0;
+    std::size_t mostUiCommands = 0;
+
+private:
+    engine::Engine& engine;
+    engine::RenderFrameBuilder builder;
+    engine::RenderFrame frame;
+    engine::UiDrawList ui;
+    int hook = 0;
+};
+
 // Stage 30 with every node placed: every vessel sails and fires, shells land, volleys, splashes and
-// hits start effects every few frames. After ten seconds of it (every pool and list at its peak),
-// ten more seconds make no allocation on the main thread, effect starts included.
+// hits start effects every few frames, and the player's shells hit a vessel every few frames (its
+// bar shows, fills, holds and hides). Each frame is gathered for drawing and its UI built as a
+// window does. After ten seconds of it (every pool and list at its peak), ten more seconds make no
+// allocation on the main thread, effect starts, hits and the gather and UI build included.
 TEST(BattleAllocation, BusiestBattleAllocatesNothingWhileEffectsStart) {
     if (!engine::RoutineFramePool::Pooled()) GTEST_SKIP() << "sanitizer build: routine frames come from the heap";
     MainSceneGame g;
@@ -31,20 +69,38 @@ TEST(BattleAllocation, BusiestBattleAllocatesNothingWhileEffectsStart) {
     ASSERT_GT(g.PlaceEveryNode(*level), 20);
     ParticleManager* effects = ParticleManager::Instance();
     ASSERT_TRUE(effects && effects->CatalogueReady());
-    g.engine->RunFrames(600);
+    WindowlessPresent present(*g.engine);
+    std::vector<engine::Ref<Enemy>> targets;  // rammers go as they ram; a Ref reads empty then
+    for (Enemy* enemy : level->GetObject().GetComponentsInChildren<Enemy>()) targets.emplace_back(enemy);
+    ASSERT_FALSE(targets.empty());
+    std::size_t nextTarget = 0;
+    const auto step = [&](int index) {
+        // A hit every 45 frames, on each vessel in turn: a bar is always somewhere in its show, fill,
+        // hold or hide, and a vessel is hit again while its bar still shows.
+        if (index % 45 == 0)
+            if (Enemy* target = targets[nextTarget++ % targets.size()].Get())
+                target->GetObject().SendMessage(Messages::DAMAGED, 1000.0f);
+        g.engine->Frame();
+    };
+    for (int i = 0; i < 600; ++i) step(i);
     const std::uint64_t started = effects->EffectsRequested();
     std::vector<std::string> allocating;  // reserved: the test's own record allocates nothing meanwhile
     allocating.reserve(16);
     std::uint64_t total = 0;
     for (int frame = 0; frame < 600; ++frame) {
         const std::uint64_t before = ThreadAllocCount();
-        g.engine->Frame();
+        step(600 + frame);
         const std::uint64_t made = ThreadAllocCount() - before;
         total += made;
         if (made && allocating.size() < allocating.capacity())
             allocating.push_back("frame " + std::to_string(frame) + ": " + std::to_string(made));
     }
     EXPECT_GT(effects->EffectsRequested() - started, 100u) << "the counted frames start effects";
+    EXPECT_GT(present.mostParticleSystems, 10u) << "the gather hands effects to the renderer";
+    EXPECT_GT(present.mostUiCommands, 0u) << "the UI is built";
+    int hit = 0;
+    for (const engine::Ref<Enemy>& target : targets) hit += target && target->hp < 1e9f;
+    EXPECT_GT(hit, 5) << "the hits land";
     std::string where;
     for (const std::string& line : allocating) where += line + "\n";
     EXPECT_EQ(total, 0u) << "main-thread allocations in 600 battle frames (SALVO_ALLOC_TRACE=1 salvo_bench "
@@ -56,6 +112,42 @@ TEST(BattleAllocation, BusiestBattleAllocatesNothingWhileEffectsStart) {
         ASSERT_NE(pool, nullptr) << name;
         EXPECT_EQ(pool->Made(), pool->Size()) << name << ": the pool ran dry";
     }
+}
+
+// The crates a stage's sinkings leave are made hidden while the stage loads, one for each vessel
+// that can sink: a sinking in the battle shows one on the sea where the vessel went down, and loads
+// and instantiates nothing.
+TEST(BattleAllocation, ASinkingShowsACrateMadeWhileTheStageLoaded) {
+    MainSceneGame g;
+    LevelController* level = g.Load(3);
+    ASSERT_TRUE(level);
+    engine::Object& stage = level->GetObject();
+    const auto crates = [&stage](bool shown) {
+        std::vector<engine::Object*> found;
+        for (const auto& child : stage.Children())
+            if (child->name == "Crate" && child->ActiveSelf() == shown) found.push_back(child.get());
+        return found;
+    };
+    const std::size_t vessels =
+        stage.GetComponentsInChildren<Enemy>(true).size() + stage.GetComponentsInChildren<Boss>(true).size();
+    ASSERT_GT(vessels, 0u);
+    EXPECT_EQ(crates(false).size(), vessels);
+    EXPECT_TRUE(crates(true).empty());
+
+    g.game->SetIsGameplay(true);
+    level->StartGame();
+    g.engine->RunFrames(30);
+    ASSERT_FALSE(level->currNodeEnemies.empty());
+    Enemy* sunk = level->currNodeEnemies.front().Get();
+    ASSERT_TRUE(sunk);
+    const glm::vec3 where = sunk->GetObject().Position();
+    sunk->GetObject().SendMessage(Messages::DAMAGED, sunk->maxHP * 2.0f);
+    const std::vector<engine::Object*> shown = crates(true);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(crates(false).size(), vessels - 1) << "the crate shown is a spare, not one made anew";
+    EXPECT_NEAR(shown[0]->Position().x, where.x, 1e-3f);
+    EXPECT_NEAR(shown[0]->Position().z, where.z, 1e-3f);
+    EXPECT_NEAR(shown[0]->Position().y, 0.0f, 1e-3f) << "on the sea";
 }
 
 class Repeater : public engine::Behaviour {

@@ -59,7 +59,14 @@ glm::vec3 MidPoint(const LineStrip& line) {
 
 }  // namespace
 
-GlRenderer::GlRenderer() = default;
+// Room made once for a busy frame (every queue entry, the largest particle system's quads, the
+// longest aiming ribbon), so that a frame busier than any before it still draws without allocating.
+GlRenderer::GlRenderer() {
+    opaque.reserve(RESERVED_DRAWS);
+    blended.reserve(RESERVED_DRAWS);
+    scratch.vertices.reserve(RESERVED_STREAM_VERTICES);
+    scratch.indices.reserve(RESERVED_STREAM_VERTICES / 4 * 6);
+}
 
 GlRenderer::~GlRenderer() {
     GlContext::Release(context, GlContext::Kind::VERTEX_ARRAY, emptyVao);

@@ -116,6 +116,8 @@ private:
     RenderTarget target;
     unsigned emptyVao = 0;
     MeshData scratch;
+    static constexpr std::size_t RESERVED_DRAWS = 4096;
+    static constexpr std::size_t RESERVED_STREAM_VERTICES = 8192;
     std::vector<Queued> opaque;
     std::vector<Queued> blended;
     RenderStats stats;

@@ -1,5 +1,6 @@
 #include "engine/render/scene/LineRenderer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -39,6 +40,12 @@ glm::vec3 LineRenderer::GetPosition(int index) const {
 
 void LineRenderer::SetPositions(std::span<const glm::vec3> positions) {
     points.assign(positions.begin(), positions.end());
+}
+
+void LineRenderer::Reserve(int count) {
+    const auto room = static_cast<std::size_t>(std::max(count, 0));
+    points.reserve(room);
+    strip.points.reserve(room);
 }
 
 void LineRenderer::Submit(RenderFrame& frame, const CameraView&) {

@@ -39,6 +39,9 @@ public:
     void SetPosition(int index, const glm::vec3& position);
     glm::vec3 GetPosition(int index) const;
     void SetPositions(std::span<const glm::vec3> positions);
+    // Room for `count` points, here and in what is drawn, so a line that grows up to it as it is set
+    // every frame never allocates while it does.
+    void Reserve(int count);
 
     const std::shared_ptr<Material>& GetMaterial() const { return material; }
     void SetMaterial(std::shared_ptr<Material> value) { material = std::move(value); }

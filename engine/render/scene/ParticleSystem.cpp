@@ -99,7 +99,12 @@ void ParticleSystem::Play() {
 void ParticleSystem::Reserve() {
     const auto room = static_cast<std::size_t>(std::clamp(maxParticles, 0, MAX_RESERVED_PARTICLES));
     particles.reserve(room);
+    batch.Reserve(room);
     if (collideWithSea || collideWithVolumes) collisions.reserve(room);
+}
+
+void ParticleSystem::ReserveUnder(const Object& root) {
+    for (ParticleSystem* system : root.GetComponentsInChildren<ParticleSystem>(true)) system->Reserve();
 }
 
 void ParticleSystem::Stop(bool clear) {

@@ -109,6 +109,9 @@ public:
     // Stops emitting; live particles play out unless `clear`.
     void Stop(bool clear = false);
     void Clear();
+    // Makes the room each system under `root` (shown or not) needs for its particles, as a start
+    // would: a hidden effect shown in play (a vessel's damage smoke) then allocates nothing.
+    static void ReserveUnder(const Object& root);
     // Emits `count` particles now, playing or not.
     void Emit(int count);
     bool IsPlaying() const { return playing; }

@@ -27,9 +27,14 @@ void RenderFrameBuilder::Build(Engine& engine, RenderFrame& frame) {
     frame.fog = settings.fog;
     frame.time = static_cast<float>(engine.GetTime().time);
     RenderWarmUp::TakeInto(engine.Context(), frame.warmUp);
+    if (frame.meshes.capacity() < RESERVED_RENDERERS) frame.meshes.reserve(RESERVED_RENDERERS);
+    if (frame.particles.capacity() < RESERVED_PARTICLE_SYSTEMS) frame.particles.reserve(RESERVED_PARTICLE_SYSTEMS);
+    if (frame.lines.capacity() < RESERVED_LINES) frame.lines.reserve(RESERVED_LINES);
     const Scene& scene = engine.GetScene();
     if (collectedScene != &scene || collectedVersion != Object::StructureVersion()) {
         renderers.clear();
+        // Room for a busy stage from the first walk: a stage, its pools and what a battle adds.
+        if (renderers.capacity() < RESERVED_RENDERERS) renderers.reserve(RESERVED_RENDERERS);
         for (const auto& root : scene.Roots()) Collect(*root);
         collectedScene = &scene;
         collectedVersion = Object::StructureVersion();

@@ -26,6 +26,10 @@ public:
     bool HadCamera() const { return hadCamera; }
 
 private:
+    static constexpr std::size_t RESERVED_RENDERERS = 4096;
+    static constexpr std::size_t RESERVED_PARTICLE_SYSTEMS = 512;
+    static constexpr std::size_t RESERVED_LINES = 64;
+
     void Collect(const Object& object);
 
     bool hadCamera = false;

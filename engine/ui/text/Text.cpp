@@ -1,5 +1,7 @@
 #include "engine/ui/text/Text.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/UiLayout.h"
@@ -52,7 +54,7 @@ const TextLayoutResult& Text::LayoutFor(glm::vec2 size, float canvasScale) {
     c.scale = canvasScale;
     c.valid = true;
     ++c.layouts;
-    c.result = TextLayout::Layout(text, {0.0f, 0.0f, size.x, size.y}, style);
+    TextLayout::Layout(text, {0.0f, 0.0f, size.x, size.y}, style, c.result);
     return c.result;
 }
 
@@ -65,6 +67,25 @@ const TextLayoutResult& Text::Refresh() {
     UiResolved resolved;
     UiLayout::Resolve(GetObject(), resolved);
     return LayoutFor(resolved.state.rect.Size() * resolved.scale, resolved.scale);
+}
+
+void Text::Prepare() {
+    if (!font || !ObjectPtr()) return;
+    UiResolved resolved;
+    UiLayout::Resolve(GetObject(), resolved);  // a canvas shown nowhere yet still gives its scale
+    font->At(fontSize * resolved.scale);
+    // Room for twice the text (at least a short line), each character with its outline's copies.
+    constexpr std::size_t SHORTEST = 32;
+    constexpr std::size_t QUADS_PER_CHARACTER = 5;
+    const std::size_t characters = std::max(SHORTEST, 2 * text.size());
+    Cache& c = *cache;
+    c.text.reserve(characters);
+    c.result.quads.reserve(characters * QUADS_PER_CHARACTER);
+    c.result.lines.reserve(characters / 8 + 1);
+}
+
+void Text::PrepareUnder(const Object& root) {
+    for (Text* label : root.GetComponentsInChildren<Text>(true)) label->Prepare();
 }
 
 glm::vec2 Text::PreferredSize() {

@@ -52,6 +52,12 @@ public:
     int LayoutCount() const { return cache->layouts; }
     // Size of the laid-out text in canvas units.
     glm::vec2 PreferredSize();
+    // Bakes the font at the size the label is drawn at under its canvas's present scale, shown or
+    // not, and makes room for a longer text than it has, so the first frame that shows it (a popup,
+    // a panel opened in play) or a counter that gains a digit bakes and allocates nothing.
+    void Prepare();
+    // The same for every label under `root`, shown or not.
+    static void PrepareUnder(const Object& root);
 
     void Emit(UiBatch& batch, const UiRect& rect, float canvasScale, float inheritedAlpha) override;
 

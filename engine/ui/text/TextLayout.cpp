@@ -47,15 +47,16 @@ bool IsTagStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'
 // The text's characters and inline sprites, measured at the style's size.
 class ElementReader {
 public:
-    explicit ElementReader(const TextStyle& style) : style(style), scale(ScaleOf(style)) {}
+    ElementReader(const TextStyle& style, std::vector<Element>& into)
+        : style(style), scale(ScaleOf(style)), elements(into) {}
 
-    std::vector<Element> Read(std::string_view text) {
+    void Read(std::string_view text) {
+        elements.clear();
         std::size_t pos = 0;
         while (pos < text.size()) {
             if (text[pos] == '<' && ReadTag(text, pos)) continue;
             AddCharacter(Utf8::Next(text, pos));
         }
-        return std::move(elements);
     }
 
     int BadTags() const { return badTags; }
@@ -126,7 +127,7 @@ private:
 
     const TextStyle& style;
     float scale;
-    std::vector<Element> elements;
+    std::vector<Element>& elements;
     int badTags = 0;
     std::string firstBad;
     std::string problem;
@@ -137,16 +138,16 @@ public:
     LineBreaker(const std::vector<Element>& elements, const TextStyle& style, float maxWidth)
         : e(elements), style(style), scale(ScaleOf(style)), maxWidth(maxWidth) {}
 
-    std::vector<LineRange> Break() {
-        std::vector<LineRange> lines;
-        if (e.empty()) return lines;
+    void Break(std::vector<LineRange>& lines) {
+        lines.clear();
+        if (e.empty()) return;
         std::size_t start = 0;
         for (;;) {
             bool endedByNewline = false;
             const std::size_t next = NextLine(start, lines, endedByNewline);
             if (next >= e.size()) {
                 if (endedByNewline) lines.push_back({e.size(), e.size(), 0.0f});
-                return lines;
+                return;
             }
             start = next;
         }
@@ -215,10 +216,29 @@ private:
     float maxWidth;
 };
 
+// The lists one layout works in, kept from one layout to the next so that laying a label out again
+// (a counter that changes every second) allocates nothing once they have grown.
+struct Scratch {
+    std::vector<Element> elements;
+    std::vector<LineRange> ranges;
+    std::vector<UiQuad> effects;
+    std::vector<UiQuad> glyphs;
+    std::vector<UiQuad> sprites;
+};
+
 class QuadWriter {
 public:
-    QuadWriter(const TextStyle& style, TextLayoutResult& result)
-        : style(style), result(result), scale(ScaleOf(style)) {}
+    QuadWriter(const TextStyle& style, TextLayoutResult& result, Scratch& scratch)
+        : style(style),
+          result(result),
+          scale(ScaleOf(style)),
+          effects(scratch.effects),
+          glyphs(scratch.glyphs),
+          sprites(scratch.sprites) {
+        effects.clear();
+        glyphs.clear();
+        sprites.clear();
+    }
 
     void Glyph(const engine::Glyph& glyph, float penX, float baseline) {
         if (glyph.box.width <= 0.0f || glyph.box.height <= 0.0f) return;
@@ -238,7 +258,7 @@ public:
     }
 
     void Finish() {
-        result.quads = std::move(effects);
+        result.quads.assign(effects.begin(), effects.end());
         result.quads.insert(result.quads.end(), glyphs.begin(), glyphs.end());
         result.quads.insert(result.quads.end(), sprites.begin(), sprites.end());
     }
@@ -264,9 +284,9 @@ private:
     const TextStyle& style;
     TextLayoutResult& result;
     float scale;
-    std::vector<UiQuad> effects;
-    std::vector<UiQuad> glyphs;
-    std::vector<UiQuad> sprites;
+    std::vector<UiQuad>& effects;
+    std::vector<UiQuad>& glyphs;
+    std::vector<UiQuad>& sprites;
 };
 
 float LineStart(const UiRect& rect, float width, TextAlignH align) {
@@ -332,22 +352,34 @@ float TextLayout::SpriteAdvance(const Sprite& sprite, const TextStyle& style) {
 
 TextLayoutResult TextLayout::Layout(std::string_view text, const UiRect& rect, const TextStyle& style) {
     TextLayoutResult result;
+    Layout(text, rect, style, result);
+    return result;
+}
+
+void TextLayout::Layout(std::string_view text, const UiRect& rect, const TextStyle& style, TextLayoutResult& result) {
+    thread_local Scratch scratch;
+    result.quads.clear();
+    result.lines.clear();
+    result.size = glm::vec2(0.0f);
+    result.badTags = 0;
     if (!style.font) {
         Log::Warning("text " + Quoted(text) + " has no font; drawn as nothing");
-        return result;
+        return;
     }
-    ElementReader reader(style);
-    const std::vector<Element> elements = reader.Read(text);
+    ElementReader reader(style, scratch.elements);
+    reader.Read(text);
+    const std::vector<Element>& elements = scratch.elements;
     result.badTags = reader.BadTags();
     if (result.badTags > 0) WarnBadTags(text, reader);
 
     LineBreaker breaker(elements, style, rect.width);
-    const std::vector<LineRange> ranges = breaker.Break();
-    if (ranges.empty()) return result;
+    breaker.Break(scratch.ranges);
+    const std::vector<LineRange>& ranges = scratch.ranges;
+    if (ranges.empty()) return;
     const float lineAdvance = style.font->LineHeight() * ScaleOf(style) * style.lineSpacing;
     result.size.y = BandHeight(style) + lineAdvance * static_cast<float>(ranges.size() - 1);
     float baseline = FirstBaseline(rect, result.size.y, style.font->Ascent() * ScaleOf(style), style.alignV);
-    QuadWriter writer(style, result);
+    QuadWriter writer(style, result, scratch);
     for (const LineRange& range : ranges) {
         const TextLine line{LineStart(rect, range.width, style.alignH), baseline, range.width};
         WriteLine(elements, range, line, breaker, writer);
@@ -356,7 +388,6 @@ TextLayoutResult TextLayout::Layout(std::string_view text, const UiRect& rect, c
         baseline -= lineAdvance;
     }
     writer.Finish();
-    return result;
 }
 
 }  // namespace engine

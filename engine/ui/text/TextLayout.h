@@ -42,6 +42,9 @@ struct TextLayoutResult {
 class TextLayout {
 public:
     static TextLayoutResult Layout(std::string_view text, const UiRect& rect, const TextStyle& style);
+    // The same into `out`, reusing its lists' storage (and the layout's own working lists), so a
+    // label laid out again allocates nothing once its lists have held that much.
+    static void Layout(std::string_view text, const UiRect& rect, const TextStyle& style, TextLayoutResult& out);
 
     // Height of a line's glyph band (ascent - descent) at the style's size.
     static float BandHeight(const TextStyle& style);

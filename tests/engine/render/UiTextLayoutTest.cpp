@@ -363,6 +363,46 @@ TEST_F(UiTextLayoutTest, EmptyOrFontlessTextMeasuresAsNothing) {
     }
 }
 
+// A label keeps its layout's lists and lays out into them again: whatever the text was before (longer,
+// with an outline, with a bad tag, with more lines), the result is what a fresh layout gives.
+TEST_F(UiTextLayoutTest, LayingOutAgainIntoAKeptResultMatchesAFreshLayout) {
+    TextStyle outlined = Style();
+    outlined.effect = TextEffect::OUTLINE;
+    outlined.effectDistance = {1.0f, 1.0f};
+    TextStyle wrapped = Style();
+    wrapped.wrap = true;
+    const struct {
+        const char* before;
+        TextStyle beforeStyle;
+        const char* after;
+        TextStyle afterStyle;
+    } cases[] = {
+        {"a much longer label than the next", Style(), "short", Style()}, {"outlined", outlined, "plain", Style()},
+        {"three\nlines\nhere", Style(), "one line <sprite=1>", Style()},  {"<nope> bad tag", Style(), "fine", Style()},
+        {"", Style(), "wraps at the spaces of a long line", wrapped},     {"gone", Style(), "", Style()},
+    };
+    const UiRect narrow{0.0f, 0.0f, Width("wraps at the"), 400.0f};
+    for (const auto& c : cases) {
+        LogCapture log;  // the bad tag's warning
+        TextLayoutResult kept;
+        TextLayout::Layout(c.before, narrow, c.beforeStyle, kept);
+        TextLayout::Layout(c.after, narrow, c.afterStyle, kept);
+        const TextLayoutResult fresh = TextLayout::Layout(c.after, narrow, c.afterStyle);
+        ASSERT_EQ(kept.quads.size(), fresh.quads.size()) << c.before << " -> " << c.after;
+        for (std::size_t i = 0; i < fresh.quads.size(); ++i) {
+            EXPECT_EQ(kept.quads[i].texture, fresh.quads[i].texture) << c.after << " quad " << i;
+            EXPECT_NEAR(kept.quads[i].dest.x, fresh.quads[i].dest.x, EPS) << c.after << " quad " << i;
+            EXPECT_NEAR(kept.quads[i].dest.y, fresh.quads[i].dest.y, EPS) << c.after << " quad " << i;
+            EXPECT_EQ(kept.quads[i].color, fresh.quads[i].color) << c.after << " quad " << i;
+        }
+        ASSERT_EQ(kept.lines.size(), fresh.lines.size()) << c.before << " -> " << c.after;
+        for (std::size_t i = 0; i < fresh.lines.size(); ++i)
+            EXPECT_NEAR(kept.lines[i].width, fresh.lines[i].width, EPS) << c.after << " line " << i;
+        EXPECT_EQ(kept.size, fresh.size) << c.before << " -> " << c.after;
+        EXPECT_EQ(kept.badTags, fresh.badTags) << c.before << " -> " << c.after;
+    }
+}
+
 TEST(UiUtf8Test, DecodesAndReplacesMalformedSequences) {
     const struct {
         const char* bytes;
