@@ -84,11 +84,22 @@ std::unique_ptr<engine::Backend> MakeBackend(const AppOptions& o) {
     return sdl;
 }
 
-bool ShouldStop(engine::Engine& engine, const AppOptions& o, long long frame) {
+// `battleSeconds`: with --battle, the seconds since its Play (negative before), which --seconds then
+// counts, as --screenshot-at does.
+bool ShouldStop(engine::Engine& engine, const AppOptions& o, long long frame, std::optional<double> battleSeconds) {
     if (engine.QuitRequested()) return true;
     if (o.frames && frame >= *o.frames) return true;
-    if (o.seconds && engine.GetTime().unscaledTime + 1e-9 >= *o.seconds) return true;
+    const double seconds = battleSeconds ? *battleSeconds : engine.GetTime().unscaledTime;
+    if (o.seconds && seconds >= 0.0 && seconds + 1e-9 >= *o.seconds) return true;
     return false;
+}
+
+// A picture --screenshot-at asked for that the run ended before: said, so it is not taken for written.
+void WarnOfMissedShots(const AppOptions& o, const std::vector<bool>& taken) {
+    for (std::size_t i = 0; i < o.screenshotsAt.size(); ++i)
+        if (i >= taken.size() || !taken[i])
+            engine::Log::Warning("no screenshot at " + std::to_string(o.screenshotsAt[i].first) + " s written to " +
+                                 o.screenshotsAt[i].second + ": the run ended before it");
 }
 
 // --screenshot-at: each picture once, from the first frame presented at or after its time.
@@ -193,12 +204,17 @@ int RunGame(const AppOptions& options, engine::Backend& backend, engine::InputSc
         game::ReplayTheater::SetHost({[&backend](engine::Engine& e) { backend.Present(e); },
                                       [&backend](engine::Engine& e) { backend.PumpEvents(e); }, resources});
     long long frame = 0;
-    while (!ShouldStop(engine, options, frame) && !(replays.replayer && replays.replayer->Over()) &&
+    const auto battleSeconds = [&]() -> std::optional<double> {
+        if (!replays.starter) return std::nullopt;
+        return replays.starter->BattleSeconds();
+    };
+    while (!ShouldStop(engine, options, frame, battleSeconds()) && !(replays.replayer && replays.replayer->Over()) &&
            !(replays.starter && replays.starter->Failed())) {
         if (!game::ReplayTheater::RunFrame(engine)) engine.Frame();
         ++frame;
     }
     game::ReplayTheater::Shutdown();
+    WarnOfMissedShots(options, shotsTaken);
     if (autoPlayer) autoPlayer->LogSummary();
     if (options.fillStats)
         if (const auto* sdl = dynamic_cast<const engine::SdlBackend*>(&backend))

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "GameCopy.h"
@@ -64,6 +65,27 @@ TEST_F(BattleFlag, ANodeTheStageDoesNotHaveEndsTheRunSayingWhatItHas) {
     EXPECT_EQ(run.exitCode, 2) << run.output;
     EXPECT_NE(run.output.find("salvo: --battle 30:99: stage 30 has "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(" nodes, not 99"), std::string::npos) << run.output;
+}
+
+// --seconds and --screenshot-at count from the press of Play: the run stops a second of battle (60
+// frames of the headless clock) after the frame Play was pressed on, and a
+// picture asked for past the run's end is named in a warning, one before it is not.
+TEST_F(BattleFlag, SecondsAndPicturesCountFromThePressOfPlay) {
+    const ChildRun run =
+        RunSalvo("--headless --battle 5 --seconds 1 --screenshot-at 0.5:" + (dir / "in.png").string() +
+                     " --screenshot-at 3:" + (dir / "after.png").string() + " --assets " + store.string() + DataDir(),
+                 HANG_GUARD);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::smatch play, stop;
+    ASSERT_TRUE(std::regex_search(run.output, play, std::regex("\\[(\\d+)\\] info: battle: stage 5 starts")))
+        << run.output;
+    ASSERT_TRUE(std::regex_search(run.output, stop, std::regex("salvo stopped after (\\d+) frames"))) << run.output;
+    EXPECT_NEAR(std::stoi(stop[1].str()), std::stoi(play[1].str()) + 60, 1) << run.output;
+    EXPECT_NE(run.output.find("no screenshot at 3.000000 s written to " + (dir / "after.png").string() +
+                              ": the run ended before it"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("in.png: the run ended"), std::string::npos) << run.output;
 }
 
 // Autoplay fights the fortress node of stage 30 on a fresh vessel to its end and the payout is
