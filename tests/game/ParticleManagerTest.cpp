@@ -7,7 +7,6 @@
 #include "CoreTestWorld.h"
 #include "engine/core/Log.h"
 #include "engine/data/Prefab.h"
-#include "engine/render/RenderFrame.h"
 #include "engine/render/scene/ParticleSystem.h"
 #include "engine/time/Time.h"
 #include "engine/ui/WorldPopup.h"
@@ -152,10 +151,7 @@ TEST_F(EffectFixture, EffectsFadeOrSinkBeforeTheyGo) {
         int popped = 0;
         for (int frame = FPS / 2; frame < static_cast<int>((c.life - 0.1f) * FPS); ++frame) {
             for (engine::ParticleSystem* system : systems) {
-                engine::RenderFrame drawn;
-                system->Submit(drawn, drawn.camera);
-                if (drawn.particles.empty()) continue;
-                const auto& shown = drawn.particles.back().batch->particles;
+                const std::vector<engine::ParticleBatch::Particle> shown = system->DrawnParticles();
                 const std::vector<glm::vec2> ages = system->ParticleAges();
                 for (std::size_t i = 0; i < ages.size(); ++i) {
                     const bool lastFrame = ages[i].x + step >= ages[i].y;

@@ -144,16 +144,19 @@ inline TierLayout BuildTier(int tier) {
 // A damage smoke over the funnels: each heavier and darker than the one before.
 inline Json Smoke(int i) {
     static const char* colours[3] = {"#9aa0a8cc", "#555a62dd", "#25272bee"};
-    Json fields{{"rateOverTime", 8 + 6 * i},
-                {"startLifetime", Json::array({Num(2.0f + 0.4f * i), Num(3.0f + 0.5f * i)})},
+    // Few, fairly large puffs, fading as they fill the view: the smoke rises past the battle camera,
+    // where every puff costs a large share of the screen to blend.
+    Json fields{{"rateOverTime", 6 + 3 * i},
+                {"startLifetime", Json::array({Num(1.8f + 0.3f * i), Num(2.6f + 0.35f * i)})},
                 {"startSpeed", Json::array({Num(0.8f), Num(1.6f)})},
-                {"startSize", Json::array({Num(0.7f + 0.2f * i), Num(1.1f + 0.3f * i)})},
+                {"startSize", Json::array({Num(0.8f + 0.2f * i), Num(1.2f + 0.3f * i)})},
                 {"startRotation", Json::array({0, 360})},
                 {"rotationSpeed", Json::array({-30, 30})},
                 {"startColour", colours[i]},
                 {"endColour", "#c4c8ce00"},
                 {"sizeOverLifetime", Json::array({Num(0.6f), Num(2.6f)})},
                 {"spreadAngle", 14},
+                {"nearFade", Json::array({Num(0.35f), Num(0.7f)})},
                 {"gravityModifier", Num(-0.03f)},
                 {"randomSeed", 31 + i},
                 {"material", "Materials/Player/Smoke"}};

@@ -17,6 +17,8 @@ namespace {
 
 constexpr float MIN_DURATION = 0.01f;
 constexpr float SURFACE_OFFSET = 1e-3f;
+// Below this alpha a particle adds nothing to an 8-bit colour under either blend: it is not drawn.
+constexpr float UNSEEN_ALPHA = 1.0f / 512.0f;
 
 // Seeds for systems without their own, handed out in the order systems first play (frame thread),
 // so a reproducible run stays reproducible.
@@ -61,6 +63,7 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       frameLast(other.frameLast),
       frameCycles(other.frameCycles),
       stretch(other.stretch),
+      nearFade(other.nearFade),
       direction(other.direction),
       spreadAngle(other.spreadAngle),
       shapeRadius(other.shapeRadius),
@@ -124,6 +127,13 @@ std::vector<glm::vec3> ParticleSystem::ParticlePositions() const {
     std::vector<glm::vec3> out;
     out.reserve(particles.size());
     for (const Particle& p : particles) out.push_back(ToWorld(p.position));
+    return out;
+}
+
+std::vector<ParticleBatch::Particle> ParticleSystem::DrawnParticles() const {
+    std::vector<ParticleBatch::Particle> out;
+    out.reserve(particles.size());
+    for (const Particle& p : particles) out.push_back(Drawn(p));
     return out;
 }
 
@@ -302,12 +312,28 @@ int ParticleSystem::GetCollisionEvents(const Object* other, std::vector<Particle
     return static_cast<int>(out.size());
 }
 
-void ParticleSystem::Submit(RenderFrame& frame, const CameraView&) {
+void ParticleSystem::Submit(RenderFrame& frame, const CameraView& camera) {
     if (!material || particles.empty()) return;
-    batch.particles.resize(particles.size());
+    batch.particles.clear();
     batch.sortFarToNear = material->blend == BlendMode::ALPHA;
-    for (std::size_t i = 0; i < particles.size(); ++i) batch.particles[i] = Drawn(particles[i]);
-    frame.particles.push_back({&batch, material.get()});
+    for (const Particle& p : particles) {
+        ParticleBatch::Particle drawn = Drawn(p);
+        drawn.colour.w *= NearFade(drawn, camera);
+        if (drawn.colour.w * material->colour.w >= UNSEEN_ALPHA) batch.particles.push_back(drawn);
+    }
+    if (!batch.particles.empty()) frame.particles.push_back({&batch, material.get()});
+}
+
+float ParticleSystem::NearFade(const ParticleBatch::Particle& drawn, const CameraView& camera) const {
+    if (nearFade.y <= 0.0f) return 1.0f;
+    const float depth = glm::dot(drawn.position - camera.position, camera.Forward());
+    if (depth <= camera.nearClip) return 0.0f;  // wholly clipped: a quad faces the camera
+    const float viewHeight = 2.0f * depth * std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+    const float share = drawn.size / viewHeight;
+    const float from = std::min(nearFade.x, nearFade.y);
+    if (share <= from) return 1.0f;
+    if (share >= nearFade.y) return 0.0f;
+    return 1.0f - (share - from) / (nearFade.y - from);
 }
 
 ParticleBatch::Particle ParticleSystem::Drawn(const Particle& p) const {

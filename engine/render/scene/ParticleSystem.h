@@ -83,6 +83,10 @@ public:
     float frameCycles = 1.0f;
     // > 0: quads stretch along the particle's on-screen velocity to size + speed x stretch (sparks).
     float stretch = 0.0f;
+    // Puffs that come to fill much of the view (smoke drifting past the camera) fade out: a quad
+    // nearFade.x of the view's height tall starts to fade and one nearFade.y tall is gone. Such a
+    // puff hides little but costs its whole screen in blending. (0, 0): never.
+    glm::vec2 nearFade{0.0f, 0.0f};
     // Shape
     glm::vec3 direction{0.0f, 1.0f, 0.0f};
     float spreadAngle = 25.0f;
@@ -122,6 +126,9 @@ public:
     std::vector<glm::vec3> ParticlePositions() const;
     // Live particles' age and lifetime in seconds, in the same order.
     std::vector<glm::vec2> ParticleAges() const;
+    // Live particles as drawn (world place, size, colour with alpha), in the same order; before the
+    // camera's near fade, and with those too faint to show (which Submit leaves out).
+    std::vector<ParticleBatch::Particle> DrawnParticles() const;
 
     // Advances the simulation by `dt` seconds (Update does this with the frame's delta).
     void Simulate(float dt);
@@ -148,9 +155,9 @@ public:
                  SALVO_FIELD(colourKeys), SALVO_FIELD(alphaKeys), SALVO_FIELD(sizeKeys), SALVO_FIELD(speedKeys),
                  SALVO_FIELD(gravityModifier), SALVO_FIELD(drag), SALVO_FIELD(sheetColumns), SALVO_FIELD(sheetRows),
                  SALVO_FIELD(frameFirst), SALVO_FIELD(frameLast), SALVO_FIELD(frameCycles), SALVO_FIELD(stretch),
-                 SALVO_FIELD(direction), SALVO_FIELD(spreadAngle), SALVO_FIELD(shapeRadius), SALVO_FIELD(rateOverTime),
-                 SALVO_FIELD(burstCount), SALVO_FIELD(burstTime), SALVO_FIELD(burstCycles), SALVO_FIELD(burstInterval),
-                 SALVO_FIELD(bursts), SALVO_FIELD(collideWithSea), SALVO_FIELD(seaLevel),
+                 SALVO_FIELD(nearFade), SALVO_FIELD(direction), SALVO_FIELD(spreadAngle), SALVO_FIELD(shapeRadius),
+                 SALVO_FIELD(rateOverTime), SALVO_FIELD(burstCount), SALVO_FIELD(burstTime), SALVO_FIELD(burstCycles),
+                 SALVO_FIELD(burstInterval), SALVO_FIELD(bursts), SALVO_FIELD(collideWithSea), SALVO_FIELD(seaLevel),
                  SALVO_FIELD(collideWithVolumes), SALVO_FIELD(killOnCollision), SALVO_FIELD(bounce),
                  SALVO_FIELD(collisionMessage), SALVO_FIELD(randomSeed), SALVO_FIELD(material))
 
@@ -173,6 +180,7 @@ private:
     glm::vec3 Motion(const Particle& p) const;
     glm::vec4 UvRect(const Particle& p, float t) const;
     ParticleBatch::Particle Drawn(const Particle& p) const;
+    float NearFade(const ParticleBatch::Particle& drawn, const CameraView& camera) const;
     void Spawn();
     void Move(Particle& p, float dt, const glm::vec3& acceleration, bool& dead);
     bool Collide(Particle& p, const glm::vec3& from, const glm::vec3& to);

@@ -188,7 +188,8 @@ TEST_F(ParticleEffects, ACloneKeepsEveryFieldATemplateSet) {
         "sizeOverLifetime": [2, 0.5], "colourKeys": [{"time": 0.5, "colour": "#FF0000"}],
         "alphaKeys": [{"time": 0.2, "value": 0.3}], "sizeKeys": [{"time": 0.4, "value": 2}],
         "speedKeys": [{"time": 0.6, "value": 0.1}], "gravityModifier": -0.5, "drag": 0.25, "sheetColumns": 4,
-        "sheetRows": 2, "frameFirst": 1, "frameLast": 3, "frameCycles": 2, "stretch": 0.1, "direction": [1, 0, 0],
+        "sheetRows": 2, "frameFirst": 1, "frameLast": 3, "frameCycles": 2, "stretch": 0.1, "nearFade": [0.2, 0.6],
+        "direction": [1, 0, 0],
         "spreadAngle": 33, "shapeRadius": 1.5, "rateOverTime": 4, "burstCount": 3, "burstTime": 0.1,
         "burstCycles": 2, "burstInterval": 0.3, "bursts": [{"time": 0.7, "count": 5, "cycles": 2, "interval": 0.1}],
         "collideWithSea": true, "seaLevel": -1, "collideWithVolumes": true, "killOnCollision": false,
@@ -286,6 +287,54 @@ TEST_F(ParticleEffects, StretchedParticlesCarryTheirWorldVelocity) {
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_NEAR(glm::distance(drawn[0].velocity, glm::vec3(4, 0, 0)), 0.0f, 1e-4f);
     EXPECT_FLOAT_EQ(drawn[0].stretch, 0.5f);
+}
+
+// A puff that fills much of the view fades out and then is not drawn at all; one behind the camera
+// or too faint to show is never drawn. The camera looks down +z with a 60 degree view, so a quad
+// 2 units tall fills a quarter of the view's height 6.93 units out and half of it 3.46 units out.
+TEST_F(ParticleEffects, PuffsFillingTheViewFadeOutAndUnseenOnesAreNotDrawn) {
+    struct Case {
+        const char* label;
+        float depth;
+        glm::vec2 nearFade;
+        int drawn;
+        float alpha;
+    };
+    const glm::vec2 quarterToHalf{0.25f, 0.5f};
+    for (const Case& c : {Case{"far: untouched", 10.0f, quarterToHalf, 1, 1.0f},
+                          Case{"on the fade's start", 6.9282f, quarterToHalf, 1, 1.0f},
+                          Case{"a third of the view: half faded", 4.6188f, quarterToHalf, 1, 0.5f},
+                          Case{"over half the view: not drawn", 3.0f, quarterToHalf, 0, 0.0f},
+                          Case{"no fade asked for", 3.0f, {0.0f, 0.0f}, 1, 1.0f},
+                          Case{"behind the camera", -5.0f, quarterToHalf, 0, 0.0f}}) {
+        SCOPED_TRACE(c.label);
+        ParticleSystem& p = Make();
+        p.startSize = {2, 2};
+        p.nearFade = c.nearFade;
+        object->SetPosition({0.0f, 0.0f, c.depth});
+        Wake();
+        p.Emit(1);
+        CameraView camera;
+        camera.fieldOfView = 60.0f;
+        RenderFrame frame;
+        p.Submit(frame, camera);
+        const int drawn = frame.particles.empty() ? 0 : static_cast<int>(frame.particles[0].batch->particles.size());
+        ASSERT_EQ(drawn, c.drawn);
+        if (drawn) {
+            EXPECT_NEAR(frame.particles[0].batch->particles[0].colour.w, c.alpha, 1e-3f);
+        }
+        EXPECT_EQ(p.DrawnParticles().size(), 1u) << "the particle lives on";
+    }
+    // Smoke faded in from nothing is not drawn at birth, and is once it shows.
+    ParticleSystem& p = Make();
+    p.alphaKeys = {{0.0f, 0.0f}, {1.0f, 1.0f}};
+    object->SetPosition({0.0f, 0.0f, 10.0f});
+    Wake();
+    p.Emit(1);
+    EXPECT_TRUE(Drawn().empty());
+    Step(1, 0.5f);
+    ASSERT_EQ(Drawn().size(), 1u);
+    EXPECT_NEAR(Drawn()[0].colour.w, 0.5f, 1e-4f);
 }
 
 TEST(ParticleBatchStretch, AStretchedQuadLiesAlongTheOnScreenVelocity) {
