@@ -119,7 +119,17 @@ Routine GameManager::LoadLevel() {
         engine::Text::PrepareUnder(*sceneRoot);
         engine::ParticleSystem::ReserveUnder(*sceneRoot);
     }
+    PrefetchStage(Level() + 1);
     co_await engine::WaitFixedStep{};
+}
+
+// The stage a win leads to is read and parsed on a worker while this one is played, so that the load
+// after the win only instantiates it (a stage parsed in the load's frame made it 20-30 ms longer).
+// Past the last layout the stage is drawn at random as it loads, so nothing is fetched ahead there.
+void GameManager::PrefetchStage(int level) {
+    if (level < 1 || level > Const::TOTAL_LEVEL) return;
+    // The request needs no holder: a finished load stays in the store's cache.
+    engine::Prefab::LoadAsync(engine::Services::Resources(), AssetNames::StagePath(ChooseStage(level)));
 }
 
 void GameManager::ResetBattleState() {

@@ -220,6 +220,7 @@ private:
     void RemovePreviousStage();
     void ApplyStageLook(int stage);
     engine::Object* InstantiateStage(int stage);
+    void PrefetchStage(int level);
     void ShowScreen(UISTATE state);
 
     UserData userData;

@@ -20,6 +20,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/GameModules.h"
 #include "game/battle/ParticleManager.h"
+#include "game/core/AssetNames.h"
 #include "game/core/Messages.h"
 #include "game/opponents/Boss.h"
 #include "game/opponents/Enemy.h"
@@ -148,6 +149,18 @@ TEST(BattleAllocation, ASinkingShowsACrateMadeWhileTheStageLoaded) {
     EXPECT_NEAR(shown[0]->Position().x, where.x, 1e-3f);
     EXPECT_NEAR(shown[0]->Position().z, where.z, 1e-3f);
     EXPECT_NEAR(shown[0]->Position().y, 0.0f, 1e-3f) << "on the sea";
+}
+
+// A stage load fetches the stage the next win leads to on a worker, so that the load after the win
+// parses nothing in its frame; the last layout's level fetches nothing (past it stages are drawn).
+TEST(BattleAllocation, AStageLoadFetchesTheNextLevelsStage) {
+    MainSceneGame g;
+    for (const int level : {4, 12}) {
+        ASSERT_TRUE(g.Load(level));
+        g.engine->Frame();
+        EXPECT_TRUE(g.store->IsCached(engine::TemplateKind::NAME, AssetNames::StagePath(level + 1))) << level;
+        EXPECT_FALSE(g.store->IsCached(engine::TemplateKind::NAME, AssetNames::StagePath(level + 2))) << level;
+    }
 }
 
 class Repeater : public engine::Behaviour {
