@@ -56,6 +56,28 @@ TEST_F(EffectsScene, SinkingShipDebrisSplashesAFewTimes) {
     EXPECT_EQ(log.find("error"), std::string::npos) << log;
 }
 
+// The showcase plays one effect at a time, so it keeps a copy or a few of each effect (shown or
+// hidden), not the busiest battle's pools of hundreds; two full rounds never run a pool dry (a pool
+// that grows says so in a warning).
+TEST_F(EffectsScene, PoolsHoldOnlyWhatOneEffectAtATimeNeeds) {
+    std::string log;
+    const nlohmann::json dump = Run(2 * 13 * 3 * 60, log);
+    ASSERT_FALSE(dump.is_discarded());
+    const char* effects[] = {"Cannon_Fire",  "Water_Splash", "Shell_Splash", "Explode",    "Impact_Explosion",
+                             "Ship_Explode", "AddHP",        "AddMoney",     "AddMoney_0", "AddMoney_1",
+                             "AddMoney_2",   "Upgrade_Red",  "Upgrade_Blue"};
+    int copies = 0;
+    for (const char* effect : effects) {
+        int made = 0;
+        for (const auto& o : dump["objects"])
+            if (o.value("name", "") == effect) ++made;
+        EXPECT_GE(made, 1) << effect << " is pooled";
+        copies += made;
+    }
+    EXPECT_LE(copies, 20);
+    EXPECT_EQ(log.find("warning"), std::string::npos) << log;
+}
+
 // A full round of the thirteen effects, then the first again: nothing any template does warns.
 TEST_F(EffectsScene, EveryEffectPlaysWithoutAWarning) {
     std::string log;
