@@ -283,10 +283,27 @@ describe("the game in a phone's browser", () => {
     await context.close();
   });
 
-  test("a scene that cannot load, a browser that gives no WebGL 2 context and a storage that refuses writes are told on screen; what was stored stays", async () => {
+  test("a scene that cannot load, a browser that gives no WebGL 2 context and a storage that refuses writes are told on screen; what was stored stays; " +
+       "a later package of another release is left unused", async () => {
     const stored = JSON.stringify({ store: "salvo-preferences", version: 1, generation: 4,
       values: { level: 7, _data: JSON.stringify({ level: 7, money: 1234 }) } });
     await Promise.all([
+      (async () => {
+        // The music's package under this release's name holds another release's files (a copy mixed
+        // from two): the game plays on without it, and says why.
+        const release = fs.readFileSync(path.join(BUILD_DIR, "release"), "utf8");
+        const other = release.slice(0, -6) + (release.endsWith("000000") ? "111111" : "000000");
+        const mixed = Buffer.from(fs.readFileSync(path.join(BUILD_DIR, "salvo-later.data")).toString("latin1").split(release).join(other), "latin1");
+        const context = await phone(browser);
+        await context.route(/salvo-later\.data/, (route) => route.fulfill({ body: mixed, contentType: "application/octet-stream" }));
+        const { page, log } = await open(context);
+        await log.waitFor(MENU, "main menu beside a mixed later package");
+        await log.waitFor(new RegExp(`later package is of release '${other}', not this one; not used`), "the mixed package refused");
+        for (let frame = 0; frame < 30; ++frame) await page.evaluate(() => new Promise((next) => requestAnimationFrame(next)));
+        assert.ok(!log.has(/later package arrived/), "the mixed package was used");
+        assert.ok(!(await page.evaluate(SEA_PLAYS)), "the sea plays from a mixed package");
+        await context.close();
+      })(),
       (async () => {
         const context = await phone(browser);
         const { page, log } = await open(context, "?scene=Scenes/NoSuchScene&watch=1");

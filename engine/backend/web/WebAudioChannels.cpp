@@ -137,11 +137,16 @@ int WebAudioChannels::BufferOf(const AudioClip& clip, std::string& why) {
     WavPcm pcm;
     int buffer = 0;
     if (WavPcm::Decode(clip.Bytes(), pcm, why) && pcm.Frames() > 0) {
+        // A mono clip's one plane is already the buffer's layout: no second copy of two minutes of
+        // music in the page's memory (which grows to its highest need and never gives back).
         std::vector<float> planar;
-        planar.reserve(pcm.Frames() * pcm.planes.size());
-        for (const auto& plane : pcm.planes) planar.insert(planar.end(), plane.begin(), plane.end());
-        buffer = JsAudioBuffer(static_cast<int>(pcm.planes.size()), static_cast<int>(pcm.Frames()), pcm.sampleRate,
-                               planar.data());
+        if (pcm.planes.size() > 1) {
+            planar.reserve(pcm.Frames() * pcm.planes.size());
+            for (const auto& plane : pcm.planes) planar.insert(planar.end(), plane.begin(), plane.end());
+        }
+        const float* samples = pcm.planes.size() > 1 ? planar.data() : pcm.planes[0].data();
+        buffer =
+            JsAudioBuffer(static_cast<int>(pcm.planes.size()), static_cast<int>(pcm.Frames()), pcm.sampleRate, samples);
     } else if (why.empty()) {
         why = "no samples";
     }
