@@ -10,12 +10,10 @@
 // process exit, which the sanitizer build would otherwise report as leaks of this test binary.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -36,6 +34,7 @@
 #include "game/opponents/Boss.h"
 #include "game/opponents/Enemy.h"
 #include "game/replay/BattleStarter.h"
+#include "helpers/ChildReport.h"
 
 using namespace game;
 
@@ -166,22 +165,7 @@ ShotReport DrawInChild(const Case& c) {
 }
 
 ShotReport RunChild(const Case& c) {
-    int fds[2];
-    if (pipe(fds) != 0) return ShotReport{-1};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        const ShotReport report = DrawInChild(c);
-        [[maybe_unused]] ssize_t written = write(fds[1], &report, sizeof report);
-        _exit(0);
-    }
-    close(fds[1]);
-    ShotReport report{-2};
-    if (read(fds[0], &report, sizeof report) != static_cast<ssize_t>(sizeof report)) report.stage = -3;
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return report;
+    return testhelp::ReportFromChild<ShotReport>([&c] { return DrawInChild(c); });
 }
 
 class FortressScreenshot : public testing::TestWithParam<Case> {};

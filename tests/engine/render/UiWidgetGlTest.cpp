@@ -5,9 +5,6 @@
 // process exit, which the sanitizer build would otherwise report as leaks of this test binary.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <memory>
 
@@ -23,6 +20,7 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/gl/UiGlRenderer.h"
 #include "engine/ui/text/Text.h"
+#include "helpers/ChildReport.h"
 
 namespace engine {
 namespace {
@@ -115,24 +113,7 @@ DrawReport DrawInChild() {
     return report;
 }
 
-DrawReport RunChild() {
-    int fds[2];
-    if (pipe(fds) != 0) return DrawReport{-1};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        const DrawReport report = DrawInChild();
-        [[maybe_unused]] ssize_t written = write(fds[1], &report, sizeof report);
-        _exit(0);
-    }
-    close(fds[1]);
-    DrawReport report{-2};
-    if (read(fds[0], &report, sizeof report) != static_cast<ssize_t>(sizeof report)) report.stage = -3;
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return report;
-}
+DrawReport RunChild() { return testhelp::ReportFromChild<DrawReport>(DrawInChild); }
 
 bool Near(glm::u8vec4 actual, glm::u8vec4 expected, int tolerance = 3) {
     for (int i = 0; i < 4; ++i)
