@@ -180,11 +180,12 @@ protected:
     std::vector<PopupFrame> PopupsOf(engine::Object& sink) {
         std::vector<PopupFrame> seen;
         const std::string name = sink.name;  // the sunk vessel is gone before its reward shows
-        const engine::Object& model = *boss->GetObject().Find("Model");
+        // A sunk fortress goes at the end of its sinking: what is left of it is looked at while it lasts.
+        const engine::Ref<engine::Object> model(boss->GetObject().Find("Model"));
         sink.SendMessage(Messages::DAMAGED, 1.0e6f);
         for (int frame = 0; frame < 60 * 3; ++frame) {
             world->Frames(1);
-            const Silhouette whole = Project(model, -1e9f);
+            const Silhouette whole = model ? Project(*model, -1e9f) : Silhouette{};
             for (engine::WorldPopup* popup : world->Scene().FindObjectsOfType<engine::WorldPopup>())
                 if (popup->IsPlaying() && popup->label && popup->Pose().alpha > 0.0f) {
                     const Widget label{popup->GetObject().name + " of " + name, Rect(popup->label->GetObject())};
@@ -317,6 +318,10 @@ TEST_P(FortressOnScreen, RewardPopupsStayWholeAndOffTheFortress) {
     for (engine::Object* leg : escorts)
         for (const PopupFrame& f : PopupsOf(*leg)) popups.push_back(f);
     ASSERT_GE(popups.size(), escorts.size()) << "every sunk escort shows a reward";
+    // Then the fortress itself, its escorts gone: its reward rises from where it goes down.
+    const std::size_t before = popups.size();
+    for (const PopupFrame& f : PopupsOf(boss->GetObject())) popups.push_back(f);
+    ASSERT_GT(popups.size(), before) << "the sunk fortress shows a reward";
     for (const PopupFrame& f : popups) {
         const Widget& p = f.label;
         EXPECT_TRUE(p.box.Inside(safe)) << p.name << " " << p.box << " is outside the safe area " << safe;
