@@ -19,8 +19,10 @@ std::vector<std::unique_ptr<UiSystem>>& Systems() {
 }
 
 // Sibling indices from the top level down: comparing them compares hierarchy order.
+// Deeper than any screen's canvas sits; more still works.
+constexpr std::size_t DEEPEST = 32;
+
 void HierarchyPath(const Object& object, std::vector<std::size_t>& path) {
-    constexpr std::size_t DEEPEST = 32;  // deeper than any screen's canvas sits; more still works
     path.clear();
     if (path.capacity() < DEEPEST) path.reserve(DEEPEST);
     for (const Object* o = &object; o; o = o->Parent()) path.push_back(o->SiblingIndex());
@@ -68,6 +70,11 @@ UiHit TopTarget(Canvas& canvas, glm::vec2 screenPoint, const Camera* camera) {
 }  // namespace
 
 UiSystem::UiSystem(Engine& owner) : engine(owner) {
+    // Room for a battle's canvases (the screens and every vessel's floating bar) from the start.
+    constexpr std::size_t CANVASES = 128;
+    order.reserve(CANVASES);
+    paths.resize(CANVASES);
+    for (auto& path : paths) path.reserve(DEEPEST);
     hook = engine.AddHook(Engine::Phase::UI_EVENTS, [this] { events.Process(*this, engine.GetInput()); });
 }
 
@@ -118,7 +125,8 @@ const std::vector<Canvas*>& UiSystem::DrawOrder() const {
     for (Canvas* canvas : canvases)
         if (canvas->IsActiveAndEnabled() && !canvas->GetObject().IsBeingDestroyed()) order.push_back(canvas);
     if (order.size() < 2) return order;
-    paths.resize(order.size());
+    // Grown, never shrunk: a canvas shown again (a vessel's bar) finds its path's room kept.
+    if (paths.size() < order.size()) paths.resize(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) HierarchyPath(order[i]->GetObject(), paths[i]);
     // Few canvases: an insertion sort on (sort order, hierarchy path), keeping paths beside them.
     for (std::size_t i = 1; i < order.size(); ++i)

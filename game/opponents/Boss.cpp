@@ -34,7 +34,7 @@ void Boss::Awake() {
     if (game && game->Level() >= Tuning::Current().bossHighLevel) hp = maxHP = Tuning::Current().bossHighLevelHP;
 }
 
-void Boss::StartMove(float delay) { HostileVessel::SailIn(*this, delay, &Boss::Engage); }
+void Boss::StartMove(float delay) { HostileVessel::SailIn<Boss, &Boss::Engage>(*this, delay); }
 
 void Boss::Engage() {
     startMove = true;

@@ -50,7 +50,7 @@ void Enemy::ApplyDifficulty() {
     if (isFacePlayer) chanceMissPercentage = Tuning::Current().rammerMissChance;
 }
 
-void Enemy::StartMove(float delay) { HostileVessel::SailIn(*this, delay, &Enemy::Engage); }
+void Enemy::StartMove(float delay) { HostileVessel::SailIn<Enemy, &Enemy::Engage>(*this, delay); }
 
 void Enemy::Engage() {
     startMove = true;

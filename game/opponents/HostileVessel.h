@@ -39,22 +39,21 @@ public:
             self.LookAt(v.startPos);
     }
 
-    // The approach to the battle position, the turn to the battle heading, then `engage`.
-    template <class V>
-    static void SailIn(V& v, float delay, void (V::*engage)()) {
+    // The approach to the battle position, the turn to the battle heading, then `Engage`. Both
+    // tweens move the vessel's own object, so whenever one completes the vessel is there: the
+    // completions hold a plain pointer, small enough to need no allocation as a node starts.
+    template <class V, void (V::*Engage)()>
+    static void SailIn(V& v, float delay) {
         engine::Object* self = &v.GetObject();
         const float distance = glm::length(v.startPos - self->Position());
         const float duration = v.speedToCenter > 0.0f ? distance / v.speedToCenter : 0.0f;
-        engine::Ref<V> me(&v);
+        V* me = &v;
         engine::Tween::Move(self, v.startPos, duration)
             .SetDelay(delay)
             .SetEase(engine::Ease::LINEAR)
-            .OnComplete([me, engage]() {
-                if (!me) return;
+            .OnComplete([me]() {
                 engine::Tween::Rotate(&me->GetObject(), me->startRot, Tuning::Current().vesselTurnSeconds)
-                    .OnComplete([me, engage]() {
-                        if (me) (me.Get()->*engage)();
-                    });
+                    .OnComplete([me]() { (me->*Engage)(); });
             });
     }
 
