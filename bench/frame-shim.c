@@ -4,8 +4,9 @@
 // the GL driver's under a software renderer), those through C++'s operator new (the game's own, and
 // the driver's shader compiler), and the game's own: those whose nearest caller outside the C and C++
 // runtime libraries is the program itself (not the GL driver, SDL or another library it calls). At
-// exit it writes one line a frame, "<interval ms> <allocations> <operator new> <the game's own>", to
-// the file named by SALVO_FRAME_SHIM_OUT. With SALVO_FRAME_SHIM_TRACE set to a file it also writes
+// exit it writes one line a frame, "<interval ms> <allocations> <operator new> <the game's own>
+// <main-thread CPU ms>", to the file named by SALVO_FRAME_SHIM_OUT: a long interval with little of
+// the main thread's CPU in it was spent waiting (for the rasteriser's threads, or descheduled). With SALVO_FRAME_SHIM_TRACE set to a file it also writes
 // there, for each of the game's own allocations, "<frame> <address> <address>..." (the program's
 // return addresses, innermost first, as offsets into the program, for addr2line -e).
 //   cc -O2 -shared -fPIC -o frame-shim.so bench/frame-shim.c -ldl
@@ -36,6 +37,7 @@ struct Frame {
     uint64_t allocations;
     uint64_t news;
     uint64_t ours;
+    double cpuMs;
 };
 
 struct Trace {
@@ -60,6 +62,7 @@ static uint64_t pending;      // main-thread allocations since the last swap
 static uint64_t pendingNews;  // of which through operator new
 static uint64_t pendingOurs;  // of which the program's own
 static double lastSwap;
+static double lastCpu;
 static pid_t mainThread;
 static struct Trace* traces;
 static uint64_t traceCount;
@@ -68,6 +71,12 @@ static int inside;  // set while the shim itself unwinds, so the unwinder's own 
 static double NowMs(void) {
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec * 1e3 + (double)t.tv_nsec / 1e6;
+}
+
+static double ThreadCpuMs(void) {
+    struct timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return (double)t.tv_sec * 1e3 + (double)t.tv_nsec / 1e6;
 }
 
@@ -141,7 +150,9 @@ void SDL_GL_SwapWindow(void* window) {
     if (!real) real = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
     real(window);
     const double now = NowMs();
+    const double cpu = ThreadCpuMs();
     if (frames && frameCount < MAX_FRAMES) {
+        frames[frameCount].cpuMs = lastSwap > 0 ? cpu - lastCpu : 0;
         frames[frameCount].intervalMs = lastSwap > 0 ? now - lastSwap : 0;
         frames[frameCount].allocations = pending;
         frames[frameCount].news = pendingNews;
@@ -152,6 +163,7 @@ void SDL_GL_SwapWindow(void* window) {
     pendingNews = 0;
     pendingOurs = 0;
     lastSwap = now;
+    lastCpu = cpu;
 }
 
 static int NoteRange(struct dl_phdr_info* info, size_t size, void* data) {
@@ -204,8 +216,8 @@ __attribute__((destructor)) static void Stop(void) {
     FILE* out = fopen(path, "w");
     if (!out) return;
     for (uint64_t i = 0; i < frameCount; ++i)
-        fprintf(out, "%.3f %llu %llu %llu\n", frames[i].intervalMs, (unsigned long long)frames[i].allocations,
-                (unsigned long long)frames[i].news, (unsigned long long)frames[i].ours);
+        fprintf(out, "%.3f %llu %llu %llu %.3f\n", frames[i].intervalMs, (unsigned long long)frames[i].allocations,
+                (unsigned long long)frames[i].news, (unsigned long long)frames[i].ours, frames[i].cpuMs);
     fclose(out);
     const char* tracePath = getenv("SALVO_FRAME_SHIM_TRACE");
     if (!tracePath || !traces) return;

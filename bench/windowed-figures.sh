@@ -2,8 +2,8 @@
 # A timed windowed run of the real binary (SDL's offscreen driver unless SDL_VIDEODRIVER is set, the
 # real clock), measured from outside by bench/frame-shim.c: every buffer swap's interval and the main
 # thread's heap allocations since the swap before. Prints, from the first menu frame on: fps, the
-# worst frame interval, frames over 25 and 33 ms (and where each over 33 ms fell: its frame and the
-# screen state), main-thread allocations per frame (mean / p99 / most; all of them, most of which a
+# worst frame interval, frames over 25 and 33 ms (and where each over 33 ms fell: its frame, the
+# screen state and the main thread's CPU time in it), main-thread allocations per frame (mean / p99 / most; all of them, most of which a
 # software GL driver makes; those through operator new, the driver's shader compiler among them; and
 # the game's own, whose nearest caller outside the C and C++ runtime is the program) over all those
 # frames and over battle frames only (the screen state INGAME), and the process's CPU time per frame
@@ -57,7 +57,7 @@ if fight: allocations(f"in battle ({len(fight)} frames)", fight)
 def state(frame):
     return next((s for f, s in reversed(states) if f <= frame), "")
 slow = [(i + menu + 1, v) for i, v in enumerate(intervals) if v > 33]
-print("over 33 ms: " + ", ".join(f"{v:.0f} ms at {f} ({state(f)})" for f, v in slow))
+print("over 33 ms: " + ", ".join(f"{v:.0f} ms at {f} ({state(f)}, main thread CPU {frames[f - 1][4]:.0f} ms)" for f, v in slow))
 print(f"CPU, all threads: {(user + system) * 1000 / len(frames):.1f} ms a frame ({user + system:.1f} s in all)")
 for line in log:
     if "autoplay: summary" in line or "fill:" in line: print(line.split("info: ", 1)[-1])
