@@ -132,11 +132,8 @@ void UIManager::KeepScreen(const std::string& name, engine::Object* screen) {
     FindScreenBehaviours(*row);
 }
 
-Routine UIManager::LoadScreen(const ScreenTemplate& row, bool active, int framesLater) {
+Routine UIManager::LoadScreen(const ScreenTemplate& row, bool active) {
     engine::Ref<engine::Object>* slot = Slot(row);
-    // Screens loaded side by side are made a frame apart: made in one frame, they held a phone's
-    // browser for a quarter of a second.
-    for (int frame = 0; frame < framesLater; ++frame) co_await engine::WaitFrame{};
     co_await PreLoader::Load(
         Const::UI_PATH + row.name, [slot](engine::Object* o) { slot->Reset(o); }, canvas.Get(), active);
 }
@@ -174,7 +171,7 @@ Routine UIManager::LoadAllScreens() {
     // put in drawing order whichever arrived first.
     std::vector<engine::RoutineHandle> loads;
     for (std::size_t i = 1; i < screens.size(); ++i)
-        loads.push_back(StartRoutine(LoadScreen(screens[i], screens[i].active, static_cast<int>(i - 1))));
+        loads.push_back(StartRoutine(LoadScreen(screens[i], screens[i].active)));
     for (const engine::RoutineHandle& load : loads) co_await engine::WaitRoutine{load};
     for (std::size_t i = 1; i < screens.size(); ++i) {
         if (engine::Object* screen = Slot(screens[i])->Get()) screen->SetAsLastSibling();

@@ -110,7 +110,7 @@ public:
     const ScreenTable& Table();
 
 private:
-    engine::Routine LoadScreen(const ScreenTemplate& row, bool active, int framesLater = 0);
+    engine::Routine LoadScreen(const ScreenTemplate& row, bool active);
     engine::Routine LoadAllScreens();
     void PrefetchScreens();
     void FindScreenBehaviours(const ScreenTemplate& row);
