@@ -40,10 +40,6 @@ void Behaviour::StopAllRoutines() {
     if (ObjectPtr()) GetObject().GetScene().GetEngine().Routines().StopAllOf(this);
 }
 
-void Behaviour::RegisterMessage(const std::string& name, std::function<void()> receiver) {
-    receivers.push_back({name, nullptr, [fn = std::move(receiver)](const std::any*) { fn(); }});
-}
-
 bool Behaviour::ReceiveMessage(const std::string& name, const std::any* arg) {
     bool found = false;
     for (std::size_t i = 0; i < receivers.size(); ++i) {

@@ -2,6 +2,7 @@
 #include <any>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -41,9 +42,13 @@ public:
     void StopAllRoutines();
 
     // Named messages: registered once (usually in Awake or the constructor), called by SendMessage.
-    void RegisterMessage(const std::string& name, std::function<void()> receiver);
-    template <class Arg>
-    void RegisterMessage(const std::string& name, std::function<void(Arg)> receiver);
+    // The receiver is kept as given, not wrapped in a second std::function: one that std::function
+    // keeps in place (a lambda holding `this`) costs no allocation of its own when a behaviour first
+    // wakes in play (a node's vessels, a pooled shell's first use).
+    template <class F, std::enable_if_t<std::is_invocable_v<F&>, int> = 0>
+    void RegisterMessage(const std::string& name, F receiver);
+    template <class Arg, class F>
+    void RegisterMessage(const std::string& name, F receiver);
     // Returns whether a receiver of that name exists; calls it with `arg` (or none).
     bool ReceiveMessage(const std::string& name, const std::any* arg);
 
@@ -61,6 +66,11 @@ private:
         const std::type_info* argType = nullptr;  // none: takes no argument
         std::function<void(const std::any*)> call;
     };
+    // One allocation for a behaviour's few receivers, not one for each as the list grows.
+    void ReserveReceivers() {
+        if (receivers.capacity() == 0) receivers.reserve(RESERVED_RECEIVERS);
+    }
+    static constexpr std::size_t RESERVED_RECEIVERS = 4;
     std::vector<Receiver> receivers;
     bool enabled = true;
     bool activeAndEnabled = false;
@@ -75,11 +85,18 @@ private:
     int lateUpdateSlot = -1;
 };
 
-template <class Arg>
-void Behaviour::RegisterMessage(const std::string& name, std::function<void(Arg)> receiver) {
+template <class F, std::enable_if_t<std::is_invocable_v<F&>, int>>
+void Behaviour::RegisterMessage(const std::string& name, F receiver) {
+    ReserveReceivers();
+    receivers.push_back({name, nullptr, [fn = std::move(receiver)](const std::any*) mutable { fn(); }});
+}
+
+template <class Arg, class F>
+void Behaviour::RegisterMessage(const std::string& name, F receiver) {
     using Plain = std::decay_t<Arg>;
-    receivers.push_back(
-        {name, &typeid(Plain), [fn = std::move(receiver)](const std::any* arg) { fn(*std::any_cast<Plain>(arg)); }});
+    ReserveReceivers();
+    receivers.push_back({name, &typeid(Plain),
+                         [fn = std::move(receiver)](const std::any* arg) mutable { fn(*std::any_cast<Plain>(arg)); }});
 }
 
 }  // namespace engine

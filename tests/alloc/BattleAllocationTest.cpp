@@ -198,6 +198,35 @@ TEST(BattleAllocation, RoutinesStartedAgainReuseTheirFrames) {
     EXPECT_EQ(ThreadAllocCount() - before, 0u);
 }
 
+class Listener : public engine::Behaviour {
+    SALVO_COMPONENT(Listener)
+public:
+    Listener() = default;
+    float taken = 0.0f;
+    int pinged = 0;
+    void Listen() {
+        RegisterMessage<float>("Take", [this](float amount) { taken += amount; });
+        RegisterMessage("Ping", [this] { ++pinged; });
+        RegisterMessage<float>("TakeTwice", [this](float amount) { taken += 2.0f * amount; });
+    }
+};
+
+// A behaviour that first wakes in play (a node's vessel, a pooled shell) registers its messages with
+// one allocation, its list's room, however many it registers: each receiver holding `this` is kept
+// as it is, not in a second wrapper that needs the heap. The messages still arrive.
+TEST(BattleAllocation, MessagesRegisterWithOneAllocation) {
+    engine::Engine engine;
+    Listener* listener = engine.GetScene().CreateObject("Listener")->AddComponent<Listener>();
+    const std::uint64_t before = ThreadAllocCount();
+    listener->Listen();
+    EXPECT_EQ(ThreadAllocCount() - before, 1u);
+    listener->GetObject().SendMessage("Take", 1.5f);
+    listener->GetObject().SendMessage("TakeTwice", 1.0f);
+    listener->GetObject().SendMessage("Ping");
+    EXPECT_FLOAT_EQ(listener->taken, 3.5f);
+    EXPECT_EQ(listener->pinged, 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
