@@ -147,12 +147,8 @@ void LevelController::NextNode() {
     node->SetActive(true);
     CollectNode(*node);
     StartNode();
-    engine::Ref<PlayerControl> vessel = playerControl;
-    Chronos::WaitOnSecond(
-        [vessel]() {
-            if (vessel) vessel->StartSlowMove();
-        },
-        0.0f);
+    Chronos::WaitOnSecond<PlayerControl>(
+        playerControl, [](PlayerControl& vessel) { vessel.StartSlowMove(); }, 0.0f);
     StartBossAndCargo(*node, true);
 }
 

@@ -18,6 +18,14 @@ public:
     Chronos() = default;
 
     static void WaitOnSecond(std::function<void()> act, float delay);
+    // `act` on `target` after the delay in game time, unless the target is gone by then. The target
+    // and the plain function are kept in the call's routine, so scheduling in play (a node's next
+    // move, a label's hiding) allocates nothing.
+    template <class T>
+    static void WaitOnSecond(const engine::Ref<T>& target, void (*act)(T&), float delay) {
+        CheckInit();
+        if (Chronos* host = Instance()) host->StartRoutine(host->DelayOn<T>(target, act, delay));
+    }
     static void WaitOnRealtimeSecond(std::function<void()> act, float delay);
     static void CheckInit();
 
@@ -37,6 +45,12 @@ private:
     static Record& Current();
     static void Schedule(std::function<void()> act, float delay, bool realTime);
     engine::Routine DelayRoutine(std::function<void()> act, float delay, bool realTime);
+    template <class T>
+    engine::Routine DelayOn(engine::Ref<T> target, void (*act)(T&), float delay) {
+        co_await engine::WaitSeconds{delay};
+        IsInitDone();
+        if (target && act) act(*target.Get());
+    }
 };
 
 }  // namespace game

@@ -194,8 +194,8 @@ void UIGameplay::Reload() {
 
 void UIGameplay::EnablePerfect() {
     Show(perfect, true);
-    Ref<engine::Object> label = perfect;
-    Chronos::WaitOnSecond([label] { Show(label, false); }, Tuning::Current().perfectSeconds);
+    Chronos::WaitOnSecond<engine::Object>(
+        perfect, [](engine::Object& label) { label.SetActive(false); }, Tuning::Current().perfectSeconds);
 }
 
 void UIGameplay::UpdateNodeCount(int count) {

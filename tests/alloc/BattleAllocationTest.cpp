@@ -21,6 +21,7 @@
 #include "game/GameModules.h"
 #include "game/battle/ParticleManager.h"
 #include "game/core/AssetNames.h"
+#include "game/core/Chronos.h"
 #include "game/core/Messages.h"
 #include "game/opponents/Boss.h"
 #include "game/opponents/Enemy.h"
@@ -225,6 +226,32 @@ TEST(BattleAllocation, MessagesRegisterWithOneAllocation) {
     listener->GetObject().SendMessage("Ping");
     EXPECT_FLOAT_EQ(listener->taken, 3.5f);
     EXPECT_EQ(listener->pinged, 1);
+}
+
+// A delayed call on a target (a node's next move, the perfect label's hiding) runs on it once its
+// delay has passed, not at all once the target is gone, and after the first such call schedules
+// without allocating: the target and the plain function live in the routine's pooled frame.
+TEST(BattleAllocation, DelayedCallsOnATargetRunOnItAndScheduleWithoutAllocating) {
+    if (!engine::RoutineFramePool::Pooled()) GTEST_SKIP() << "sanitizer build: routine frames come from the heap";
+    engine::Engine engine;
+    engine::Object* kept = engine.GetScene().CreateObject("Kept");
+    engine::Object* gone = engine.GetScene().CreateObject("Gone");
+    const auto hide = [](engine::Object& target) { target.SetActive(false); };
+    Chronos::WaitOnSecond<engine::Object>(engine::Ref<engine::Object>(kept), hide, 0.1f);
+    engine.RunFrames(30);
+    ASSERT_FALSE(kept->ActiveSelf());
+    kept->SetActive(true);
+
+    const std::uint64_t before = ThreadAllocCount();
+    Chronos::WaitOnSecond<engine::Object>(engine::Ref<engine::Object>(kept), hide, 0.25f);
+    Chronos::WaitOnSecond<engine::Object>(engine::Ref<engine::Object>(gone), hide, 0.25f);
+    const std::uint64_t made = ThreadAllocCount() - before;
+    EXPECT_EQ(made, 0u);
+    engine.RunFrames(5);
+    EXPECT_TRUE(kept->ActiveSelf()) << "not before its delay";
+    engine.GetScene().Destroy(gone);
+    engine.RunFrames(30);
+    EXPECT_FALSE(kept->ActiveSelf());
 }
 
 }  // namespace
