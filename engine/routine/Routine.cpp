@@ -83,6 +83,10 @@ void WaitRealSeconds::await_suspend(Routine::Handle h) const noexcept {
 
 void WaitFixedStep::await_suspend(Routine::Handle h) const noexcept { SuspendTask(h, WaitKind::FIXED_STEP, 0.0); }
 
+void WaitNextFrameFixedStep::await_suspend(Routine::Handle h) const noexcept {
+    SuspendTask(h, WaitKind::NEXT_FRAME_FIXED_STEP, 0.0);
+}
+
 void WaitRoutine::await_suspend(Routine::Handle h) const noexcept {
     RoutineTask* task = TaskOf(h);
     if (!task) return;

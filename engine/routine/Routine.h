@@ -19,6 +19,7 @@ enum class WaitKind : std::uint8_t {
     GAME_SECONDS,
     REAL_SECONDS,
     FIXED_STEP,
+    NEXT_FRAME_FIXED_STEP,
     CONDITION,
     ROUTINE,
     OPERATION
@@ -138,6 +139,17 @@ struct WaitRealSeconds {
 
 // The next fixed step; never resumes while the time scale is 0.
 struct WaitFixedStep {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+// The first fixed step of a later frame. After a slow frame the engine runs several fixed steps in one
+// frame to catch up, and a chain of WaitFixedStep goes through all of them there; a routine that does a
+// large piece of work a step (a stage's load) waits with this one so each piece has a frame of its own
+// (on a phone's browser a frame is one task of the page's only thread). Where frames are shorter than a
+// fixed step it resumes exactly where WaitFixedStep would.
+struct WaitNextFrameFixedStep {
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}

@@ -86,6 +86,7 @@ bool RoutineScheduler::IsDue(const RoutineTask& task) const {
     switch (task.wait) {
         case WaitKind::NONE:
         case WaitKind::FIXED_STEP:
+        case WaitKind::NEXT_FRAME_FIXED_STEP:
             return false;
         case WaitKind::FRAME:
             return frame > task.waitFrame;
@@ -105,12 +106,18 @@ bool RoutineScheduler::IsDue(const RoutineTask& task) const {
     return false;
 }
 
+bool RoutineScheduler::IsFixedStepDue(const RoutineTask& task) const {
+    if (task.wait == WaitKind::FIXED_STEP) return fixedStep > task.waitFixedStep;
+    if (task.wait == WaitKind::NEXT_FRAME_FIXED_STEP) return fixedStep > task.waitFixedStep && frame > task.waitFrame;
+    return false;
+}
+
 void RoutineScheduler::RunFixedStep() {
     // Routines started during this pass already ran their first segment.
     const std::size_t count = tasks.size();
     for (std::size_t i = 0; i < count; ++i) {
         RoutineTask& t = *tasks[i];
-        if (!t.finished && !t.stopRequested && t.wait == WaitKind::FIXED_STEP && fixedStep > t.waitFixedStep) Resume(t);
+        if (!t.finished && !t.stopRequested && IsFixedStepDue(t)) Resume(t);
     }
     Collect();
 }

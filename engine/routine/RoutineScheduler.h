@@ -37,6 +37,7 @@ public:
 
 private:
     bool IsDue(const RoutineTask& task) const;
+    bool IsFixedStepDue(const RoutineTask& task) const;
     void Resume(RoutineTask& task);
     void Finish(RoutineTask& task);
     void Collect();

@@ -91,20 +91,22 @@ Routine GameManager::Preload() {
     co_await engine::WaitFixedStep{};
 }
 
+// Each step waits for a fixed step of a later frame: after a slow frame (a phone's browser while the
+// page loads) the engine catches up several fixed steps in one, and the steps' work would add up there.
 Routine GameManager::LoadLevel() {
     ResetBattleState();
     PlaceMenuView();
     RemovePreviousStage();
     // A replay loads the stage its battle was fought on (drawn at random past the last layout).
     const int stage = forcedStage > 0 ? std::exchange(forcedStage, 0) : ChooseStage(Level());
-    co_await engine::WaitFixedStep{};
+    co_await engine::WaitNextFrameFixedStep{};
     if (environment && !environment->IsBeingDestroyed()) environment->GetScene().Destroy(environment.Get());
     environment.Reset();
     currLevel = stage;
     ApplyStageLook(stage);
     engine::Object* root = InstantiateStage(stage);
     environment.Reset(root);
-    co_await engine::WaitFixedStep{};
+    co_await engine::WaitNextFrameFixedStep{};
     levelController.Reset(environment ? environment->GetComponent<StageRoot>() : nullptr);
     if (levelController)
         levelController->Init();
@@ -120,7 +122,7 @@ Routine GameManager::LoadLevel() {
         engine::ParticleSystem::ReserveUnder(*sceneRoot);
     }
     PrefetchStage(Level() + 1);
-    co_await engine::WaitFixedStep{};
+    co_await engine::WaitNextFrameFixedStep{};
 }
 
 // The stage a win leads to is read and parsed on a worker while this one is played, so that the load

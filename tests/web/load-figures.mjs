@@ -38,6 +38,12 @@ function watchPage() {
     for (const e of list.getEntries()) window.salvoLongTasks.push([e.startTime, e.duration]);
   }).observe({ type: "longtask", buffered: true });
   window.salvoCoverTimes = {};
+  // The page's log lines with their times, to name what a long task was doing.
+  window.salvoLogTimes = [];
+  for (const level of ["log", "info", "warn", "error"]) {
+    const write = console[level].bind(console);
+    console[level] = (...args) => { window.salvoLogTimes.push([performance.now(), args.join(" ")]); write(...args); };
+  }
   const seen = () => {
     const cover = document.getElementById("cover");
     const fill = document.getElementById("fill");
@@ -62,6 +68,13 @@ function interactive(paint, tasks, requests) {
   return { tti: candidate, settled: Math.max(candidate, lastRequest) };
 }
 
+// What the page logged just before a task and in it: the last line before its start, then those in it.
+function during(lines, start, duration) {
+  const before = lines.filter(([t]) => t < start).pop();
+  const inside = lines.filter(([t]) => t >= start && t <= start + duration).map(([, text]) => text);
+  return `after "${before ? before[1] : "-"}"` + (inside.length ? `, logging "${inside.slice(0, 3).join('" "')}"` : "");
+}
+
 async function visit(context, network) {
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
@@ -82,7 +95,7 @@ async function visit(context, network) {
     const entries = performance.getEntriesByType("resource");
     const bytes = entries.concat(performance.getEntriesByType("navigation")).reduce((n, e) => n + (e.transferSize || 0), 0);
     return { paint: paint ? paint.startTime : null, bytes, tasks: window.salvoLongTasks, cover: window.salvoCoverTimes,
-             requests: entries.map((e) => [e.startTime, e.responseEnd]) };
+             requests: entries.map((e) => [e.startTime, e.responseEnd]), lines: window.salvoLogTimes };
   });
   await page.close();
   const { tti } = interactive(figures.paint, figures.tasks, figures.requests);
@@ -96,6 +109,7 @@ async function visit(context, network) {
     over200: loading.filter(([, d]) => d > 200).length, bytes: figures.bytes,
     tasks: loading.map(([s, d]) => `${round(d)}@${round(s)}`).join(" "),
     after: figures.tasks.filter(([start]) => start >= menu).map(([s, d]) => `${round(d)}@${round(s)}`).join(" "),
+    long: figures.tasks.filter(([, d]) => d > 200).map(([s, d]) => `${round(d)}@${round(s)} ${during(figures.lines, s, d)}`),
   };
 }
 
@@ -108,7 +122,10 @@ for (const network of networks) {
     console.log(`${network} first visit (4x CPU): paint ${first.paint}, cover progress ${first.cover}, game's loading screen ${first.game}, ` +
       `menu ${first.menu}, tti ${first.tti} ms; blocking ${first.blocking} ms; longest task ${first.longest} ms, ${first.over200} over 200 ms; ` +
       `${first.bytes} bytes; later online visit: ${later.bytes} bytes, menu ${later.menu} ms`);
-    if (process.env.SALVO_WEB_VERBOSE) console.log(`  long tasks (ms@start): ${first.tasks}; after the menu: ${first.after}`);
+    if (process.env.SALVO_WEB_VERBOSE) {
+      console.log(`  long tasks (ms@start): ${first.tasks}; after the menu: ${first.after}`);
+      for (const task of first.long) console.log(`  over 200 ms: ${task}`);
+    }
     await context.close();
   }
 }

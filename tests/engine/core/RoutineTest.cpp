@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/time/Clock.h"
 
 using namespace engine;
 
@@ -37,6 +40,12 @@ public:
         for (int i = 0; i < n; ++i) {
             co_await WaitFixedStep{};
             log.push_back("fixed");
+        }
+    }
+    Routine NextFrameFixedSteps(int n) {
+        for (int i = 0; i < n; ++i) {
+            co_await WaitNextFrameFixedStep{};
+            log.push_back("next-frame-fixed");
         }
     }
     Routine Forever() {
@@ -128,6 +137,30 @@ TEST_F(RoutineTest, FixedStepWaitsResumeOncePerFixedStep) {
     host->StartRoutine(host->FixedSteps(1000));
     engine.RunFrames(60);  // one second of game time holds 50 fixed steps of 0.02 s
     EXPECT_EQ(Count("fixed"), 50);
+}
+
+// A frame of 0.1 s runs five fixed steps of 0.02 s: a fixed-step wait resumes in each of them, one that
+// asks for a later frame once a frame; in frames shorter than a step both resume in the same frames.
+TEST(RoutineFixedStepTest, NextFrameFixedStepResumesOnceInAFrameThatCatchesUp) {
+    struct Case {
+        double frameSeconds;
+        int frames, fixed, nextFrameFixed;
+    };
+    for (const Case& c : {Case{0.1, 1, 5, 1}, Case{0.1, 4, 20, 4}, Case{1.0 / 60.0, 60, 50, 50}}) {
+        Engine engine(std::make_unique<VirtualClock>(c.frameSeconds));
+        Host* host = engine.GetScene().CreateObject("host")->AddComponent<Host>();
+        host->StartRoutine(host->FixedSteps(1000));
+        host->StartRoutine(host->NextFrameFixedSteps(1000));
+        std::vector<int> fixedAt, nextFrameAt;  // the fixed step count each frame ends with
+        for (int frame = 0; frame < c.frames; ++frame) {
+            engine.Frame();
+            fixedAt.push_back(static_cast<int>(std::count(host->log.begin(), host->log.end(), "fixed")));
+            nextFrameAt.push_back(static_cast<int>(std::count(host->log.begin(), host->log.end(), "next-frame-fixed")));
+        }
+        EXPECT_EQ(fixedAt.back(), c.fixed) << c.frameSeconds;
+        EXPECT_EQ(nextFrameAt.back(), c.nextFrameFixed) << c.frameSeconds;
+        if (c.frameSeconds < 0.02) EXPECT_EQ(fixedAt, nextFrameAt) << "short frames: the same frames as WaitFixedStep";
+    }
 }
 
 TEST_F(RoutineTest, StopByHandleEndsTheRoutine) {
