@@ -159,7 +159,9 @@ TEST(RoutineFixedStepTest, NextFrameFixedStepResumesOnceInAFrameThatCatchesUp) {
         }
         EXPECT_EQ(fixedAt.back(), c.fixed) << c.frameSeconds;
         EXPECT_EQ(nextFrameAt.back(), c.nextFrameFixed) << c.frameSeconds;
-        if (c.frameSeconds < 0.02) EXPECT_EQ(fixedAt, nextFrameAt) << "short frames: the same frames as WaitFixedStep";
+        if (c.frameSeconds < 0.02) {
+            EXPECT_EQ(fixedAt, nextFrameAt) << "short frames: the same frames as WaitFixedStep";
+        }
     }
 }
 
