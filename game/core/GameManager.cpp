@@ -118,11 +118,20 @@ Routine GameManager::LoadLevel() {
     // and every label and hidden effect (a vessel's damage smokes) gets its room now, not as it shows.
     for (const auto& sceneRoot : GetObject().GetScene().Roots()) {
         engine::RenderWarmUp::Request(*sceneRoot);
-        engine::Text::PrepareUnder(*sceneRoot);
         engine::ParticleSystem::ReserveUnder(*sceneRoot);
     }
+    // One new font size a frame: on a phone a bake is the longest piece of this step.
+    while (!PrepareLabels()) co_await engine::WaitNextFrameFixedStep{};
     PrefetchStage(Level() + 1);
     co_await engine::WaitNextFrameFixedStep{};
+}
+
+bool GameManager::PrepareLabels() {
+    int newSizes = 1;
+    bool all = true;
+    for (const auto& sceneRoot : GetObject().GetScene().Roots())
+        all = engine::Text::PrepareUnder(*sceneRoot, newSizes) && all;
+    return all;
 }
 
 // The stage a win leads to is read and parsed on a worker while this one is played, so that the load

@@ -221,6 +221,7 @@ private:
     void ApplyStageLook(int stage);
     engine::Object* InstantiateStage(int stage);
     void PrefetchStage(int level);
+    bool PrepareLabels();
     void ShowScreen(UISTATE state);
 
     UserData userData;

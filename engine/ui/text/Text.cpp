@@ -84,8 +84,30 @@ void Text::Prepare() {
     c.result.lines.reserve(characters / 8 + 1);
 }
 
+bool Text::PrepareBakes() const {
+    if (!font || !ObjectPtr()) return false;
+    UiResolved resolved;
+    UiLayout::Resolve(GetObject(), resolved);
+    return !font->IsBaked(fontSize * resolved.scale);
+}
+
 void Text::PrepareUnder(const Object& root) {
     for (Text* label : root.GetComponentsInChildren<Text>(true)) label->Prepare();
+}
+
+bool Text::PrepareUnder(const Object& root, int& newSizes) {
+    bool all = true;
+    for (Text* label : root.GetComponentsInChildren<Text>(true)) {
+        if (label->PrepareBakes()) {
+            if (newSizes <= 0) {
+                all = false;
+                continue;
+            }
+            --newSizes;
+        }
+        label->Prepare();
+    }
+    return all;
 }
 
 glm::vec2 Text::PreferredSize() {

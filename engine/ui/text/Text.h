@@ -56,8 +56,14 @@ public:
     // not, and makes room for a longer text than it has, so the first frame that shows it (a popup,
     // a panel opened in play) or a counter that gains a digit bakes and allocates nothing.
     void Prepare();
+    // Whether Prepare would bake a font size not baked yet.
+    bool PrepareBakes() const;
     // The same for every label under `root`, shown or not.
     static void PrepareUnder(const Object& root);
+    // As PrepareUnder, baking at most `newSizes` font sizes not baked yet (it is lowered by those it
+    // bakes): one bake of a large size is tens of milliseconds on a phone, and a load that spreads them
+    // over its frames keeps each frame short. False when a label was left for a later call.
+    static bool PrepareUnder(const Object& root, int& newSizes);
 
     void Emit(UiBatch& batch, const UiRect& rect, float canvasScale, float inheritedAlpha) override;
 

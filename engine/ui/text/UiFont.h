@@ -24,6 +24,8 @@ public:
     // The font baked for drawing at `pixelSize` screen pixels. Frame thread only.
     const Font& At(float pixelSize) const;
     static float BakeSize(float pixelSize);
+    // Whether At(pixelSize) has its font baked already (or would bake it now).
+    bool IsBaked(float pixelSize) const { return baked.contains(static_cast<int>(BakeSize(pixelSize))); }
     std::size_t BakedCount() const { return baked.size(); }
 
 private:

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -589,6 +590,37 @@ TEST(UiRoutingTest, InlineSpriteWidensItsLineByTheSpritesAdvance) {
     const float advance = TextLayout::SpriteAdvance(*sheet->Get(3), style);
     ASSERT_GT(advance, 40.0f) << "the wide sprite is twice as wide as it is tall";
     EXPECT_NEAR(withSprite.lines.at(0).width - plain, advance, 0.5f);
+}
+
+// Three sizes to bake (two labels share one, one label is hidden): a budget of one new size a call
+// takes three calls, each baking one, and a call with no budget left finds nothing more to bake.
+TEST(UiRoutingTest, PreparingLabelsBakesNoMoreNewFontSizesThanAsked) {
+    UiScene ui;
+    auto bytes = FileBytes::Read(SALVO_TEST_DATA "/ui/DejaVuSans.ttf");
+    ASSERT_TRUE(bytes);
+    std::string error;
+    std::shared_ptr<const UiFont> font = UiFont::FromBytes(*bytes, "DejaVuSans", error);
+    ASSERT_TRUE(font) << error;
+    Object* hidden = ui.Widget("Hidden", {0, 0, 1000, 400});
+    hidden->SetActive(false);
+    const std::pair<Object*, float> labels[] = {
+        {ui.canvas, 40.0f}, {ui.canvas, 40.0f}, {ui.canvas, 100.0f}, {hidden, 64.0f}};
+    for (auto [parent, size] : labels) {
+        auto* text = ui.Widget("Label", {0, 0, 1000, 100}, parent)->AddComponent<Text>();
+        text->SetFont(font);
+        text->fontSize = size;
+        text->SetText("Level 5");
+    }
+    const std::size_t before = font->BakedCount();
+    for (std::size_t call = 1; call <= 3; ++call) {
+        int newSizes = 1;
+        EXPECT_EQ(Text::PrepareUnder(*ui.canvas, newSizes), call == 3) << "call " << call;
+        EXPECT_EQ(newSizes, 0) << "call " << call;
+        EXPECT_EQ(font->BakedCount(), before + call) << "call " << call;
+    }
+    int none = 0;
+    EXPECT_TRUE(Text::PrepareUnder(*ui.canvas, none));
+    EXPECT_EQ(font->BakedCount(), before + 3);
 }
 
 TEST(UiRoutingTest, LabelLaysOutAgainOnlyWhenSomethingChanged) {
