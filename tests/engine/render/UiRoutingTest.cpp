@@ -30,6 +30,19 @@ namespace engine {
 namespace {
 
 // A 1080 x 1920 screen, so canvas units are pixels and taps can be read off the layout.
+// The test font, or none with the reason as a failure.
+std::shared_ptr<const UiFont> TestFont() {
+    auto bytes = FileBytes::Read(SALVO_TEST_DATA "/ui/DejaVuSans.ttf");
+    if (!bytes) {
+        ADD_FAILURE() << "no test font";
+        return nullptr;
+    }
+    std::string error;
+    std::shared_ptr<const UiFont> font = UiFont::FromBytes(*bytes, "DejaVuSans", error);
+    if (!font) ADD_FAILURE() << error;
+    return font;
+}
+
 class UiScene {
 public:
     UiScene() {
@@ -564,11 +577,8 @@ TEST(UiRoutingTest, SliderFollowsADragAndHoldsBeyondItsTrack) {
 
 TEST(UiRoutingTest, InlineSpriteWidensItsLineByTheSpritesAdvance) {
     UiScene ui;
-    auto bytes = FileBytes::Read(SALVO_TEST_DATA "/ui/DejaVuSans.ttf");
-    ASSERT_TRUE(bytes);
-    std::string error;
-    std::shared_ptr<const UiFont> font = UiFont::FromBytes(*bytes, "DejaVuSans", error);
-    ASSERT_TRUE(font) << error;
+    std::shared_ptr<const UiFont> font = TestFont();
+    ASSERT_TRUE(font);
     auto sheet = std::make_shared<const SpriteAtlas>(SpriteAtlas::Load(SALVO_TEST_DATA, "ui/TestAtlas"));
     ASSERT_EQ(sheet->Count(), 4);
 
@@ -596,11 +606,8 @@ TEST(UiRoutingTest, InlineSpriteWidensItsLineByTheSpritesAdvance) {
 // takes three calls, each baking one, and a call with no budget left finds nothing more to bake.
 TEST(UiRoutingTest, PreparingLabelsBakesNoMoreNewFontSizesThanAsked) {
     UiScene ui;
-    auto bytes = FileBytes::Read(SALVO_TEST_DATA "/ui/DejaVuSans.ttf");
-    ASSERT_TRUE(bytes);
-    std::string error;
-    std::shared_ptr<const UiFont> font = UiFont::FromBytes(*bytes, "DejaVuSans", error);
-    ASSERT_TRUE(font) << error;
+    std::shared_ptr<const UiFont> font = TestFont();
+    ASSERT_TRUE(font);
     Object* hidden = ui.Widget("Hidden", {0, 0, 1000, 400});
     hidden->SetActive(false);
     const std::pair<Object*, float> labels[] = {
@@ -625,11 +632,8 @@ TEST(UiRoutingTest, PreparingLabelsBakesNoMoreNewFontSizesThanAsked) {
 
 TEST(UiRoutingTest, LabelLaysOutAgainOnlyWhenSomethingChanged) {
     UiScene ui;
-    auto bytes = FileBytes::Read(SALVO_TEST_DATA "/ui/DejaVuSans.ttf");
-    ASSERT_TRUE(bytes);
-    std::string error;
-    auto font = UiFont::FromBytes(*bytes, "DejaVuSans", error);
-    ASSERT_TRUE(font) << error;
+    std::shared_ptr<const UiFont> font = TestFont();
+    ASSERT_TRUE(font);
     Object* label = ui.Widget("Label", {0, 0, 600, 100});
     auto* text = label->AddComponent<Text>();
     text->SetFont(font);
