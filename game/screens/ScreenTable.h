@@ -18,8 +18,11 @@ struct ScreenTemplate {
     bool active = false;
     // Drawn over the screen of this name and everything before it: moved behind it to the end.
     std::string drawnOver;
+    // Made this many frames after the first of the screens loaded side by side (0: at once): making
+    // them all in one frame held a phone's browser (4x slower CPU) for over 200 ms.
+    int framesLater = 0;
     SALVO_RECORD(ScreenTemplate, SALVO_FIELD(name), SALVO_FIELD(field), SALVO_FIELD(behaviours), SALVO_FIELD(active),
-                 SALVO_FIELD(drawnOver))
+                 SALVO_FIELD(drawnOver), SALVO_FIELD(framesLater))
 };
 
 // A screen of a state's row and whether the state shows it.

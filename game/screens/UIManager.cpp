@@ -134,8 +134,19 @@ void UIManager::KeepScreen(const std::string& name, engine::Object* screen) {
 
 Routine UIManager::LoadScreen(const ScreenTemplate& row, bool active) {
     engine::Ref<engine::Object>* slot = Slot(row);
+    const int framesLater = FramesLater(row);
+    for (int frame = 0; frame < framesLater; ++frame) co_await engine::WaitFrame{};
     co_await PreLoader::Load(
         Const::UI_PATH + row.name, [slot](engine::Object* o) { slot->Reset(o); }, canvas.Get(), active);
+}
+
+int UIManager::FramesLater(const ScreenTemplate& row) {
+    // A start-up held a whole second at 60 frames is a fault in the table, not a wish.
+    constexpr int MOST_FRAMES_LATER = 60;
+    if (row.framesLater >= 0 && row.framesLater <= MOST_FRAMES_LATER) return row.framesLater;
+    DevLog::LogWarning("screen '" + row.name + "' asks to be made " + std::to_string(row.framesLater) +
+                       " frames later; expected 0 to " + std::to_string(MOST_FRAMES_LATER) + ", it is made at once");
+    return 0;
 }
 
 void UIManager::AddLoadingBar(float value) {

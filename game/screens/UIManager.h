@@ -111,6 +111,7 @@ public:
 
 private:
     engine::Routine LoadScreen(const ScreenTemplate& row, bool active);
+    static int FramesLater(const ScreenTemplate& row);
     engine::Routine LoadAllScreens();
     void PrefetchScreens();
     void FindScreenBehaviours(const ScreenTemplate& row);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -102,7 +103,8 @@ TEST(ScreenStartUp, BarIsFullOnceTheBigStepHasLanded) {
 TEST(ScreenStartUp, EveryScreenIsLoadedHiddenButTheLoadingScreen) {
     ScreenTestWorld screens;
     UIManager& ui = screens.Screens();
-    ASSERT_GE(screens.World().RunUntil([&] { return bool(ui.raycast); }), 0);
+    // Until the start-up has put the screens in drawing order (some are made frames after the others).
+    ASSERT_GE(screens.World().RunUntil([&] { return ui.uiLoading && ui.uiLoading->currValue > 0.55f; }), 0);
     ASSERT_GE(SCREENS().size(), 11u) << "the eleven screens of the start-up at least";
     for (const std::string& name : SCREENS()) {
         const engine::Object* screen = ui.Screen(name);
@@ -243,6 +245,62 @@ TEST(ScreenStartUp, ATableNamingWhatIsNotThereWarnsAndGoesOn) {
     EXPECT_TRUE(ui.uiGameplay) << "its behaviours still found";
     EXPECT_TRUE(ui.mainMenu->ActiveSelf());
     EXPECT_EQ(ui.currState, UISTATE::MENU);
+}
+
+// The frame, counted from the first frame any screen after the loading screen is in, in which each
+// of the table's screens is in (-1: never).
+std::map<std::string, int> FramesScreensCameIn(ScreenTestWorld& screens) {
+    UIManager& ui = screens.Screens();
+    std::map<std::string, int> came;
+    int frame = 0;
+    int first = -1;
+    screens.World().RunUntil([&] {
+        for (const std::string& name : SCREENS())
+            if (name != "Loading" && !came.count(name) && ui.Screen(name)) {
+                if (first < 0) first = frame;
+                came[name] = frame - first;
+            }
+        ++frame;
+        return ui.StartupsDone() > 0;
+    });
+    return came;
+}
+
+// Making every screen in one frame held a phone's browser too long: a row's framesLater makes its
+// screen in a later frame than the others, and a value out of range is told and made at once.
+TEST(ScreenStartUp, ScreensAskedToComeLaterAreMadeInALaterFrame) {
+    {
+        ScreenTestWorld screens;
+        const std::map<std::string, int> came = FramesScreensCameIn(screens);
+        const nlohmann::json doc =
+            nlohmann::json::parse(std::ifstream(std::string(SALVO_SOURCE_ASSETS) + "/Prefabs/UI/Screens.json"));
+        int later = 0;
+        for (const nlohmann::json& row : doc["components"][0]["fields"]["table"]["screens"]) {
+            const std::string name = row["name"];
+            if (name == "Loading") continue;
+            ASSERT_TRUE(came.count(name)) << name;
+            if (row.value("framesLater", 0) > 0) {
+                ++later;
+                EXPECT_GT(came.at(name), 0) << name << " is made after the first screens";
+            } else {
+                EXPECT_EQ(came.at(name), 0) << name << " is made with the first screens";
+            }
+        }
+        EXPECT_GT(later, 0) << "the shipped table shares the making between frames";
+    }
+    for (const int framesLater : {-1, 1000}) {
+        engine::LogCapture log;
+        ScreenTestWorld screens({}, "", EditTable([&](nlohmann::json& table) {
+                                    for (nlohmann::json& row : table["screens"])
+                                        if (row["name"] == "Shop") row["framesLater"] = framesLater;
+                                }));
+        const std::map<std::string, int> came = FramesScreensCameIn(screens);
+        ASSERT_TRUE(came.count("Shop")) << framesLater;
+        EXPECT_EQ(came.at("Shop"), 0) << framesLater << ": made at once";
+        EXPECT_EQ(log.Count(engine::LogLevel::WARNING,
+                            "screen 'Shop' asks to be made " + std::to_string(framesLater) + " frames later"),
+                  1);
+    }
 }
 
 // Without any screen table the manager says so once and the run goes on with no screens.
