@@ -316,20 +316,26 @@ void ParticleSystem::Submit(RenderFrame& frame, const CameraView& camera) {
     if (!material || particles.empty()) return;
     batch.particles.clear();
     batch.sortFarToNear = material->blend == BlendMode::ALPHA;
+    const NearView view = NearViewOf(camera);
     for (const Particle& p : particles) {
         ParticleBatch::Particle drawn = Drawn(p);
-        drawn.colour.w *= NearFade(drawn, camera);
+        drawn.colour.w *= NearFade(drawn, view);
         if (drawn.colour.w * material->colour.w >= UNSEEN_ALPHA) batch.particles.push_back(drawn);
     }
     if (!batch.particles.empty()) frame.particles.push_back({&batch, material.get()});
 }
 
-float ParticleSystem::NearFade(const ParticleBatch::Particle& drawn, const CameraView& camera) const {
+// The camera's part of the near fade, worked out once a frame rather than once a particle.
+ParticleSystem::NearView ParticleSystem::NearViewOf(const CameraView& camera) {
+    return {camera.position, camera.Forward(), camera.nearClip,
+            2.0f * std::tan(glm::radians(camera.fieldOfView) * 0.5f)};
+}
+
+float ParticleSystem::NearFade(const ParticleBatch::Particle& drawn, const NearView& view) const {
     if (nearFade.y <= 0.0f) return 1.0f;
-    const float depth = glm::dot(drawn.position - camera.position, camera.Forward());
-    if (depth <= camera.nearClip) return 0.0f;  // wholly clipped: a quad faces the camera
-    const float viewHeight = 2.0f * depth * std::tan(glm::radians(camera.fieldOfView) * 0.5f);
-    const float share = drawn.size / viewHeight;
+    const float depth = glm::dot(drawn.position - view.position, view.forward);
+    if (depth <= view.nearClip) return 0.0f;  // wholly clipped: a quad faces the camera
+    const float share = drawn.size / (depth * view.heightPerDepth);
     const float from = std::min(nearFade.x, nearFade.y);
     if (share <= from) return 1.0f;
     if (share >= nearFade.y) return 0.0f;

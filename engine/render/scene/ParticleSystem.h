@@ -180,7 +180,15 @@ private:
     glm::vec3 Motion(const Particle& p) const;
     glm::vec4 UvRect(const Particle& p, float t) const;
     ParticleBatch::Particle Drawn(const Particle& p) const;
-    float NearFade(const ParticleBatch::Particle& drawn, const CameraView& camera) const;
+    // Where the view is, where it looks, its near plane and its height a unit of depth away.
+    struct NearView {
+        glm::vec3 position;
+        glm::vec3 forward;
+        float nearClip;
+        float heightPerDepth;
+    };
+    static NearView NearViewOf(const CameraView& camera);
+    float NearFade(const ParticleBatch::Particle& drawn, const NearView& view) const;
     void Spawn();
     void Move(Particle& p, float dt, const glm::vec3& acceleration, bool& dead);
     bool Collide(Particle& p, const glm::vec3& from, const glm::vec3& to);
